@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvex {
+
+struct RunContext;
+struct ListingOptions;
+
+// What the command line asked for. Option values are applied after the printer
+// definition file, so they win over it.
+struct CommandLine {
+  bool batch = false;
+  bool help = false;
+  bool version = false;
+  std::optional<std::string> file;
+  std::optional<std::string> output;  // -o FILE
+  bool screen = false;
+  std::optional<bool> headings, indexNumbers, crossIndex, includes, flow, lineNumbers, upper,
+      hilite, variables, structure;
+  std::optional<int> levelLimit, charsPerInch, startPage, endPage;
+  std::optional<std::int64_t> heapParagraphs;
+};
+
+// Parses the arguments after the program name. On a usage error returns false and
+// sets `error` to a one-line message naming the option.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, std::string* error);
+
+// The usage summary printed by --help.
+std::string UsageText();
+
+// Sets the options the command line names.
+void ApplyCommandLineOptions(const CommandLine& line, ListingOptions& options);
+
+// Takes the file to list from the command line (cut at `cut` characters), derives the
+// disk file name from it, and lets -o win over that name.
+void ApplyCommandLineName(RunContext& ctx, std::size_t cut);
+
+}  // namespace corvex

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "analysis/line_classifier.h"
+#include "analysis/procedure_headings.h"
+#include "analysis/reserved_words.h"
+#include "analysis/word_scan.h"
+#include "driver/command_line.h"
+#include "driver/date_time.h"
+#include "driver/options.h"
+#include "driver/source_reader.h"
+#include "output/line_output.h"
+#include "platform/platform.h"
+#include "ui/ui_state.h"
+#include "xref/declarations.h"
+#include "xref/flow_diagram.h"
+#include "xref/usages.h"
+#include "xref/variable_index.h"
+
+namespace corvex {
+
+// How a run ends when it does not run to its last step.
+struct RunEnd {
+  bool ended = false;
+  int exitCode = 0;
+};
+
+// Everything one run holds: the machine's services and the state of every piece,
+// each record owned by the piece named in its header. Every run, and every test,
+// builds a fresh one.
+struct RunContext {
+  explicit RunContext(Platform services) : platform(services) {}
+
+  Platform platform;
+  CommandLine commandLine;
+  bool interactive = false;
+
+  ListingOptions options;
+  PrinterCodes codes;
+  Stamps stamps;
+  ReaderState reader;
+  ScanState scan;
+  ReservedWordTable reserved;
+  StructureState structure;
+  ProcedureTables procedures;
+  DeclarationTable declarations;
+  UsageList usages;
+  FlowPath flow;
+  VariableIndexState variableIndexState;
+  PageState page;
+  UiState ui;
+  RunEnd end;
+};
+
+// Ends the run with an exit code; the run stops at its next check.
+inline void EndRun(RunContext& ctx, int exitCode) {
+  if (ctx.end.ended) return;
+  ctx.end.ended = true;
+  ctx.end.exitCode = exitCode;
+}
+
+}  // namespace corvex

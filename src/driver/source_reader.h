@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/byte_io.h"
+#include "platform/files.h"
+
+namespace corvex {
+
+struct RunContext;
+
+// Where the source lines come from and how they are counted.
+struct ReaderState {
+  std::string currentLine;  // the line being processed, at most 255 characters
+  std::int16_t globalLineNumber = 0;
+  std::int16_t includeLineNumber = 0;
+  bool includeActive = false;
+  std::string includeFileName;  // at most 80 characters
+  std::unique_ptr<ByteReader> mainFile;
+  std::unique_ptr<ByteReader> includeFile;
+  // The files opened by include directives since a line was last read from the main
+  // file; a directive naming one of them again would repeat forever and is not followed.
+  std::vector<FileId> includeChain;
+};
+
+// Reads the next line from the include file being read or from the main file.
+void ReadSourceLine(RunContext& ctx);
+// Looks for an include directive in a listed line and opens the file it names.
+void CheckIncludeDirective(RunContext& ctx, const std::string& line);
+// True when the main source file is at its end.
+bool MainFileAtEnd(RunContext& ctx);
+
+// The text with every character outside [low, high] removed.
+std::string KeepChars(const std::string& text, unsigned char low, unsigned char high);
+// The text from its first non-blank character on.
+std::string TrimLeadingBlanks(const std::string& text);
+
+// The path under which an include name is opened: the name as written when such a
+// path exists, else the name matched the way the original file system matched names
+// ("\" as "/", the file name cut after a three-letter extension or at a blank, case
+// ignored). Returns the name as written when nothing matches.
+std::string ResolveIncludePath(FileSystem& files, const std::string& name);
+
+}  // namespace corvex

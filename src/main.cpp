@@ -1,0 +1,69 @@
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/command_line.h"
+#include "driver/run_context.h"
+#include "driver/run_listing.h"
+#include "platform/platform.h"
+#include "version.h"
+
+namespace {
+
+std::optional<std::int64_t> SourceDateEpoch(const corvex::Environment& environment) {
+  const auto value = environment.Get("SOURCE_DATE_EPOCH");
+  if (!value || value->empty() || value->size() > 18) return std::nullopt;
+  std::int64_t seconds = 0;
+  for (const char c : *value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    seconds = seconds * 10 + (c - '0');
+  }
+  return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace corvex;
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  CommandLine line;
+  std::string error;
+  if (!ParseCommandLine(args, &line, &error)) {
+    std::fprintf(stderr, "corvex: %s\nTry 'corvex --help' for more information.\n", error.c_str());
+    return kExitUsage;
+  }
+  if (line.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (line.version) {
+    std::printf("corvex %s\n", kVersion);
+    return 0;
+  }
+  if (!line.batch) {
+    std::fputs("corvex: the menu is not built yet; use --batch\n", stderr);
+    return kExitUsage;
+  }
+
+  // A closed pipe or printer must show up as a failed write, not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  ProcessEnvironment environment;
+  SystemClock clock(SourceDateEpoch(environment));
+  RealFileSystem files;
+  const auto printer = environment.Get("CORVEX_PRINTER");
+  RealDevices devices(printer && !printer->empty() ? *printer : "lp -o raw");
+  ScreenModel screen;
+  NoKeyboard keyboard;
+  ModeledHeap heap(line.heapParagraphs.value_or(ModeledHeap::kDefaultParagraphs));
+
+  RunContext ctx(Platform{screen, keyboard, files, devices, clock, environment, heap});
+  ctx.commandLine = line;
+  ctx.interactive = false;
+  return RunListing(ctx);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/byte_io.h"
+
+namespace corvex {
+
+struct RunContext;
+
+// The output channel and the page counters.
+struct PageState {
+  std::unique_ptr<ByteSink> sink;  // the ListingSink: screen, printer or disk file
+  std::int16_t pageNumber = 0;
+  std::int16_t pageLine = 0;       // 1 plus the lines counted on the current page
+  bool outputPaused = false;       // a key press interrupted the output
+  std::string lineNumberPrefix;    // 14 characters or empty
+};
+
+// The global line number, and the include line number while an include file is read.
+std::string PrepareLinePrefix(RunContext& ctx);
+// Writes one output line with margin, bars, marks, TABs expanded and its line end.
+void WriteListingLine(RunContext& ctx, std::string text);
+void MarkReservedWords(RunContext& ctx, std::string& text);
+// True when the page holds its 55 lines, or `limitAt17` at 17 characters per inch.
+bool PageIsFull(const RunContext& ctx, int limitAt17);
+
+enum class PageForm { kListing, kReport };
+void StartNewPage(RunContext& ctx, PageForm form);
+
+enum class Progress { kPage, kLine };
+void ShowProgress(RunContext& ctx, Progress what);
+
+// The dialogue on row 24; true when the user chose to stop.
+bool PausePrompt(RunContext& ctx);
+
+// Raw writes to the sink for page headings and reports that bypass WriteListingLine.
+void WriteToSink(RunContext& ctx, std::string_view bytes);
+// Writes a line end chosen by the text's last character: none after a line feed, a
+// line feed after a carriage return, carriage return and line feed otherwise.
+void WriteLineEnd(RunContext& ctx, std::string_view text);
+
+}  // namespace corvex

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace corvex {
+
+// Error numbers, as the listed dialect numbers its run-time I/O errors.
+namespace io_error {
+inline constexpr int kNone = 0;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kReadPastEnd = 100;
+inline constexpr int kDiskWrite = 101;
+inline constexpr int kDeviceWrite = 160;
+// Not a run-time error: the reader of standard output went away (a closed pipe).
+// The run ends quietly with status 0.
+inline constexpr int kReaderStopped = -1;
+}  // namespace io_error
+
+// A source of bytes read one at a time (a file opened for reading).
+class ByteReader {
+ public:
+  virtual ~ByteReader() = default;
+  // The next byte (0..255), or -1 at the physical end or after a read error.
+  virtual int Get() = 0;
+  // The next byte without taking it, or -1.
+  virtual int Peek() = 0;
+  // The error number of a failed read, 0 when none failed.
+  virtual int error() const = 0;
+};
+
+// A text file is at its end at its physical end or when the next byte is 26 (Ctrl-Z).
+inline bool TextAtEnd(ByteReader& reader) {
+  const int next = reader.Peek();
+  return next < 0 || next == 26;
+}
+
+// A write-only byte stream with its own buffer. The first failure is kept; once a
+// sink has failed, further writes are dropped and Close reports that failure.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+
+  void Put(char c) {
+    if (buffer_.size() >= kBufferLimit) Drain();
+    buffer_.push_back(c);
+  }
+  void Write(std::string_view bytes) {
+    if (buffer_.size() + bytes.size() > kBufferLimit) Drain();
+    if (bytes.size() > kBufferLimit) {
+      Deliver(bytes);
+    } else {
+      buffer_.append(bytes);
+    }
+  }
+  // Hands the buffered bytes to the device now.
+  void Flush() { Drain(); }
+  // Flushes and closes; returns the first error number, 0 when all went well.
+  int Close() {
+    Drain();
+    if (!closed_) {
+      closed_ = true;
+      const int error = CloseDevice();
+      if (error_ == 0) error_ = error;
+    }
+    return error_;
+  }
+  int error() const { return error_; }
+
+ protected:
+  // Writes bytes to the device; returns 0 or an error number.
+  virtual int Emit(std::string_view bytes) = 0;
+  virtual int CloseDevice() = 0;
+
+ private:
+  static constexpr std::size_t kBufferLimit = 1 << 16;
+
+  void Drain() {
+    if (buffer_.empty()) return;
+    Deliver(buffer_);
+    buffer_.clear();
+  }
+  void Deliver(std::string_view bytes) {
+    if (error_ != 0 || closed_) return;
+    error_ = Emit(bytes);
+  }
+
+  std::string buffer_;
+  int error_ = 0;
+  bool closed_ = false;
+};
+
+// A sink that keeps what it receives, for tests and for in-memory runs.
+class MemorySink : public ByteSink {
+ public:
+  explicit MemorySink(std::string* target, int failAfterBytes = -1)
+      : target_(target), failAfter_(failAfterBytes) {}
+
+ protected:
+  int Emit(std::string_view bytes) override {
+    if (failAfter_ >= 0 && target_->size() + bytes.size() > static_cast<std::size_t>(failAfter_)) {
+      target_->append(bytes.substr(0, static_cast<std::size_t>(failAfter_) - target_->size()));
+      return io_error::kDiskWrite;
+    }
+    target_->append(bytes);
+    return 0;
+  }
+  int CloseDevice() override { return 0; }
+
+ private:
+  std::string* target_;
+  int failAfter_;
+};
+
+// A reader over bytes held in memory.
+class MemoryReader : public ByteReader {
+ public:
+  explicit MemoryReader(std::string bytes) : bytes_(std::move(bytes)) {}
+  int Get() override {
+    return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_++]) : -1;
+  }
+  int Peek() override {
+    return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_]) : -1;
+  }
+  int error() const override { return 0; }
+
+ private:
+  std::string bytes_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace corvex

@@ -1,0 +1,151 @@
+#include "platform/devices.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/cp437.h"
+
+extern char** environ;
+
+namespace corvex {
+namespace {
+
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return errno;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return 0;
+}
+
+class StdoutSink : public ByteSink {
+ public:
+  StdoutSink() : terminal_(::isatty(STDOUT_FILENO) == 1) {}
+
+ protected:
+  int Emit(std::string_view bytes) override {
+    if (terminal_) {
+      std::string text;
+      filter_.Translate(bytes, &text);
+      return Result(WriteAll(STDOUT_FILENO, text));
+    }
+    return Result(WriteAll(STDOUT_FILENO, bytes));
+  }
+  int CloseDevice() override { return 0; }
+
+ private:
+  static int Result(int err) {
+    if (err == 0) return 0;
+    return err == EPIPE ? io_error::kReaderStopped : io_error::kDiskWrite;
+  }
+
+  bool terminal_;
+  TerminalTextFilter filter_;
+};
+
+class PrinterSink : public ByteSink {
+ public:
+  PrinterSink(int fd, pid_t child) : fd_(fd), child_(child) {}
+  ~PrinterSink() override { Close(); }
+  PrinterSink(const PrinterSink&) = delete;
+  PrinterSink& operator=(const PrinterSink&) = delete;
+
+ protected:
+  int Emit(std::string_view bytes) override {
+    return WriteAll(fd_, bytes) == 0 ? 0 : io_error::kDeviceWrite;
+  }
+  int CloseDevice() override {
+    ::close(fd_);
+    int status = 0;
+    while (::waitpid(child_, &status, 0) < 0) {
+      if (errno != EINTR) return io_error::kDeviceWrite;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : io_error::kDeviceWrite;
+  }
+
+ private:
+  int fd_;
+  pid_t child_;
+};
+
+}  // namespace
+
+void TerminalTextFilter::Translate(std::string_view bytes, std::string* out) {
+  out->reserve(out->size() + bytes.size() * 2);
+  for (const char raw : bytes) {
+    const auto c = static_cast<unsigned char>(raw);
+    if (state_ == 2) {
+      state_ = 0;
+      continue;
+    }
+    if (state_ == 1) {
+      state_ = 0;
+      if (c == 'l' || c == 'm') {
+        out->append(c == 'l' ? "\x1b[4m" : "\x1b[24m");
+        state_ = 2;
+        continue;
+      }
+      out->append(Cp437Glyph(27));
+    }
+    if (c == 27) {
+      state_ = 1;
+    } else if (c == '\r' || c == '\n') {
+      out->push_back(raw);
+    } else if (c >= 32 && c < 127) {
+      out->push_back(raw);
+    } else {
+      out->append(Cp437Glyph(c));
+    }
+  }
+}
+
+std::unique_ptr<ByteSink> RealDevices::OpenScreen() { return std::make_unique<StdoutSink>(); }
+
+std::unique_ptr<ByteSink> RealDevices::OpenPrinter(int* error) {
+  *error = 0;
+  int pipeEnds[2];
+  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    *error = io_error::kDeviceWrite;
+    return nullptr;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
+  const char* shell = "/bin/sh";
+  char* const argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                        const_cast<char*>(printerCommand_.c_str()), nullptr};
+  pid_t child = 0;
+  const int spawned = ::posix_spawn(&child, shell, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeEnds[0]);
+  if (spawned != 0) {
+    ::close(pipeEnds[1]);
+    *error = io_error::kDeviceWrite;
+    return nullptr;
+  }
+  return std::make_unique<PrinterSink>(pipeEnds[1], child);
+}
+
+void RealDevices::ErrorLine(std::string_view text) {
+  std::string line(text);
+  line.push_back('\n');
+  WriteAll(STDERR_FILENO, line);
+}
+
+std::unique_ptr<ByteSink> MemoryDevices::OpenScreen() {
+  return std::make_unique<MemorySink>(&screenBytes);
+}
+
+std::unique_ptr<ByteSink> MemoryDevices::OpenPrinter(int* error) {
+  *error = printerOpenError;
+  if (printerOpenError != 0) return nullptr;
+  return std::make_unique<MemorySink>(&printerBytes);
+}
+
+}  // namespace corvex

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/byte_io.h"
+
+namespace corvex {
+
+// The write-only streams of a run: standard output (the screen sink of a batch run),
+// the printer, and the error lines of standard error.
+class OutputDevices {
+ public:
+  virtual ~OutputDevices() = default;
+  virtual std::unique_ptr<ByteSink> OpenScreen() = 0;
+  virtual std::unique_ptr<ByteSink> OpenPrinter(int* error) = 0;
+  virtual void ErrorLine(std::string_view text) = 0;
+};
+
+class RealDevices : public OutputDevices {
+ public:
+  // printerCommand is a shell command that receives a printer listing on its input.
+  explicit RealDevices(std::string printerCommand) : printerCommand_(std::move(printerCommand)) {}
+  std::unique_ptr<ByteSink> OpenScreen() override;
+  std::unique_ptr<ByteSink> OpenPrinter(int* error) override;
+  void ErrorLine(std::string_view text) override;
+
+ private:
+  std::string printerCommand_;
+};
+
+class MemoryDevices : public OutputDevices {
+ public:
+  std::string screenBytes;
+  std::string printerBytes;
+  std::vector<std::string> errorLines;
+  int printerOpenError = 0;
+
+  std::unique_ptr<ByteSink> OpenScreen() override;
+  std::unique_ptr<ByteSink> OpenPrinter(int* error) override;
+  void ErrorLine(std::string_view text) override { errorLines.emplace_back(text); }
+};
+
+// Turns listing bytes into text for a terminal: every byte shows as its code page 437
+// glyph in UTF-8 except carriage return and line feed, so nothing in a listed file
+// can control the terminal. The screen form of the underline codes (ESC 'l' x and
+// ESC 'm' x) switches the terminal's underline on and off.
+class TerminalTextFilter {
+ public:
+  void Translate(std::string_view bytes, std::string* out);
+
+ private:
+  int state_ = 0;  // 0 plain, 1 after ESC, 2 after ESC l or ESC m (one byte to drop)
+};
+
+}  // namespace corvex

@@ -1,0 +1,214 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+namespace corvex {
+namespace {
+
+int OpenErrorNumber(int err) {
+  switch (err) {
+    case ENOENT:
+      return io_error::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return io_error::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return io_error::kTooManyOpenFiles;
+    default:
+      return io_error::kAccessDenied;
+  }
+}
+
+class FdReader : public ByteReader {
+ public:
+  explicit FdReader(int fd) : fd_(fd) {}
+  ~FdReader() override { ::close(fd_); }
+  FdReader(const FdReader&) = delete;
+  FdReader& operator=(const FdReader&) = delete;
+
+  int Get() override {
+    if (pos_ == end_ && !Fill()) return -1;
+    return buffer_[pos_++];
+  }
+  int Peek() override {
+    if (pos_ == end_ && !Fill()) return -1;
+    return buffer_[pos_];
+  }
+  int error() const override { return error_; }
+
+ private:
+  bool Fill() {
+    if (atEnd_) return false;
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
+      if (got > 0) {
+        pos_ = 0;
+        end_ = static_cast<std::size_t>(got);
+        return true;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) error_ = io_error::kReadPastEnd;
+      atEnd_ = true;
+      return false;
+    }
+  }
+
+  int fd_;
+  unsigned char buffer_[1 << 16];
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool atEnd_ = false;
+  int error_ = 0;
+};
+
+class FdSink : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  ~FdSink() override {
+    Close();
+  }
+  FdSink(const FdSink&) = delete;
+  FdSink& operator=(const FdSink&) = delete;
+
+ protected:
+  int Emit(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return io_error::kDiskWrite;
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return 0;
+  }
+  int CloseDevice() override {
+    if (fd_ < 0) return 0;
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0 ? 0 : io_error::kDiskWrite;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteReader> RealFileSystem::OpenRead(const std::string& path, int* error) {
+  *error = 0;
+  // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are kept.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *error = OpenErrorNumber(errno);
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    *error = io_error::kAccessDenied;
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return std::make_unique<FdReader>(fd);
+}
+
+std::unique_ptr<ByteSink> RealFileSystem::Create(const std::string& path, int* error) {
+  *error = 0;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *error = OpenErrorNumber(errno);
+    return nullptr;
+  }
+  return std::make_unique<FdSink>(fd);
+}
+
+bool RealFileSystem::Exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> RealFileSystem::ListNames(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+  ::closedir(dir);
+  return names;
+}
+
+std::optional<FileId> RealFileSystem::Identity(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+bool MemoryFileSystem::IsDirectory(const std::string& path) const {
+  if (path.empty() || path == "." || directories.count(path) != 0) return true;
+  const std::string prefix = path.back() == '/' ? path : path + "/";
+  auto it = files.lower_bound(prefix);
+  return it != files.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::unique_ptr<ByteReader> MemoryFileSystem::OpenRead(const std::string& path, int* error) {
+  *error = 0;
+  auto it = files.find(path);
+  if (it == files.end()) {
+    *error = IsDirectory(path) ? io_error::kAccessDenied : io_error::kFileNotFound;
+    return nullptr;
+  }
+  if (unreadable.count(path) != 0) {
+    *error = io_error::kAccessDenied;
+    return nullptr;
+  }
+  return std::make_unique<MemoryReader>(it->second);
+}
+
+std::unique_ptr<ByteSink> MemoryFileSystem::Create(const std::string& path, int* error) {
+  *error = 0;
+  if (auto failure = createErrors.find(path); failure != createErrors.end()) {
+    *error = failure->second;
+    return nullptr;
+  }
+  if (IsDirectory(path)) {
+    *error = io_error::kAccessDenied;
+    return nullptr;
+  }
+  std::string& target = files[path];
+  target.clear();
+  return std::make_unique<MemorySink>(&target, failWritesAfter);
+}
+
+bool MemoryFileSystem::Exists(const std::string& path) {
+  return files.count(path) != 0 || IsDirectory(path);
+}
+
+std::vector<std::string> MemoryFileSystem::ListNames(const std::string& directory) {
+  std::vector<std::string> names{".", ".."};
+  const bool current = directory.empty() || directory == ".";
+  const std::string prefix =
+      current ? std::string() : (directory.back() == '/' ? directory : directory + "/");
+  std::set<std::string> seen;
+  auto collect = [&](const std::string& path) {
+    if (path.compare(0, prefix.size(), prefix) != 0 || path.size() == prefix.size()) return;
+    const std::string rest = path.substr(prefix.size());
+    const std::string name = rest.substr(0, rest.find('/'));
+    if (seen.insert(name).second) names.push_back(name);
+  };
+  for (const auto& [path, bytes] : files) collect(path);
+  for (const auto& path : directories) collect(path);
+  return names;
+}
+
+std::optional<FileId> MemoryFileSystem::Identity(const std::string& path) {
+  if (files.count(path) == 0) return std::nullopt;
+  return FileId{0, std::hash<std::string>{}(path)};
+}
+
+}  // namespace corvex

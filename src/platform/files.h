@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/byte_io.h"
+
+namespace corvex {
+
+// Identifies one file on disk whatever path names it.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+// The files the listing reads and the disk file it writes.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Opens a readable regular file. Anything else (missing, a directory, a FIFO, a
+  // device, unreadable) fails at once with an error number and is never waited on.
+  virtual std::unique_ptr<ByteReader> OpenRead(const std::string& path, int* error) = 0;
+  // Creates a new file or empties an existing one.
+  virtual std::unique_ptr<ByteSink> Create(const std::string& path, int* error) = 0;
+  // True when the path names an entry of any kind.
+  virtual bool Exists(const std::string& path) = 0;
+  // The names of the entries of a directory ("." and ".." included), in no set order;
+  // empty when it cannot be read.
+  virtual std::vector<std::string> ListNames(const std::string& directory) = 0;
+  virtual std::optional<FileId> Identity(const std::string& path) = 0;
+};
+
+class RealFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<ByteReader> OpenRead(const std::string& path, int* error) override;
+  std::unique_ptr<ByteSink> Create(const std::string& path, int* error) override;
+  bool Exists(const std::string& path) override;
+  std::vector<std::string> ListNames(const std::string& directory) override;
+  std::optional<FileId> Identity(const std::string& path) override;
+};
+
+// Files held in memory. Paths are taken literally; a path is a directory when it is
+// listed in `directories` or some file lies below it.
+class MemoryFileSystem : public FileSystem {
+ public:
+  std::map<std::string, std::string> files;
+  std::set<std::string> directories;
+  // Paths that exist but cannot be opened for reading (as an unreadable file would).
+  std::set<std::string> unreadable;
+  // Paths whose creation fails, with the error number to give.
+  std::map<std::string, int> createErrors;
+  // When set, a created file fails with a disk write error after this many bytes.
+  int failWritesAfter = -1;
+
+  std::unique_ptr<ByteReader> OpenRead(const std::string& path, int* error) override;
+  std::unique_ptr<ByteSink> Create(const std::string& path, int* error) override;
+  bool Exists(const std::string& path) override;
+  std::vector<std::string> ListNames(const std::string& directory) override;
+  std::optional<FileId> Identity(const std::string& path) override;
+
+ private:
+  bool IsDirectory(const std::string& path) const;
+};
+
+}  // namespace corvex

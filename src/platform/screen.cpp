@@ -1,0 +1,130 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+
+namespace corvex {
+
+void ScreenModel::SetForeground(int color) {
+  const bool blink = color >= 16;
+  const int base = (blink ? color - 16 : color) & 0x0F;
+  attribute_ = static_cast<std::uint8_t>((attribute_ & 0x70) | base | (blink ? 0x80 : 0));
+}
+
+void ScreenModel::SetBackground(int color) {
+  const int base = ((color % 8) + 8) % 8;
+  attribute_ = static_cast<std::uint8_t>((attribute_ & 0x8F) | (base << 4));
+}
+
+void ScreenModel::SetWindow(int left, int top, int right, int bottom) {
+  if (left < 1 || top < 1 || right > kColumns || bottom > kRows || left > right || top > bottom) {
+    return;
+  }
+  left_ = left;
+  top_ = top;
+  right_ = right;
+  bottom_ = bottom;
+  cursorX_ = 1;
+  cursorY_ = 1;
+  ++version_;
+}
+
+void ScreenModel::GotoXY(int column, int row) {
+  if (column < 1 || row < 1 || column > right_ - left_ + 1 || row > bottom_ - top_ + 1) return;
+  if (cursorX_ != column || cursorY_ != row) ++version_;
+  cursorX_ = column;
+  cursorY_ = row;
+}
+
+void ScreenModel::ClearWindow() {
+  for (int row = top_; row <= bottom_; ++row) {
+    for (int column = left_; column <= right_; ++column) {
+      cells_[Index(column, row)] = ScreenCell{' ', attribute_};
+    }
+  }
+  cursorX_ = 1;
+  cursorY_ = 1;
+  ++version_;
+}
+
+void ScreenModel::ClearToEndOfLine() {
+  const int row = CursorRow();
+  for (int column = CursorColumn(); column <= right_; ++column) {
+    cells_[Index(column, row)] = ScreenCell{' ', attribute_};
+  }
+  ++version_;
+}
+
+void ScreenModel::ScrollWindow() {
+  for (int row = top_; row < bottom_; ++row) {
+    for (int column = left_; column <= right_; ++column) {
+      cells_[Index(column, row)] = cells_[Index(column, row + 1)];
+    }
+  }
+  for (int column = left_; column <= right_; ++column) {
+    cells_[Index(column, bottom_)] = ScreenCell{' ', attribute_};
+  }
+}
+
+void ScreenModel::NewLine() {
+  if (top_ + cursorY_ - 1 >= bottom_) {
+    ScrollWindow();
+  } else {
+    ++cursorY_;
+  }
+}
+
+void ScreenModel::WriteChar(std::uint8_t c) {
+  ++version_;
+  switch (c) {
+    case 13:
+      cursorX_ = 1;
+      return;
+    case 10:
+      NewLine();
+      return;
+    case 7:
+      return;
+    case 8:
+      if (cursorX_ > 1) --cursorX_;
+      return;
+    default:
+      break;
+  }
+  cells_[Index(CursorColumn(), CursorRow())] = ScreenCell{c, attribute_};
+  if (++cursorX_ > right_ - left_ + 1) {
+    cursorX_ = 1;
+    NewLine();
+  }
+}
+
+void ScreenModel::Write(std::string_view text) {
+  for (const char c : text) WriteChar(static_cast<std::uint8_t>(c));
+}
+
+void ScreenModel::WriteLine(std::string_view text) {
+  Write(text);
+  Write("\r\n");
+}
+
+void ScreenModel::WriteNumber(long value, int width) {
+  std::string digits = std::to_string(value);
+  if (static_cast<int>(digits.size()) < width) {
+    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), ' ');
+  }
+  Write(digits);
+}
+
+std::string ScreenModel::RowText(int row) const {
+  std::string text(kColumns, ' ');
+  for (int column = 1; column <= kColumns; ++column) {
+    text[static_cast<std::size_t>(column - 1)] = static_cast<char>(At(column, row).character);
+  }
+  return text;
+}
+
+void ScreenModel::Restore(const Cells& cells) {
+  cells_ = cells;
+  ++version_;
+}
+
+}  // namespace corvex

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace corvex {
+
+struct ListingOptions;
+
+// The file to list from the command-line parameter, cut to `cut` characters; when it
+// is not empty, diskFileName becomes its part before the first "." followed by ".LST".
+std::string TakeCommandLineName(const std::string& parameter, std::size_t cut,
+                                ListingOptions& options);
+
+}  // namespace corvex

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvex {
+
+struct RunContext;
+
+inline constexpr int kMaxScopes = 20;
+inline constexpr std::int32_t kNoDeclaration = -1;
+
+// One recorded name. Links are positions in DeclarationTable::records.
+struct DeclarationRecord {
+  std::string name;  // upper case, at most 35 characters
+  std::int16_t declLine = 0;
+  std::int32_t next = kNoDeclaration;
+  bool isLocal = false;
+  std::string ownerName;  // local records only
+};
+
+// One routine whose heading has been seen and whose body has not ended.
+struct ScopeEntry {
+  std::string name;
+  std::uint8_t blockLevel = 0;
+  std::int32_t firstLocal = kNoDeclaration;
+};
+
+struct DeclarationTable {
+  std::vector<DeclarationRecord> records;  // heap records, never freed
+  std::int32_t globalFirst = kNoDeclaration;
+  std::int32_t globalLast = kNoDeclaration;
+  std::int32_t localFirst = kNoDeclaration;
+  std::int32_t localLast = kNoDeclaration;
+  std::int16_t declarationCount = 0;
+  std::array<ScopeEntry, kMaxScopes + 1> scopes{};  // 1-based
+  std::uint8_t scopeDepth = 0;
+  bool inDeclarationPart = false;
+  bool expectName = false;
+};
+
+// Records the names declared in a line from column `start` (1-based).
+void ScanDeclarations(RunContext& ctx, const std::string& line, int start);
+void AddDeclaration(RunContext& ctx, const std::string& word);
+
+}  // namespace corvex

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvex {
+
+struct RunContext;
+
+inline constexpr std::int32_t kNoUsage = -1;
+
+struct UsageNode {
+  std::int16_t line = 0;
+  std::int32_t next = kNoUsage;
+  bool isGlobal = false;
+  std::int32_t declaration = -1;  // position in DeclarationTable::records
+};
+
+// Uses in ascending order of their declaration's name, equal names in recording order.
+struct UsageList {
+  std::vector<UsageNode> nodes;  // heap records, never freed
+  std::int32_t first = kNoUsage;
+};
+
+// Records the uses of declared names in a line from column `start` (1-based).
+void ScanUsages(RunContext& ctx, const std::string& line, int start);
+void RecordUsage(RunContext& ctx, const std::string& word);
+
+}  // namespace corvex

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace corvex {
+
+struct RunContext;
+
+// Kept from row to row of the variable cross index; never reset.
+struct VariableIndexState {
+  std::string lastPrintedName;
+  std::int16_t lastPrintedLine = 0;
+  std::uint8_t numbersOnRow = 0;
+  bool rowStarted = false;
+};
+
+void PrintVariableIndex(RunContext& ctx);
+
+}  // namespace corvex
