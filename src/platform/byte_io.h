@@ -31,6 +31,13 @@ class ByteReader {
   virtual int Peek() = 0;
   // The error number of a failed read, 0 when none failed.
   virtual int error() const = 0;
+  // The bytes that can be taken now without a further read of the device (reading
+  // when none are held), for callers that take many bytes at once; empty at the end
+  // or when the reader keeps no such store. Skip takes count of them.
+  virtual std::string_view Buffered() { return {}; }
+  virtual void Skip(std::size_t count) {
+    for (; count > 0; --count) Get();
+  }
 };
 
 // A text file is at its end at its physical end or when the next byte is 26 (Ctrl-Z).
@@ -127,6 +134,8 @@ class MemoryReader : public ByteReader {
     return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_]) : -1;
   }
   int error() const override { return 0; }
+  std::string_view Buffered() override { return std::string_view(bytes_).substr(pos_); }
+  void Skip(std::size_t count) override { pos_ += count; }
 
  private:
   std::string bytes_;

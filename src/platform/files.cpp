@@ -42,6 +42,11 @@ class FdReader : public ByteReader {
     return buffer_[pos_];
   }
   int error() const override { return error_; }
+  std::string_view Buffered() override {
+    if (pos_ == end_ && !Fill()) return {};
+    return std::string_view(reinterpret_cast<const char*>(buffer_) + pos_, end_ - pos_);
+  }
+  void Skip(std::size_t count) override { pos_ += count; }
 
  private:
   bool Fill() {
