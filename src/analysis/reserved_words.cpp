@@ -38,14 +38,24 @@ constexpr std::array<std::string_view, 228> kReservedWords = {
 }  // namespace
 
 void FillReservedWords(ReservedWordTable& table) {
-  table.words.clear();
-  table.words.reserve(kReservedWords.size() * 2);
-  for (const std::string_view word : kReservedWords) table.words.insert(word);
-  table.words.insert(std::string_view());  // the empty text is in the table too
+  table.slots.fill(std::string_view());
+  table.used.fill(false);
+  for (const std::string_view word : kReservedWords) {
+    std::size_t slot = ReservedWordTable::Slot(word);
+    while (table.used[slot]) slot = (slot + 1) % ReservedWordTable::kSlots;
+    table.slots[slot] = word;
+    table.used[slot] = true;
+  }
 }
 
 bool IsReserved(const ReservedWordTable& table, std::string_view word) {
-  return word.size() <= 15 && table.words.count(word) != 0;
+  if (word.empty()) return true;  // the empty text is in the table too
+  if (word.size() > 15) return false;
+  for (std::size_t slot = ReservedWordTable::Slot(word); table.used[slot];
+       slot = (slot + 1) % ReservedWordTable::kSlots) {
+    if (table.slots[slot] == word) return true;
+  }
+  return false;
 }
 
 }  // namespace corvex

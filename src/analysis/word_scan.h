@@ -24,6 +24,9 @@ struct ScanState {
   // The state the line being listed began with (line output builds its marking mask
   // from it).
   CommentState lineStartCommentState;
+  // Storage for the mask of the output line, which line output builds for its marking
+  // and then sets aside again.
+  std::string outputMask;
 };
 
 inline bool IsIdentifierChar(unsigned char c) {
@@ -38,6 +41,12 @@ std::string UpperCase(std::string_view text);
 
 // The comment mask of a line, carrying open comments in `state` to the next line.
 std::string CommentMask(std::string_view line, CommentState& state);
+// The same, written into `mask` (whose storage is reused).
+void CommentMaskInto(std::string_view line, CommentState& state, std::string& mask);
+
+// The index of the first occurrence of `word` (upper case) in UpperCase(text) at or
+// after index `from`, or npos; the text is not copied.
+std::size_t FindUpper(std::string_view text, std::size_t from, std::string_view word);
 
 // Finds `word` (upper case) in `text` as a whole word outside comments and strings,
 // judged by the current lineMask, whose column c - offset belongs to column c of the

@@ -1,11 +1,30 @@
 #include "driver/source_reader.h"
 
 #include <algorithm>
+#include <array>
 
 #include "analysis/word_scan.h"
 #include "driver/run_context.h"
 
 namespace corvex {
+namespace {
+
+// Each byte as a line holds it: the top bit cleared, 31 read as '-'; or kEndsLine for
+// a byte that reads as a line feed, kEndsFile for the byte 26.
+constexpr unsigned char kEndsLine = 0xFE;
+constexpr unsigned char kEndsFile = 0xFF;
+constexpr std::array<unsigned char, 256> kLineByte = [] {
+  std::array<unsigned char, 256> table{};
+  for (int raw = 0; raw < 256; ++raw) {
+    const int byte = raw & 127;
+    table[static_cast<std::size_t>(raw)] = static_cast<unsigned char>(byte == 31 ? '-' : byte);
+    if (byte == 10) table[static_cast<std::size_t>(raw)] = kEndsLine;
+  }
+  table[26] = kEndsFile;
+  return table;
+}();
+
+}  // namespace
 
 bool MainFileAtEnd(RunContext& ctx) {
   return !ctx.reader.mainFile || TextAtEnd(*ctx.reader.mainFile);
@@ -22,6 +41,34 @@ void ReadSourceLine(RunContext& ctx) {
 
   std::string& line = reader.currentLine;
   line.clear();
+  // Bytes are taken a buffer at a time where the file keeps one. A byte 26 ends the
+  // file before it is taken; a byte that reads as 10 with its top bit cleared ends the
+  // line and is taken. Only the first 255 characters are kept.
+  char kept[kMaxText];
+  std::size_t count = 0;
+  for (;;) {
+    const std::string_view held = file.Buffered();
+    if (held.empty()) break;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(held.data());
+    std::size_t i = 0;
+    bool ended = false;
+    for (; i < held.size(); ++i) {
+      const unsigned char raw = bytes[i];
+      const unsigned char byte = kLineByte[raw];
+      if (byte >= kEndsLine) {
+        if (byte == kEndsLine) ++i;  // the line feed is taken, a byte 26 is not
+        ended = true;
+        break;
+      }
+      if (count < kMaxText) kept[count++] = static_cast<char>(byte);
+    }
+    file.Skip(i);
+    if (ended) {
+      line.assign(kept, count);
+      return;
+    }
+  }
+  line.assign(kept, count);
   while (!TextAtEnd(file)) {
     int byte = file.Get() & 127;
     if (byte == 31) byte = '-';
@@ -74,8 +121,24 @@ std::string ResolveIncludePath(FileSystem& files, const std::string& name) {
   return name;
 }
 
+namespace {
+
+// Whether ".FI", "(*$I" or "{$I" begins in one of columns 1 to 5: a directive's word
+// must, and then its first occurrence does.
+bool DirectiveWordEarly(const std::string& line) {
+  const std::string_view head = std::string_view(line).substr(0, 8);
+  for (const std::string_view word : {".FI", "(*$I", "{$I"}) {
+    const std::size_t at = FindUpper(head, 0, word);
+    if (at != std::string_view::npos && at < 5) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void CheckIncludeDirective(RunContext& ctx, const std::string& line) {
   if (!ctx.options.listIncludedFiles) return;
+  if (!DirectiveWordEarly(line)) return;
   const std::string upper = UpperCase(line);
   auto column = [&](const char* text) {
     const std::size_t at = upper.find(text);

@@ -1,6 +1,7 @@
 #include "output/line_output.h"
 
-#include <cstdio>
+#include <array>
+#include <cstring>
 
 #include "analysis/reserved_words.h"
 #include "analysis/word_scan.h"
@@ -11,9 +12,44 @@
 namespace corvex {
 namespace {
 
+// For each byte: its upper-case form when it is an identifier character, else 0.
+constexpr std::array<char, 256> kWordChar = [] {
+  std::array<char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') table[c] = static_cast<char>(c);
+    if (c >= 'a' && c <= 'z') table[c] = static_cast<char>(c - 'a' + 'A');
+  }
+  return table;
+}();
+
+// The bytes that are not written as they stand: TAB and the codes 11, 16 and 19.
+constexpr std::array<bool, 256> kAltered = [] {
+  std::array<bool, 256> table{};
+  table[9] = table[11] = table[16] = table[19] = true;
+  return table;
+}();
+
+// The number in decimal, right-aligned in `width` columns (wider when it does not fit),
+// appended to `out`.
+void AppendRightAligned(std::string& out, long value, int width) {
+  char digits[48];
+  char* end = digits + sizeof digits;
+  char* first = end;
+  const bool negative = value < 0;
+  unsigned long rest = negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    *--first = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (negative) *--first = '-';
+  const long count = end - first;
+  if (count < width) out.append(static_cast<std::size_t>(width - count), ' ');
+  out.append(first, static_cast<std::size_t>(count));
+}
+
 std::string RightAligned(long value, int width) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%*ld", width, value);
+  std::string text;
+  AppendRightAligned(text, value, width);
   return text;
 }
 
@@ -99,9 +135,11 @@ std::string PrepareLinePrefix(RunContext& ctx) {
   std::string& prefix = ctx.page.lineNumberPrefix;
   prefix.clear();
   if (!ctx.options.numberLines) return prefix;
-  prefix = RightAligned(ctx.reader.globalLineNumber, 5) + " ";
+  AppendRightAligned(prefix, ctx.reader.globalLineNumber, 5);
+  prefix.push_back(' ');
   if (ctx.reader.includeActive) {
-    prefix += RightAligned(ctx.reader.includeLineNumber, 4) + "    ";
+    AppendRightAligned(prefix, ctx.reader.includeLineNumber, 4);
+    prefix += "    ";
   } else {
     prefix += "        ";
   }
@@ -109,50 +147,54 @@ std::string PrepareLinePrefix(RunContext& ctx) {
 }
 
 void MarkReservedWords(RunContext& ctx, std::string& text) {
-  const std::string upper = UpperCase(text);
   const std::string& mask = ctx.scan.lineMask;
   const bool toUpper = ctx.options.reservedUpperCase;
   const bool hilite = ctx.options.hiliteReserved;
   const std::string& on = ctx.codes.hiliteOn;
   const std::string& off = ctx.codes.hiliteOff;
+  const std::size_t size = text.size();
+  const char* data = text.data();
 
-  // Marks the word in text columns first..last (1-based).
-  auto mark = [&](std::size_t first, std::size_t last) {
+  // Each word of the line in turn, judged on its upper-case form. The mask column
+  // tested is that of the delimiter after the word, or of the word's last character
+  // at the end of the line. No reserved word is shorter than 2 or longer than 15
+  // characters, and all of them begin with a letter.
+  char word[16];
+  std::string marked;  // the line with the hilite codes, when they are wanted
+  std::size_t copied = 0;  // characters of text already in marked
+  std::size_t i = 0;
+  for (;;) {
+    while (i < size && kWordChar[static_cast<unsigned char>(data[i])] == 0) ++i;
+    if (i >= size) break;
+    const std::size_t start = i;
+    while (i < size && kWordChar[static_cast<unsigned char>(data[i])] != 0) ++i;
+    const std::size_t length = i - start;
+    const std::size_t column = i < size ? i + 1 : size;
+    if (length < 2 || length > 15 || column > mask.size() || mask[column - 1] != '0') continue;
+    if (kWordChar[static_cast<unsigned char>(data[start])] <= '9') continue;
+    for (std::size_t k = 0; k < length; ++k) word[k] = kWordChar[static_cast<unsigned char>(data[start + k])];
+    if (!IsReserved(ctx.reserved, std::string_view(word, length))) continue;
+    if (!hilite) {
+      if (toUpper) std::memcpy(&text[start], word, length);
+      continue;
+    }
+    // With the hilite codes around each word the line grows; it is built anew and
+    // cut at its 255th character, as cutting after every insertion would leave it.
+    if (copied == 0) marked.reserve(size + 64);
+    marked.append(text, copied, start - copied);
+    marked.append(on);
     if (toUpper) {
-      for (std::size_t c = first; c <= last && c <= text.size(); ++c) {
-        char& ch = text[c - 1];
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-      }
-    }
-    if (hilite) {
-      if (last <= text.size()) text.insert(last, off);
-      if (first - 1 <= text.size()) text.insert(first - 1, on);
-      CutText(text);
-    }
-  };
-  auto reservedAt = [&](const std::string& word, std::size_t column) {
-    return column <= mask.size() && mask[column - 1] == '0' && IsReserved(ctx.reserved, word);
-  };
-
-  std::size_t p = 0;
-  std::string word;
-  for (std::size_t i = 1; i <= upper.size(); ++i) {
-    ++p;
-    const auto c = static_cast<unsigned char>(upper[i - 1]);
-    if (IsIdentifierChar(c)) {
-      word.push_back(static_cast<char>(c));
-      if (i == upper.size()) {
-        if (reservedAt(word, i)) mark(p - word.size() + 1, p);
-        word.clear();
-      }
+      marked.append(word, length);
     } else {
-      if (!word.empty() && reservedAt(word, i)) {
-        mark(p - word.size(), p - 1);
-        if (hilite) p += on.size() + off.size();
-      }
-      word.clear();
+      marked.append(text, start, length);
     }
+    marked.append(off);
+    copied = i;
   }
+  if (!hilite || copied == 0) return;
+  marked.append(text, copied, std::string::npos);
+  CutText(marked);
+  text.swap(marked);
 }
 
 void WriteListingLine(RunContext& ctx, std::string text) {
@@ -160,13 +202,16 @@ void WriteListingLine(RunContext& ctx, std::string text) {
   std::string& line = text;
   if (ctx.structure.level > 0) DrawStructureBars(ctx, line);
   if (ctx.options.reservedUpperCase || ctx.options.hiliteReserved) {
-    const std::string keptMask = ctx.scan.lineMask;
-    const CommentState keptState = ctx.scan.commentState;
-    ctx.scan.commentState = ctx.scan.lineStartCommentState;
-    ctx.scan.lineMask = CommentMask(line, ctx.scan.commentState);
+    // The marking works on the mask of the output line; the analysed line's mask and
+    // comment state are kept for the steps after the output.
+    ScanState& scan = ctx.scan;
+    const CommentState keptState = scan.commentState;
+    scan.commentState = scan.lineStartCommentState;
+    scan.lineMask.swap(scan.outputMask);
+    CommentMaskInto(line, scan.commentState, scan.lineMask);
     MarkReservedWords(ctx, line);
-    ctx.scan.lineMask = keptMask;
-    ctx.scan.commentState = keptState;
+    scan.lineMask.swap(scan.outputMask);
+    scan.commentState = keptState;
   }
 
   WriteToSink(ctx, ctx.codes.marginText);
@@ -181,19 +226,18 @@ void WriteListingLine(RunContext& ctx, std::string text) {
   }
   ByteSink* sink = ctx.page.sink.get();
   if (sink != nullptr && !ctx.end.ended) {
-    for (const char c : line) {
-      switch (c) {
-        case 11:
-        case 16:
-        case 19:
-          break;
-        case 9:
-          sink->Write(ctx.codes.tabText);
-          break;
-        default:
-          sink->Put(c);
-      }
+    // Runs of ordinary characters go out whole; TAB becomes the TAB text, and the
+    // codes 11, 16 and 19 are left out.
+    const char* data = line.data();
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const char c = data[i];
+      if (!kAltered[static_cast<unsigned char>(c)]) continue;
+      sink->Write(std::string_view(data + run, i - run));
+      if (c == 9) sink->Write(ctx.codes.tabText);
+      run = i + 1;
     }
+    sink->Write(std::string_view(data + run, line.size() - run));
   }
   WatchKeyboard(ctx);
   WriteLineEnd(ctx, line);
@@ -234,7 +278,10 @@ void ShowProgress(RunContext& ctx, Progress what) {
     screen.Write("Printing <" + RightAligned(ctx.page.pageNumber, 3) + ">");
   } else {
     screen.GotoXY(63, 19);
-    screen.Write("  line <" + RightAligned(ctx.reader.globalLineNumber, 5) + ">");
+    std::string text = "  line <";
+    AppendRightAligned(text, ctx.reader.globalLineNumber, 5);
+    text.push_back('>');
+    screen.Write(text);
   }
 }
 
