@@ -61,9 +61,11 @@ void BuildFlowIndex(RunContext& ctx) {
   flow.indexed = true;
 }
 
+// Once the user has stopped the output the diagram writes nothing more, but it still
+// walks the tree and counts its lines and pages.
 void PrintFlowLine(RunContext& ctx, std::string line) {
   CutText(line);
-  WriteListingLine(ctx, std::move(line));
+  if (!ctx.page.outputPaused) WriteListingLine(ctx, std::move(line));
   ctx.page.pageLine = static_cast<std::int16_t>(ctx.page.pageLine + 1);
 }
 
