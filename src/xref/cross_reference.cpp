@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,19 +65,20 @@ std::vector<std::vector<std::int16_t>> CallLinesByEntry(const ProcedureTables& t
 }  // namespace
 
 void PrintCrossReferenceHeading(RunContext& ctx) {
-  if (!ctx.page.outputPaused) {
-    WriteListingLine(ctx, std::string(36, ' ') + "Cross Reference List");
+  // "page" stands above the page numbers, "Usage lines" above the line numbers, and
+  // four underscores under the last four digits of each of the eleven numbers.
+  constexpr std::string_view kLines[] = {
+      "                                    Cross Reference List",
+      "",
+      " Procedure/Function   Name            page"
+      "                     Usage lines",
+      "___________________________________    ___ "
+      "    ____  ____  ____  ____  ____  ____  ____  ____  ____  ____  ____",
+      "",
+  };
+  for (const std::string_view line : kLines) {
+    if (!ctx.page.outputPaused) WriteListingLine(ctx, std::string(line));
   }
-  if (!ctx.page.outputPaused) WriteListingLine(ctx, "");
-  if (!ctx.page.outputPaused) {
-    WriteListingLine(ctx, std::string(" Procedure/Function   Name            page") +
-                              "                     Usage lines");
-  }
-  if (!ctx.page.outputPaused) {
-    WriteListingLine(ctx, std::string("___________________________________    ___ ") +
-                              "    ____  ____  ____  ____  ____  ____  ____  ____  ____  ____  ____");
-  }
-  if (!ctx.page.outputPaused) WriteListingLine(ctx, "");
   AddLines(ctx, 5);
 }
 
@@ -85,7 +87,9 @@ void PrintCrossReference(RunContext& ctx) {
   const int entryCount = std::clamp<int>(tables.procedureCount, 0, kMaxProcedures);
 
   StartReportPage(ctx);
-  for (int k = 1; k <= entryCount; ++k) tables.entries[k].entryNumber = static_cast<std::int16_t>(k);
+  for (int k = 1; k <= entryCount; ++k) {
+    tables.entries[k].entryNumber = static_cast<std::int16_t>(k);
+  }
   SortProcedureTable(ctx);
   ctx.options.endingPage = 10000;
   WritePageHeading(ctx);

@@ -144,7 +144,8 @@ void PrintFlowTree(RunContext& ctx, std::int16_t index) {
       if (IsOnPath(ctx, called)) {
         CheckPage(ctx);
         const int depth = called == index ? flow.flowDepth + 1 : flow.flowDepth;
-        PrintFlowLine(ctx, Indent(ctx, depth) + name + " { recursive call or function assignment }");
+        PrintFlowLine(ctx,
+                      Indent(ctx, depth) + name + " { recursive call or function assignment }");
         lastChild = 0;
       } else {
         PrintFlowTree(ctx, called);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "driver/run_context.h"
 #include "output/line_output.h"
@@ -24,7 +25,9 @@ std::string RightAligned(long value, int width) {
   return digits;
 }
 
-std::string Blanks(int count) { return count > 0 ? std::string(static_cast<std::size_t>(count), ' ') : ""; }
+std::string Blanks(int count) {
+  return count > 0 ? std::string(static_cast<std::size_t>(count), ' ') : "";
+}
 
 // A blank and the line end, which ends every line of the report.
 void EndLine(RunContext& ctx) {
@@ -36,16 +39,21 @@ void CountLine(RunContext& ctx) {
   ctx.page.pageLine = static_cast<std::int16_t>(ctx.page.pageLine + 1);
 }
 
+// The column heads: "Variable name", "Defined by", "On" (the declaring line) and
+// "usage lines" above their columns, and underscores under each field.
+constexpr std::string_view kColumnHeads =
+    "   Variable name                              Defined by                     On  "
+    "              usage lines";
+constexpr std::string_view kColumnRules =
+    "___________________________________     ________________________________ ______ "
+    " _____ _____ _____ _____ _____ _____ _____ _____";
+
 void WriteColumnHeads(RunContext& ctx) {
   EndLine(ctx);
-  const std::string heads = std::string("   Variable name                              Defined by                     On  ") +
-                            "              usage lines";
-  WriteToSink(ctx, heads);
-  WriteLineEnd(ctx, heads);
-  const std::string rules = std::string("___________________________________     ________________________________ ______ ") +
-                            " _____ _____ _____ _____ _____ _____ _____ _____";
-  WriteToSink(ctx, rules);
-  WriteLineEnd(ctx, rules);
+  WriteToSink(ctx, kColumnHeads);
+  WriteLineEnd(ctx, kColumnHeads);
+  WriteToSink(ctx, kColumnRules);
+  WriteLineEnd(ctx, kColumnRules);
   EndLine(ctx);
 }
 
@@ -81,7 +89,8 @@ std::string RowStart(const UsageNode& node, const DeclarationRecord& declaration
   if (node.isGlobal) {
     start += "GLOBAL" + Blanks(27);
   } else {
-    start += declaration.ownerName + Blanks(32 - static_cast<int>(declaration.ownerName.size())) + " ";
+    start +=
+        declaration.ownerName + Blanks(32 - static_cast<int>(declaration.ownerName.size())) + " ";
   }
   return start + RightAligned(declaration.declLine, 6) + " ";
 }

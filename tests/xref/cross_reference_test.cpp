@@ -47,7 +47,8 @@ class CrossReferenceTest : public ::testing::Test {
   void AddCall(int entry, int line) {
     auto& t = r.ctx.procedures;
     t.callCount = static_cast<std::int16_t>(t.callCount + 1);
-    t.calls[t.callCount] = CallEntry{static_cast<std::int16_t>(entry), static_cast<std::int16_t>(line)};
+    t.calls[t.callCount] =
+        CallEntry{static_cast<std::int16_t>(entry), static_cast<std::int16_t>(line)};
   }
 
   ReportRun r;
@@ -109,7 +110,8 @@ TEST_F(CrossReferenceTest, ElevenNumbersFillARowAndTheTwelfthStartsAContinuation
     t.procedureCount = 1;
     t.entries[1] = ProcedureEntry{"P", 7, 0};
     t.callCount = static_cast<std::int16_t>(c.calls);
-    for (int n = 1; n <= c.calls; ++n) t.calls[n] = CallEntry{1, static_cast<std::int16_t>(100 + n)};
+    for (int n = 1; n <= c.calls; ++n)
+      t.calls[n] = CallEntry{1, static_cast<std::int16_t>(100 + n)};
     PrintCrossReference(fresh.ctx);
 
     std::string expected = NewPage(4);
@@ -138,11 +140,11 @@ TEST_F(CrossReferenceTest, FieldsOfLongNamesForwardPairsAndRepeatedLines) {
   AddCall(9, 42);
   PrintCrossReference(r.ctx);
 
-  EXPECT_EQ(r.Output(),
-            NewPage(4) + Listed("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678   " + Num(12, 4) + "   ") +
-                Listed(RowStart("P", -2) + "     8    40") +
-                Listed(RowStart("P", 5) + "    40    40") +
-                Listed("WIDE" + Spaces(31) + "   -1000   "));
+  EXPECT_EQ(r.Output(), NewPage(4) +
+                            Listed("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678   " + Num(12, 4) + "   ") +
+                            Listed(RowStart("P", -2) + "     8    40") +
+                            Listed(RowStart("P", 5) + "    40    40") +
+                            Listed("WIDE" + Spaces(31) + "   -1000   "));
   EXPECT_EQ(RowStart("P", -2).substr(38, 4), "  -2");
 }
 

@@ -126,7 +126,8 @@ TEST(FlowDiagram, RecursionLinesNameTheRoutineBeingPrinted) {
     const int a = f.Entry("A"), fn = f.Entry("F");
     f.Declarations({a, fn, a, fn, fn});
     f.MainBody({fn});
-    EXPECT_EQ(f.Print(), FirstPage({"F", Indent(2) + "F" + kRecursive, Indent(2) + "F" + kRecursive}));
+    EXPECT_EQ(f.Print(),
+              FirstPage({"F", Indent(2) + "F" + kRecursive, Indent(2) + "F" + kRecursive}));
   }
 }
 
@@ -135,9 +136,9 @@ TEST(FlowDiagram, RepeatedCallsShowOnceOnlyWhenTheyFollowEachOther) {
   const int a = f.Entry("A"), b = f.Entry("B"), c = f.Entry("C");
   f.Declarations({a, b, a, c, a, a, b, a});  // C's body: A, A, B, A
   f.MainBody({c, b, b, b});
-  EXPECT_EQ(f.Print(), FirstPage({"C", Indent(2) + "A", Indent(2) + "B", Indent(3) + "A",
-                                  Indent(2) + "A", "B", Indent(2) + "A", "B", Indent(2) + "A", "B",
-                                  Indent(2) + "A"}));
+  EXPECT_EQ(f.Print(),
+            FirstPage({"C", Indent(2) + "A", Indent(2) + "B", Indent(3) + "A", Indent(2) + "A", "B",
+                       Indent(2) + "A", "B", Indent(2) + "A", "B", Indent(2) + "A"}));
 }
 
 TEST(FlowDiagram, OverlayRoutinesAreHighlighted) {
@@ -146,8 +147,8 @@ TEST(FlowDiagram, OverlayRoutinesAreHighlighted) {
   f.Declarations({-load, -(run + 300), run});
   f.MainBody({load});
   const std::string on = "\x1b\x7e\x32\x31", off = "\x1b\x7e\x32\x30";
-  EXPECT_EQ(f.Print(), FirstPage({on + "LOAD { Overlay }" + off,
-                                  Indent(2) + on + "RUN { Overlay }" + off}));
+  EXPECT_EQ(f.Print(),
+            FirstPage({on + "LOAD { Overlay }" + off, Indent(2) + on + "RUN { Overlay }" + off}));
 }
 
 TEST(FlowDiagram, CallsWithoutAHeadingRecordPrintNothing) {
@@ -189,7 +190,8 @@ TEST(FlowDiagram, StartsNewPagesWithTheirHeadings) {
       f.Declarations({fn});
       for (int n = 0; n < total - 1; ++n) f.Declarations({fn});
       f.MainBody({fn});
-      std::vector<std::string> first(static_cast<std::size_t>(c.perPage), Indent(2) + "F" + kRecursive);
+      std::vector<std::string> first(static_cast<std::size_t>(c.perPage),
+                                     Indent(2) + "F" + kRecursive);
       first[0] = "F";
       EXPECT_EQ(f.Print(), FirstPage(first) + kPageFeed + HeadingBlock(5) +
                                Lines({6, Indent(2) + "F" + kRecursive}))
@@ -203,7 +205,8 @@ TEST(FlowDiagram, StartsNewPagesWithTheirHeadings) {
     const int x = f.Entry("X");
     f.Declarations({x});
     for (int n = 0; n < 55; ++n) f.MainBody({x});
-    EXPECT_EQ(f.Print(), FirstPage(std::vector<std::string>(55, "X")) + kPageFeed + HeadingBlock(5));
+    EXPECT_EQ(f.Print(),
+              FirstPage(std::vector<std::string>(55, "X")) + kPageFeed + HeadingBlock(5));
   }
 }
 

@@ -20,8 +20,8 @@ struct NameOrder {
 
 TEST(CompareNames, OrdersByUnsignedBytesThenLength) {
   const NameOrder cases[] = {
-      {"ABC", "ABCD", -1}, {"ABCD", "ABC", 1}, {"A_B", "AZB", 1},  {"A1", "AA", -1},
-      {"X", "X", 0},       {"", "A", -1},      {"", "", 0},        {"B", "", 1},
+      {"ABC", "ABCD", -1}, {"ABCD", "ABC", 1}, {"A_B", "AZB", 1}, {"A1", "AA", -1},
+      {"X", "X", 0},       {"", "A", -1},      {"", "", 0},       {"B", "", 1},
       {"\xE9", "Z", 1},    {"Z9", "Z_", -1},   {"AB", "ABC", -1},
   };
   for (const auto& c : cases) {

@@ -57,8 +57,8 @@ struct VariableRun : ReportRun {
   VariableRun() { ctx.options.variableIndex = true; }
 
   int Declare(const std::string& name, int declLine, const std::string& owner = "") {
-    ctx.declarations.records.push_back(
-        DeclarationRecord{name, static_cast<std::int16_t>(declLine), kNoDeclaration, !owner.empty(), owner});
+    ctx.declarations.records.push_back(DeclarationRecord{name, static_cast<std::int16_t>(declLine),
+                                                         kNoDeclaration, !owner.empty(), owner});
     return static_cast<int>(ctx.declarations.records.size() - 1);
   }
   void Use(int declaration, std::initializer_list<int> lines) {
@@ -127,7 +127,9 @@ TEST(VariableIndex, RowsOfTheDocumentedCases) {
   };
   const Case cases[] = {
       {"nine lines continue under the first numbers",
-       [](VariableRun& v) { v.Use(v.Declare("I", 2), {10, 11, 12, 13, 14, 15, 16, 17, 18}); },
+       [](VariableRun& v) {
+         v.Use(v.Declare("I", 2), {10, 11, 12, 13, 14, 15, 16, 17, 18});
+       },
        Row(GlobalStart("I", 2) + Numbers({10, 11, 12, 13, 14, 15, 16, 17})) +
            Row(Spaces(80) + Numbers({18}))},
       {"global and local X alternate",
@@ -137,7 +139,8 @@ TEST(VariableIndex, RowsOfTheDocumentedCases) {
          v.Use(local, {14, 15});
          v.Use(global, {20});
        },
-       Row(GlobalStart("X", 3) + Numbers({10, 11})) + Row(LocalStart("X", "A", 7) + Numbers({14, 15})) +
+       Row(GlobalStart("X", 3) + Numbers({10, 11})) +
+           Row(LocalStart("X", "A", 7) + Numbers({14, 15})) +
            Row(GlobalStart("X", 3) + Numbers({20}))},
       {"locals of one name in two routines",
        [](VariableRun& v) {
@@ -145,7 +148,8 @@ TEST(VariableIndex, RowsOfTheDocumentedCases) {
          v.Use(inB, {11});
          v.Use(inA, {6, 7});
        },
-       Row(LocalStart("N", "B", 9) + Numbers({11})) + Row(LocalStart("N", "A", 5) + Numbers({6, 7}))},
+       Row(LocalStart("N", "B", 9) + Numbers({11})) +
+           Row(LocalStart("N", "A", 5) + Numbers({6, 7}))},
       {"a skipped use still ends its row",
        [](VariableRun& v) {
          v.Use(v.Declare("X", 3), {12, 30, 30});
