@@ -105,7 +105,9 @@ void PrintCrossReference(RunContext& ctx) {
     const ProcedureEntry& entry = tables.entries[i];
     std::string row = entry.name;
     if (row.size() < kNameWidth) row.append(kNameWidth - row.size(), ' ');
-    row += "   " + RightAligned(entry.page, 4) + "   ";
+    row += "   ";
+    row += RightAligned(entry.page, 4);
+    row += "   ";
     const int number = entry.entryNumber;
     if (number >= 1 && number <= entryCount) {
       for (const std::int16_t line : callLines[static_cast<std::size_t>(number)]) {
@@ -113,7 +115,8 @@ void PrintCrossReference(RunContext& ctx) {
           PrintRow(ctx, row);
           row.assign(kRowStart, ' ');
         }
-        row += " " + RightAligned(line, 5);
+        row += ' ';
+        row += RightAligned(line, 5);
       }
     }
     PrintRow(ctx, row);
