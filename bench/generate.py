@@ -56,6 +56,11 @@ COMMENT_WORDS = (
 
 
 class Routine:
+    """A procedure or function. Its tier bounds the calls its body makes, so that the
+    flow diagram, which unfolds every chain of calls, stays in proportion to the
+    program: tier 0 routines call nothing, tier 1 routines call tier 0 routines and
+    their own nested routines, tier 2 routines also call tier 1 routines."""
+
     def __init__(self, kind, name, params, depth, parent):
         self.kind = kind  # "procedure" or "function"
         self.name = name
@@ -213,9 +218,13 @@ class Generator:
 
     # ----- statements -----------------------------------------------------------------
 
-    def call(self, callables, names, writable):
+    def call(self, ctx, names, writable):
         r = self.rng
-        target = r.choice(callables)
+        leaves, others = ctx["leaf_calls"], ctx["other_calls"]
+        if leaves and (not others or r.random() < 0.85):
+            target = r.choice(leaves)
+        else:
+            target = r.choice(others)
         args = []
         for _, is_var in target.params:
             if is_var:
@@ -231,10 +240,10 @@ class Generator:
         """One line statement (with its ';')."""
         r = self.rng
         pad = " " * ind
-        names, writable, callables = ctx["names"], ctx["writable"], ctx["callables"]
+        names, writable = ctx["names"], ctx["writable"]
         x = r.random()
-        if x < 0.30 and callables:
-            made = self.call(callables, names, writable)
+        if x < 0.30 and (ctx["leaf_calls"] or ctx["other_calls"]):
+            made = self.call(ctx, names, writable)
             if made:
                 target, text = made
                 if target.kind == "function" and writable:
@@ -423,6 +432,11 @@ class Generator:
         kind = "function" if self.rng.random() < 0.35 else "procedure"
         routine = Routine(kind, self.routine_name(), self.new_params(taken), depth, parent)
         routine.taken = taken
+        if depth > 1:
+            routine.tier = 1
+        else:
+            x = self.rng.random()
+            routine.tier = 0 if x < 0.45 else 1 if x < 0.80 else 2
         return routine
 
     def routine_lines(self, routine, budget, outer_names, outer_writable, forwarded):
@@ -461,7 +475,7 @@ class Generator:
         # Nested routines.
         callables_here = []
         remaining = budget - len(out)
-        if routine.depth < 3 and remaining > 70 and self.headings_left > self.reserved + 1 and r.random() < 0.55:
+        if routine.tier > 0 and routine.depth < 3 and remaining > 70 and self.headings_left > self.reserved + 1 and r.random() < 0.55:
             for _ in range(r.randrange(1, 3)):
                 if self.headings_left <= self.reserved + 1 or remaining < 60:
                     break
@@ -474,10 +488,13 @@ class Generator:
                 routine.children.append(child)
                 remaining -= len(child_lines) + 1
         body_budget = max(3, budget - len(out) - 3)
+        reachable = forwarded + callables_here
         ctx = {
             "names": names,
             "writable": writable,
-            "callables": forwarded + callables_here,
+            "leaf_calls": [c for c in reachable if c.tier == 0] if routine.tier > 0 else [],
+            "other_calls": [c for c in callables_here] + (
+                [c for c in forwarded if c.tier == 1] if routine.tier == 2 else []),
             "loopvars": loopvars,
             "busy": set(),
         }
@@ -515,6 +532,10 @@ class Generator:
         forwards = max(1, heading_total // 13)
         for _ in range(forwards):
             routine = self.make_routine(1, None)
+            # The heading of a forwarded routine's body counts as a call of its forward
+            # entry from the routine before it; as a tier 0 routine it adds one line
+            # under that routine in the flow diagram, not a further chain of calls.
+            routine.tier = 0
             top.append(routine)
         main.append("{ Forward declarations }")
         for routine in top:
@@ -587,7 +608,8 @@ class Generator:
         ctx = {
             "names": list(self.global_ints),
             "writable": list(self.global_ints),
-            "callables": list(self.visible),
+            "leaf_calls": [c for c in self.visible if c.tier == 0],
+            "other_calls": [c for c in self.visible if c.tier > 0],
             "loopvars": self.global_ints[:3],
             "busy": set(),
         }
