@@ -1,6 +1,8 @@
 #include "analysis/reserved_words.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace corvex {
 namespace {
@@ -37,25 +39,39 @@ constexpr std::array<std::string_view, 228> kReservedWords = {
 
 }  // namespace
 
+ReservedWordTable::Packed PackWord(const char* word, std::size_t length) {
+  ReservedWordTable::Packed packed;
+  std::memcpy(&packed.low, word, 8);
+  std::memcpy(&packed.high, word + 8, 8);
+  packed.high |= static_cast<std::uint64_t>(length) << 56;  // byte 15 on a little-endian machine
+  if constexpr (std::endian::native != std::endian::little) {
+    unsigned char bytes[16];
+    std::memcpy(bytes, word, 16);
+    bytes[15] = static_cast<unsigned char>(length);
+    std::memcpy(&packed.low, bytes, 8);
+    std::memcpy(&packed.high, bytes + 8, 8);
+  }
+  return packed;
+}
+
 void FillReservedWords(ReservedWordTable& table) {
-  table.slots.fill(std::string_view());
-  table.used.fill(false);
+  table.slots.fill(ReservedWordTable::Packed{});
   for (const std::string_view word : kReservedWords) {
-    std::size_t slot = ReservedWordTable::Slot(word);
-    while (table.used[slot]) slot = (slot + 1) % ReservedWordTable::kSlots;
-    table.slots[slot] = word;
-    table.used[slot] = true;
+    char bytes[16] = {};
+    std::memcpy(bytes, word.data(), word.size());
+    const ReservedWordTable::Packed packed = PackWord(bytes, word.size());
+    std::size_t slot = ReservedWordTable::Slot(packed);
+    while (!(table.slots[slot] == ReservedWordTable::Packed{})) slot = (slot + 1) % ReservedWordTable::kSlots;
+    table.slots[slot] = packed;
   }
 }
 
 bool IsReserved(const ReservedWordTable& table, std::string_view word) {
   if (word.empty()) return true;  // the empty text is in the table too
   if (word.size() > 15) return false;
-  for (std::size_t slot = ReservedWordTable::Slot(word); table.used[slot];
-       slot = (slot + 1) % ReservedWordTable::kSlots) {
-    if (table.slots[slot] == word) return true;
-  }
-  return false;
+  char bytes[16] = {};
+  std::memcpy(bytes, word.data(), word.size());
+  return IsReservedPacked(table, PackWord(bytes, word.size()));
 }
 
 }  // namespace corvex

@@ -2,27 +2,46 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace corvex {
 
 // The reserved words and standard identifiers of the listed dialect, in upper case,
-// and the empty text: an open-addressing hash table, filled at start-up.
+// and the empty text: an open-addressing hash table, filled at start-up. Each word of
+// 1 to 15 characters is kept in 16 bytes: its characters, zero bytes after them, and
+// its length in the last byte; an empty slot is all zero.
 struct ReservedWordTable {
   static constexpr std::size_t kSlots = 1024;  // over four times the words
-  std::array<std::string_view, kSlots> slots{};
-  std::array<bool, kSlots> used{};
+  struct Packed {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    bool operator==(const Packed&) const = default;
+  };
+  std::array<Packed, kSlots> slots{};
 
-  // Where the search for a word (1 to 15 characters) starts.
-  static std::size_t Slot(std::string_view word) {
-    const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(word[i])); };
-    return (word.size() * 977 + at(0) * 31 + at(word.size() - 1) * 7 + at(word.size() / 2) * 131 +
-            at((word.size() - 1) / 3) * 17) % kSlots;
+  static std::size_t Slot(const Packed& word) {
+    return static_cast<std::size_t>((word.low * 0x9E3779B97F4A7C15ULL ^ word.high * 0xC2B2AE3D27D4EB4FULL) >> 54) %
+           kSlots;
   }
 };
+
+// A word of 1 to 15 characters in 16 bytes: the characters at `word`, zero bytes after
+// them, and the length in the last byte. `word` must hold 16 bytes, the characters
+// after the word zero.
+ReservedWordTable::Packed PackWord(const char* word, std::size_t length);
 
 void FillReservedWords(ReservedWordTable& table);
 // Exact, case-sensitive: callers upper-case the word first.
 bool IsReserved(const ReservedWordTable& table, std::string_view word);
+// The same for a packed word.
+inline bool IsReservedPacked(const ReservedWordTable& table, const ReservedWordTable::Packed& word) {
+  for (std::size_t slot = ReservedWordTable::Slot(word);; slot = (slot + 1) % ReservedWordTable::kSlots) {
+    const ReservedWordTable::Packed& held = table.slots[slot];
+    if (held == word) return true;
+    if (held.low == 0 && held.high == 0) return false;
+  }
+}
 
 }  // namespace corvex

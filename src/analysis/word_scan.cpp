@@ -14,6 +14,24 @@ inline unsigned char UpperByte(unsigned char c) {
 
 inline bool IsUpperLetter(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+// One high bit for each byte of the eight-byte block at `at` whose upper-case form may
+// be `wanted`; every byte that is has its bit set (a set bit is only a candidate).
+inline std::uint64_t MatchBits(const char* at, unsigned char wanted) {
+  std::uint64_t block;
+  std::memcpy(&block, at, sizeof block);
+  if (IsUpperLetter(wanted)) {
+    // A byte equals the letter in either case exactly when, with bit 5 set, it equals
+    // the lower-case letter.
+    block |= kOnes * 0x20;
+    wanted = static_cast<unsigned char>(wanted | 0x20);
+  }
+  const std::uint64_t x = block ^ (kOnes * wanted);
+  return (x - kOnes) & ~x & kHighs;
+}
+
 // The characters that can open a string or a comment.
 constexpr std::array<bool, 256> kOpensText = [] {
   std::array<bool, 256> table{};
@@ -22,26 +40,6 @@ constexpr std::array<bool, 256> kOpensText = [] {
   table['('] = true;
   return table;
 }();
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-
-// Bytes of `text` from `from` on that may begin `word` (upper case, not empty): their
-// upper-case form equals the word's first character. Sets one high bit per byte of the
-// eight-byte block at `at` that may match; a set bit is only a candidate, every true
-// candidate is set.
-inline std::uint64_t CandidateBits(const char* at, unsigned char first) {
-  std::uint64_t block;
-  std::memcpy(&block, at, sizeof block);
-  if (IsUpperLetter(first)) {
-    // A byte equals the letter in either case exactly when, with bit 5 set, it equals
-    // the lower-case letter.
-    block |= kOnes * 0x20;
-    first = static_cast<unsigned char>(first | 0x20);
-  }
-  const std::uint64_t x = block ^ (kOnes * first);
-  return (x - kOnes) & ~x & kHighs;
-}
 
 // One high bit for each byte of the block at `at` that may be an apostrophe, '{' or
 // '('; the lowest set bit is always such a byte.
@@ -52,8 +50,10 @@ inline std::uint64_t OpenerBits(const char* at) {
   return zeros(block ^ (kOnes * '\'')) | zeros(block ^ (kOnes * '{')) | zeros(block ^ (kOnes * '('));
 }
 
-inline bool RestMatches(std::string_view text, std::size_t at, std::string_view word) {
-  for (std::size_t k = 1; k < word.size(); ++k) {
+// Whether the word's characters from `from` on stand, in upper case, at `at` onward.
+inline bool RestMatches(std::string_view text, std::size_t at, std::string_view word,
+                        std::size_t from) {
+  for (std::size_t k = from; k < word.size(); ++k) {
     if (UpperByte(static_cast<unsigned char>(text[at + k])) != static_cast<unsigned char>(word[k])) {
       return false;
     }
@@ -61,7 +61,108 @@ inline bool RestMatches(std::string_view text, std::size_t at, std::string_view 
   return true;
 }
 
+// The letter number 0..25 of a letter in either case, 26 for any other byte.
+constexpr std::array<std::uint8_t, 256> kLetterNumber = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[static_cast<std::size_t>(c)] = 26;
+    if (c >= 'A' && c <= 'Z') table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A');
+    if (c >= 'a' && c <= 'z') table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'a');
+  }
+  return table;
+}();
+
+constexpr std::array<std::string_view, kKeywordCount> kKeywordText = {
+    "BEGIN", "END",       "REPEAT",   "UNTIL",   "RECORD",   "CASE",    "CONST",
+    "VAR",   "PROCEDURE", "FUNCTION", "FORWARD", "EXTERNAL", "OVERLAY",
+};
+
+// For each pair of letter numbers a and b, at (a << 5) | b, the keywords that begin with
+// those two letters, one bit each.
+constexpr std::array<std::uint16_t, 27 * 32> kKeywordsByFirstLetters = [] {
+  std::array<std::uint16_t, 27 * 32> table{};
+  for (int k = 0; k < kKeywordCount; ++k) {
+    const std::string_view keyword = kKeywordText[static_cast<std::size_t>(k)];
+    auto& entry = table[static_cast<std::size_t>(((keyword[0] - 'A') << 5) | (keyword[1] - 'A'))];
+    entry = static_cast<std::uint16_t>(entry | (1U << k));
+  }
+  return table;
+}();
+
+// FindWord's tests of one occurrence of `wanted` (upper case, L characters) that begins
+// in column `begin` of `text`, searched for from column `searchStart`: the boundary
+// before it, the boundary after it, and the mask.
+inline bool Accepted(const ScanState& scan, std::string_view text, std::size_t begin,
+                     std::size_t length, bool isEnd, std::size_t searchStart, int offset) {
+  const std::size_t size = text.size();
+  const char* data = text.data();
+  // Letters and digits are never delimiters in either case, so the boundaries can be
+  // judged on the text as written. Past either end of the text counts as a boundary.
+  const auto delimiterAt = [&](std::size_t column) {
+    return column < 1 || column > size ||
+           IsWordDelimiter(scan, static_cast<unsigned char>(data[column - 1]));
+  };
+  if (begin != searchStart && !delimiterAt(begin - 1)) return false;
+  if (isEnd) {
+    const std::size_t next = begin + 3;
+    if (next <= size) {
+      const char c = data[next - 1];
+      if (!(c == ' ' || c == 13 || c == ';' || (c == '.' && delimiterAt(begin + 4)))) return false;
+    }
+  } else if (!delimiterAt(begin + length)) {
+    return false;
+  }
+  const long maskColumn = static_cast<long>(begin) - offset;
+  const std::string& mask = scan.lineMask;
+  return maskColumn < 1 || maskColumn > static_cast<long>(mask.size()) ||
+         mask[static_cast<std::size_t>(maskColumn - 1)] != '1';
+}
+
 }  // namespace
+
+IdentifierBits::IdentifierBits(std::string_view text) : size_(text.size()) {
+  const std::size_t words = (size_ + 64) / 64;  // one spare word past the end
+  std::uint64_t* bits = fixed_.data();
+  if (words > fixed_.size()) {
+    bitsStore_.assign(words * sizeof(std::uint64_t), '\0');
+    bits = reinterpret_cast<std::uint64_t*>(bitsStore_.data());
+  }
+  bits_ = bits;
+  const auto* data = text.data();
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= size_; i += 8) {
+      std::uint64_t block;
+      std::memcpy(&block, data + i, 8);
+      // Seven-bit bytes in one of the ranges 0-9, A-Z, a-z, or '_'.
+      const std::uint64_t low = block & (kOnes * 0x7F);
+      const auto inRange = [low](unsigned char first, unsigned char last) {
+        return (low + kOnes * (0x80 - first)) & ~(low + kOnes * (0x80 - last - 1));
+      };
+      const std::uint64_t flags =
+          (inRange('0', '9') | inRange('A', 'Z') | inRange('a', 'z') | inRange('_', '_')) & ~block & kHighs;
+      // The high bit of byte k becomes bit k.
+      const std::uint64_t packed = ((flags >> 7) * 0x0102040810204080ULL) >> 56;
+      bits[i / 64] |= packed << (i % 64);
+    }
+  }
+  for (; i < size_; ++i) {
+    if (IsIdentifierChar(static_cast<unsigned char>(data[i]))) bits[i / 64] |= std::uint64_t{1} << (i % 64);
+  }
+}
+
+std::size_t IdentifierBits::Next(std::size_t from, std::uint64_t flip) const {
+  if (from >= size_) return size_;
+  std::size_t word = from / 64;
+  std::uint64_t rest = (bits_[word] ^ flip) & (~std::uint64_t{0} << (from % 64));
+  const std::size_t words = (size_ + 63) / 64;
+  while (rest == 0) {
+    if (++word >= words) return size_;
+    rest = bits_[word] ^ flip;
+  }
+  const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(rest));
+  return at < size_ ? at : size_;
+}
 
 void BuildWordDelimiters(ScanState& scan) {
   scan.wordDelimiters.fill(false);
@@ -70,36 +171,55 @@ void BuildWordDelimiters(ScanState& scan) {
   }
 }
 
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+void UpperCaseInto(std::string_view text, std::string& upper) {
+  upper.assign(text);
+  char* data = upper.data();
+  const std::size_t size = upper.size();
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t block;
+    std::memcpy(&block, data + i, 8);
+    // The bytes from 'a' to 'z' (their top bit clear) lose bit 5.
+    const std::uint64_t low = block & (kOnes * 0x7F);
+    const std::uint64_t atLeastA = low + kOnes * (0x80 - 'a');
+    const std::uint64_t aboveZ = low + kOnes * (0x80 - 'z' - 1);
+    const std::uint64_t lower = atLeastA & ~aboveZ & ~block & kHighs;
+    block ^= lower >> 2;
+    std::memcpy(data + i, &block, 8);
   }
+  for (; i < size; ++i) {
+    if (data[i] >= 'a' && data[i] <= 'z') data[i] = static_cast<char>(data[i] - 'a' + 'A');
+  }
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string upper;
+  UpperCaseInto(text, upper);
   return upper;
 }
 
 std::size_t FindUpper(std::string_view text, std::size_t from, std::string_view word) {
-  if (word.empty()) return from <= text.size() ? from : std::string_view::npos;
-  if (word.size() > text.size()) return std::string_view::npos;
-  const std::size_t last = text.size() - word.size();  // the last index a match can begin at
+  const std::size_t length = word.size();
+  if (length == 0) return from <= text.size() ? from : std::string_view::npos;
+  if (length > text.size() || from > text.size() - length) return std::string_view::npos;
+  const std::size_t last = text.size() - length;  // the last index a match can begin at
   const auto first = static_cast<unsigned char>(word[0]);
   std::size_t i = from;
   if constexpr (std::endian::native == std::endian::little) {
+    // Eight starting places at a time, tested on the word's first character.
     while (i + 8 <= text.size() && i <= last) {
-      std::uint64_t bits = CandidateBits(text.data() + i, first);
+      std::uint64_t bits = MatchBits(text.data() + i, first);
       while (bits != 0) {
         const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(bits)) / 8;
         if (at > last) return std::string_view::npos;
-        if (UpperByte(static_cast<unsigned char>(text[at])) == first && RestMatches(text, at, word)) {
-          return at;
-        }
+        if (RestMatches(text, at, word, 0)) return at;
         bits &= bits - 1;
       }
       i += 8;
     }
   }
   for (; i <= last; ++i) {
-    if (UpperByte(static_cast<unsigned char>(text[i])) == first && RestMatches(text, i, word)) {
+    if (UpperByte(static_cast<unsigned char>(text[i])) == first && RestMatches(text, i, word, 1)) {
       return i;
     }
   }
@@ -186,15 +306,9 @@ bool FindWord(const ScanState& scan, std::string_view word, std::string_view tex
       break;
     }
   }
-  const bool isEnd = wanted == "END";
   const std::size_t length = wanted.size();
+  const bool isEnd = wanted == "END";
   const std::size_t size = text.size();
-  // Letters and digits are never delimiters in either case, so the boundaries can be
-  // judged on the text as written.
-  auto delimiterAt = [&](std::size_t column) {
-    return column < 1 || column > size ||
-           IsWordDelimiter(scan, static_cast<unsigned char>(text[column - 1]));
-  };
 
   std::size_t p = position < 1 ? 1 : static_cast<std::size_t>(position);
   for (;;) {
@@ -202,30 +316,93 @@ bool FindWord(const ScanState& scan, std::string_view word, std::string_view tex
     const std::size_t found = FindUpper(text, p - 1, wanted);
     if (found == std::string_view::npos) return false;
     const std::size_t begin = found + 1;  // column of the occurrence in the text
-    const bool before = begin == p || delimiterAt(begin - 1);
-    bool after;
-    if (isEnd) {
-      const std::size_t next = begin + 3;
-      if (next > size) {
-        after = true;
-      } else {
-        const char c = text[next - 1];
-        after = c == ' ' || c == 13 || c == ';' || (c == '.' && delimiterAt(begin + 4));
-      }
-    } else {
-      after = delimiterAt(begin + length);
-    }
-    const long maskColumn = static_cast<long>(begin) - offset;
-    const bool inProgramText =
-        maskColumn < 1 || maskColumn > static_cast<long>(scan.lineMask.size()) ||
-        scan.lineMask[static_cast<std::size_t>(maskColumn - 1)] != '1';
-    if (before && after && inProgramText) {
+    if (Accepted(scan, text, begin, length, isEnd, p, offset)) {
       position = static_cast<int>(begin);
       return true;
     }
     p = begin + length;
     position = static_cast<int>(p);
   }
+}
+
+KeywordColumns FindKeywords(const ScanState& scan, std::string_view text, int offset,
+                            unsigned wanted) {
+  // FindWord's search for each keyword, all in one pass: the occurrences of every
+  // keyword are met in the order of their columns, and each keyword's search goes on
+  // from just past an occurrence that failed, as FindWord's does.
+  KeywordColumns found;
+  std::array<std::size_t, kKeywordCount> searchStart;
+  searchStart.fill(1);
+  wanted &= (1U << kKeywordCount) - 1;
+  unsigned pending = wanted;
+  const std::size_t size = text.size();
+  if (size < 2 || pending == 0) return found;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  unsigned next = kLetterNumber[bytes[0]];
+  for (std::size_t i = 0; i + 1 < size; ++i) {
+    const unsigned letter = next;
+    next = kLetterNumber[bytes[i + 1]];
+    unsigned candidates = kKeywordsByFirstLetters[(letter << 5) | next] & wanted;
+    if (candidates == 0) continue;
+    while (candidates != 0) {
+      const int k = std::countr_zero(candidates);
+      const auto slot = static_cast<std::size_t>(k);
+      candidates &= candidates - 1;
+      const std::string_view keyword = kKeywordText[slot];
+      if (i + keyword.size() > size || !RestMatches(text, i, keyword, 2)) continue;
+      const std::size_t begin = i + 1;
+      std::uint8_t& count = found.occurrenceCount[slot];
+      if (count < KeywordColumns::kListed) found.occurrences[slot][count] = static_cast<std::int16_t>(begin);
+      if (count <= KeywordColumns::kListed) ++count;
+      if ((pending & (1U << k)) == 0 || begin < searchStart[slot]) continue;
+      if (Accepted(scan, text, begin, keyword.size(), k == kEnd, searchStart[slot], offset)) {
+        found.column[slot] = static_cast<std::int16_t>(begin);
+        pending &= ~(1U << k);
+      } else {
+        searchStart[slot] = begin + keyword.size();
+      }
+    }
+  }
+  return found;
+}
+
+bool FindListedKeyword(const ScanState& scan, Keyword keyword, const KeywordColumns& listed,
+                       std::size_t shift, std::string_view text, int offset, bool& complete) {
+  const auto slot = static_cast<std::size_t>(keyword);
+  const std::size_t count = listed.occurrenceCount[slot];
+  complete = count <= KeywordColumns::kListed;
+  if (!complete) return false;
+  const std::size_t length = kKeywordText[slot].size();
+  // FindWord's loop, with the listed occurrences in place of the searches.
+  std::size_t p = 1;
+  for (std::size_t n = 0; n < count; ++n) {
+    const std::size_t begin = static_cast<std::size_t>(listed.occurrences[slot][n]) + shift;
+    if (begin + length - 1 > text.size()) break;  // cut off with the text's end
+    if (begin < p) continue;
+    if (Accepted(scan, text, begin, length, keyword == kEnd, p, offset)) return true;
+    p = begin + length;
+  }
+  return false;
+}
+
+std::string_view KeywordText(Keyword keyword) { return kKeywordText[static_cast<std::size_t>(keyword)]; }
+
+Keyword KeywordOf(std::string_view word) {
+  for (int k = 0; k < kKeywordCount; ++k) {
+    if (kKeywordText[static_cast<std::size_t>(k)] == word) return static_cast<Keyword>(k);
+  }
+  return kKeywordCount;
+}
+
+const KeywordColumns& LineKeywords(ScanState& scan, std::string_view line) {
+  KeywordMemo& memo = scan.lineKeywords;
+  if (!memo.filled || memo.line != line || memo.mask != scan.lineMask) {
+    memo.columns = FindKeywords(scan, line, 0);
+    memo.line.assign(line);
+    memo.mask = scan.lineMask;
+    memo.filled = true;
+  }
+  return memo.columns;
 }
 
 }  // namespace corvex

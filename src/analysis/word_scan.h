@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,47 @@ struct CommentState {
   bool inBraceComment = false;       // a comment opened with '{'
   bool inParenStarComment = false;   // a comment opened with "(*"
   bool operator==(const CommentState&) const = default;
+};
+
+// The keywords the line analysis and the structure bars look for.
+enum Keyword : int {
+  kBegin,
+  kEnd,
+  kRepeat,
+  kUntil,
+  kRecord,
+  kCase,
+  kConst,
+  kVar,
+  kProcedure,
+  kFunction,
+  kForward,
+  kExternal,
+  kOverlay,
+  kKeywordCount
+};
+
+// For each keyword, the column where FindWord from column 1 finds it in one text, or 0;
+// and the columns of all its occurrences in the text, whole words or not, as far as
+// kListed of them (a count above kListed tells that there are more).
+struct KeywordColumns {
+  static constexpr std::size_t kListed = 6;
+  std::array<std::int16_t, kKeywordCount> column{};
+  std::array<std::array<std::int16_t, kListed>, kKeywordCount> occurrences{};
+  std::array<std::uint8_t, kKeywordCount> occurrenceCount{};
+  bool Has(Keyword keyword) const { return column[keyword] != 0; }
+};
+
+// The upper-case text of a keyword.
+std::string_view KeywordText(Keyword keyword);
+
+// The keyword columns of the analysed line, kept with the line and mask they were
+// found in, so that the steps of one line find them once.
+struct KeywordMemo {
+  std::string line;
+  std::string mask;
+  KeywordColumns columns;
+  bool filled = false;
 };
 
 // The character classes and the comment mask shared by all source analysis.
@@ -27,17 +69,38 @@ struct ScanState {
   // Storage for the mask of the output line, which line output builds for its marking
   // and then sets aside again.
   std::string outputMask;
+  // The keywords of the analysed line (see LineKeywords).
+  KeywordMemo lineKeywords;
 };
 
 inline bool IsIdentifierChar(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// One bit for each character of a text: set for the identifier characters.
+class IdentifierBits {
+ public:
+  explicit IdentifierBits(std::string_view text);
+  // The first index at or after `from` whose character is (NextSet) or is not
+  // (NextClear) an identifier character; the text's length when there is none.
+  std::size_t NextSet(std::size_t from) const { return Next(from, 0); }
+  std::size_t NextClear(std::size_t from) const { return Next(from, ~std::uint64_t{0}); }
+
+ private:
+  std::size_t Next(std::size_t from, std::uint64_t flip) const;
+  std::size_t size_;
+  std::string bitsStore_;  // used for texts longer than the fixed store holds
+  std::array<std::uint64_t, 5> fixed_{};
+  const std::uint64_t* bits_;
+};
+
 void BuildWordDelimiters(ScanState& scan);
 inline bool IsWordDelimiter(const ScanState& scan, unsigned char c) { return scan.wordDelimiters[c]; }
 
 // The text with 'a'..'z' turned to 'A'..'Z'; every other byte unchanged.
 std::string UpperCase(std::string_view text);
+// The same, written into `upper` (whose storage is reused).
+void UpperCaseInto(std::string_view text, std::string& upper);
 
 // The comment mask of a line, carrying open comments in `state` to the next line.
 std::string CommentMask(std::string_view line, CommentState& state);
@@ -54,6 +117,27 @@ std::size_t FindUpper(std::string_view text, std::size_t from, std::string_view 
 // occurrence on success. The end of the text counts as a word boundary.
 bool FindWord(const ScanState& scan, std::string_view word, std::string_view text, int& position,
               int offset);
+
+// FindWord from column 1 with the offset for every keyword at once, in one pass over
+// the text.
+// Only the keywords whose bits (1 << keyword) are set in `wanted` are looked for.
+KeywordColumns FindKeywords(const ScanState& scan, std::string_view text, int offset,
+                            unsigned wanted = ~0U);
+
+// FindWord from column 1 with the offset for one keyword in a text whose occurrences of
+// it are those that `listed` gives for another text, moved `shift` columns to the right
+// (the text is the other one behind `shift` characters that hold no letter, changed
+// since in no letter, perhaps cut). False when the list is incomplete: `complete` then
+// tells to search the text itself.
+bool FindListedKeyword(const ScanState& scan, Keyword keyword, const KeywordColumns& listed,
+                       std::size_t shift, std::string_view text, int offset, bool& complete);
+
+// The keyword an upper-case word is, or kKeywordCount.
+Keyword KeywordOf(std::string_view word);
+
+// FindKeywords on the analysed line (offset 0), worked out once while the line and its
+// mask stay as they are.
+const KeywordColumns& LineKeywords(ScanState& scan, std::string_view line);
 
 // FindWord from column 1 with offset 0 on the analysed line.
 inline bool ContainsWord(const ScanState& scan, std::string_view word, std::string_view text) {

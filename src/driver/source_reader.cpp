@@ -126,10 +126,27 @@ namespace {
 // Whether ".FI", "(*$I" or "{$I" begins in one of columns 1 to 5: a directive's word
 // must, and then its first occurrence does.
 bool DirectiveWordEarly(const std::string& line) {
-  const std::string_view head = std::string_view(line).substr(0, 8);
-  for (const std::string_view word : {".FI", "(*$I", "{$I"}) {
-    const std::size_t at = FindUpper(head, 0, word);
-    if (at != std::string_view::npos && at < 5) return true;
+  const auto at = [&](std::size_t i) {
+    return i < line.size() ? static_cast<unsigned char>(line[i]) : 0;
+  };
+  const auto upperAt = [&](std::size_t i) {
+    const unsigned char c = at(i);
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+  };
+  for (std::size_t i = 0; i < 5 && i < line.size(); ++i) {
+    switch (line[i]) {
+      case '.':
+        if (upperAt(i + 1) == 'F' && upperAt(i + 2) == 'I') return true;
+        break;
+      case '(':
+        if (at(i + 1) == '*' && at(i + 2) == '$' && upperAt(i + 3) == 'I') return true;
+        break;
+      case '{':
+        if (at(i + 1) == '$' && upperAt(i + 2) == 'I') return true;
+        break;
+      default:
+        break;
+    }
   }
   return false;
 }

@@ -29,6 +29,24 @@ constexpr std::array<bool, 256> kAltered = [] {
   return table;
 }();
 
+// A 16-bit number in decimal, right-aligned in `width` (at most 6) columns, wider when
+// it does not fit, written at `out`. Returns the count of characters written.
+std::size_t FormatRightAligned(char* out, std::int16_t value, int width) {
+  char digits[8];
+  char* first = digits + sizeof digits;
+  unsigned rest = value < 0 ? static_cast<unsigned>(-static_cast<int>(value)) : static_cast<unsigned>(value);
+  do {
+    *--first = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) *--first = '-';
+  const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
+  std::size_t written = 0;
+  for (std::size_t pad = count; pad < static_cast<std::size_t>(width); ++pad) out[written++] = ' ';
+  for (const char* c = first; c != digits + sizeof digits; ++c) out[written++] = *c;
+  return written;
+}
+
 // The number in decimal, right-aligned in `width` columns (wider when it does not fit),
 // appended to `out`.
 void AppendRightAligned(std::string& out, long value, int width) {
@@ -60,7 +78,20 @@ bool OnWrittenPage(const RunContext& ctx) {
 
 // Structure bars: the bar of every open block in columns 11 onward, and a corner
 // with two strokes where the line opens or closes a block.
-void DrawStructureBars(const RunContext& ctx, std::string& line) {
+// The occurrences of the keywords in the source line, when `line` is that line behind
+// the number prefix and no bar character is a letter (so the bars make no occurrence).
+const KeywordColumns* SourceLineKeywords(const RunContext& ctx, bool listingLineOfSource) {
+  if (!listingLineOfSource) return nullptr;
+  const PrinterCodes& codes = ctx.codes;
+  for (const unsigned char bar : {codes.barTop, codes.barBottom, codes.barHorizontal, codes.barVertical}) {
+    if ((bar >= 'A' && bar <= 'Z') || (bar >= 'a' && bar <= 'z')) return nullptr;
+  }
+  const KeywordMemo& memo = ctx.scan.lineKeywords;
+  if (!memo.filled || memo.line != ctx.reader.currentLine) return nullptr;
+  return &memo.columns;
+}
+
+void DrawStructureBars(const RunContext& ctx, std::string& line, const KeywordColumns* source) {
   const int level = ctx.structure.level;
   const PrinterCodes& codes = ctx.codes;
   for (int column = 11; column <= level + 10 && column <= static_cast<int>(line.size()); ++column) {
@@ -70,30 +101,76 @@ void DrawStructureBars(const RunContext& ctx, std::string& line) {
   }
   const int offset = ctx.options.numberLines ? 13 : 0;
   const int corner = level + 10;
+  // Draws a corner; returns whether the line changed.
   auto drawCorner = [&](unsigned char cornerChar) {
     auto at = [&](int column) -> char* {
       return column >= 1 && column <= static_cast<int>(line.size())
                  ? &line[static_cast<std::size_t>(column - 1)]
                  : nullptr;
     };
+    bool changed = false;
     if (char* c = at(corner); c && static_cast<unsigned char>(*c) == codes.barVertical) {
+      changed = changed || *c != static_cast<char>(cornerChar);
       *c = static_cast<char>(cornerChar);
     }
     for (int column : {corner + 1, corner + 2}) {
-      if (char* c = at(column); c && *c == ' ') *c = static_cast<char>(codes.barHorizontal);
+      if (char* c = at(column); c && *c == ' ') {
+        changed = changed || codes.barHorizontal != ' ';
+        *c = static_cast<char>(codes.barHorizontal);
+      }
     }
+    return changed;
   };
-  auto found = [&](std::string_view word) {
-    int position = 1;
-    return FindWord(ctx.scan, word, line, position, offset);
+  // The keywords are searched for in the line as it stands at each search; a corner
+  // drawn can change what a later search finds, so they are found anew after it.
+  constexpr unsigned kBlockWords = 1U << kBegin | 1U << kRecord | 1U << kRepeat | 1U << kCase |
+                                   1U << kEnd | 1U << kUntil;
+  // Each keyword is judged on the line as it stands when it is searched for: a corner
+  // drawn can change what a later search finds. The source line's occurrences serve
+  // when the line is that line behind its prefix; otherwise the line is searched.
+  KeywordColumns keywords;
+  bool searched = false;
+  auto found = [&](Keyword word) {
+    bool complete = false;
+    if (source != nullptr) {
+      const bool listed = FindListedKeyword(ctx.scan, word, *source, ctx.page.lineNumberPrefix.size(),
+                                            line, offset, complete);
+      if (complete) return listed;
+    }
+    if (!searched) keywords = FindKeywords(ctx.scan, line, offset, kBlockWords);
+    searched = true;
+    return keywords.Has(word);
   };
-  for (std::string_view word : {"BEGIN", "RECORD", "REPEAT", "CASE"}) {
-    if (word == "CASE" && ctx.structure.inRecord) continue;
-    if (found(word)) drawCorner(codes.barTop);
+  auto mark = [&](Keyword word, unsigned char cornerChar) {
+    if (found(word) && drawCorner(cornerChar)) searched = false;
+  };
+  mark(kBegin, codes.barTop);
+  mark(kRecord, codes.barTop);
+  mark(kRepeat, codes.barTop);
+  if (!ctx.structure.inRecord) mark(kCase, codes.barTop);
+  mark(kEnd, codes.barBottom);
+  mark(kUntil, codes.barBottom);
+}
+
+// Whether `line` is the number prefix followed by the current source line, cut at 255
+// characters, while the line mask describes that source line, and the bars to be drawn
+// over it cannot touch a comment.
+bool IsPrefixedSourceLine(const RunContext& ctx, std::string_view line) {
+  // Bar characters that could open or close a comment or a string would change it.
+  for (const unsigned char bar : {ctx.codes.barTop, ctx.codes.barBottom, ctx.codes.barHorizontal,
+                                  ctx.codes.barVertical}) {
+    if (bar == '\'' || bar == '{' || bar == '}' || bar == '(' || bar == ')' || bar == '*') {
+      return false;
+    }
   }
-  for (std::string_view word : {"END", "UNTIL"}) {
-    if (found(word)) drawCorner(codes.barBottom);
-  }
+  const std::string& prefix = ctx.page.lineNumberPrefix;
+  const std::string& source = ctx.reader.currentLine;
+  if (ctx.scan.lineMask.size() != source.size()) return false;
+  const std::size_t whole = prefix.size() + source.size();
+  if (line.size() != (whole < kMaxText ? whole : kMaxText) || line.size() < prefix.size()) return false;
+  const std::string_view tail = line.substr(prefix.size());
+  return line.compare(0, prefix.size(), prefix) == 0 &&
+         tail == std::string_view(source).substr(0, tail.size());
 }
 
 // Reads every byte that is waiting; any non-zero byte interrupts the output.
@@ -135,10 +212,11 @@ std::string PrepareLinePrefix(RunContext& ctx) {
   std::string& prefix = ctx.page.lineNumberPrefix;
   prefix.clear();
   if (!ctx.options.numberLines) return prefix;
-  AppendRightAligned(prefix, ctx.reader.globalLineNumber, 5);
+  char number[8];
+  prefix.append(number, FormatRightAligned(number, ctx.reader.globalLineNumber, 5));
   prefix.push_back(' ');
   if (ctx.reader.includeActive) {
-    AppendRightAligned(prefix, ctx.reader.includeLineNumber, 4);
+    prefix.append(number, FormatRightAligned(number, ctx.reader.includeLineNumber, 4));
     prefix += "    ";
   } else {
     prefix += "        ";
@@ -159,21 +237,20 @@ void MarkReservedWords(RunContext& ctx, std::string& text) {
   // tested is that of the delimiter after the word, or of the word's last character
   // at the end of the line. No reserved word is shorter than 2 or longer than 15
   // characters, and all of them begin with a letter.
+  const IdentifierBits words(text);
   char word[16];
   std::string marked;  // the line with the hilite codes, when they are wanted
   std::size_t copied = 0;  // characters of text already in marked
-  std::size_t i = 0;
-  for (;;) {
-    while (i < size && kWordChar[static_cast<unsigned char>(data[i])] == 0) ++i;
-    if (i >= size) break;
+  for (std::size_t i = words.NextSet(0); i < size; i = words.NextSet(i)) {
     const std::size_t start = i;
-    while (i < size && kWordChar[static_cast<unsigned char>(data[i])] != 0) ++i;
+    i = words.NextClear(i);
     const std::size_t length = i - start;
     const std::size_t column = i < size ? i + 1 : size;
     if (length < 2 || length > 15 || column > mask.size() || mask[column - 1] != '0') continue;
     if (kWordChar[static_cast<unsigned char>(data[start])] <= '9') continue;
+    std::memset(word, 0, sizeof word);
     for (std::size_t k = 0; k < length; ++k) word[k] = kWordChar[static_cast<unsigned char>(data[start + k])];
-    if (!IsReserved(ctx.reserved, std::string_view(word, length))) continue;
+    if (!IsReservedPacked(ctx.reserved, PackWord(word, length))) continue;
     if (!hilite) {
       if (toUpper) std::memcpy(&text[start], word, length);
       continue;
@@ -200,18 +277,36 @@ void MarkReservedWords(RunContext& ctx, std::string& text) {
 void WriteListingLine(RunContext& ctx, std::string text) {
   if (ctx.end.ended) return;  // the program was ended at a pause
   std::string& line = text;
-  if (ctx.structure.level > 0) DrawStructureBars(ctx, line);
+  // Whether this is the current source line behind its number prefix (cut at 255),
+  // whose comment mask the analysis of the line has built.
+  const bool listingLineOfSource = IsPrefixedSourceLine(ctx, line);
+  if (ctx.structure.level > 0) {
+    DrawStructureBars(ctx, line, SourceLineKeywords(ctx, listingLineOfSource));
+  }
   if (ctx.options.reservedUpperCase || ctx.options.hiliteReserved) {
     // The marking works on the mask of the output line; the analysed line's mask and
     // comment state are kept for the steps after the output.
     ScanState& scan = ctx.scan;
-    const CommentState keptState = scan.commentState;
-    scan.commentState = scan.lineStartCommentState;
     scan.lineMask.swap(scan.outputMask);
-    CommentMaskInto(line, scan.commentState, scan.lineMask);
+    if (!listingLineOfSource) {
+      const CommentState keptState = scan.commentState;
+      scan.commentState = scan.lineStartCommentState;
+      CommentMaskInto(line, scan.commentState, scan.lineMask);
+      scan.commentState = keptState;
+    } else {
+      // The numbers of the prefix open no comment or string, and the bars drawn over
+      // its blanks and the line's leading blanks neither: the mask is the analysed
+      // line's, after as many columns as the prefix has, marked as the comment open
+      // at the start of the line leaves them.
+      const CommentState& start = scan.lineStartCommentState;
+      const std::string& prefix = ctx.page.lineNumberPrefix;
+      const char fill = start.inBraceComment || start.inParenStarComment ? '1' : '0';
+      scan.lineMask.assign(prefix.size(), fill);
+      scan.lineMask.append(scan.outputMask);
+      if (scan.lineMask.size() > line.size()) scan.lineMask.resize(line.size());
+    }
     MarkReservedWords(ctx, line);
     scan.lineMask.swap(scan.outputMask);
-    scan.commentState = keptState;
   }
 
   WriteToSink(ctx, ctx.codes.marginText);
@@ -278,10 +373,10 @@ void ShowProgress(RunContext& ctx, Progress what) {
     screen.Write("Printing <" + RightAligned(ctx.page.pageNumber, 3) + ">");
   } else {
     screen.GotoXY(63, 19);
-    std::string text = "  line <";
-    AppendRightAligned(text, ctx.reader.globalLineNumber, 5);
-    text.push_back('>');
-    screen.Write(text);
+    char text[16] = "  line <";
+    const std::size_t digits = FormatRightAligned(text + 8, ctx.reader.globalLineNumber, 5);
+    text[8 + digits] = '>';
+    screen.Write(std::string_view(text, 9 + digits));
   }
 }
 
