@@ -14,15 +14,11 @@ constexpr std::string_view kPlainDotCommands[] = {
     ".RP", ".SV", ".AV", ".RV", ".DF", ".BP", ".FM", ".CP", ".PC", ".PL", ".LH", ".UJ"};
 constexpr std::string_view kHeadingDotCommands[] = {".OP", ".MB", ".MT", ".HE"};
 
-bool Has(const RunContext& ctx, std::string_view word) {
-  return ContainsWord(ctx.scan, word, ctx.reader.currentLine);
-}
+// The keywords of the current line are found once for all the steps of the line.
+bool Has(const KeywordColumns& keywords, Keyword word) { return keywords.Has(word); }
 
 // Where the word starts on the current line, or 0.
-int FindOnLine(const RunContext& ctx, std::string_view word) {
-  int position = 1;
-  return FindWord(ctx.scan, word, ctx.reader.currentLine, position, 0) ? position : 0;
-}
+int FindOnLine(const KeywordColumns& keywords, Keyword word) { return keywords.column[word]; }
 
 bool InProgramText(const ScanState& scan, std::size_t index) {
   return index >= scan.lineMask.size() || scan.lineMask[index] != '1';
@@ -36,12 +32,12 @@ bool DotCommandPresent(const std::string& upperLine, std::string_view command) {
 
 std::int16_t Decrement(std::int16_t value) { return static_cast<std::int16_t>(value - 1); }
 
-void RaiseLevel(RunContext& ctx) {
+void RaiseLevel(RunContext& ctx, const KeywordColumns& keywords) {
   StructureState& structure = ctx.structure;
-  if (Has(ctx, "BEGIN")) {
+  if (Has(keywords, kBegin)) {
     // A BEGIN outside every routine at level 0 opens the main program's body, unless
     // the line holds a routine heading (a routine written on one line).
-    const bool heading = Has(ctx, "PROCEDURE") || Has(ctx, "FUNCTION");
+    const bool heading = Has(keywords, kProcedure) || Has(keywords, kFunction);
     if (ctx.declarations.scopeDepth == 0 && structure.level == 0 && ctx.options.showProgramFlow &&
         !heading) {
       ctx.procedures.inMainBody = true;
@@ -49,13 +45,13 @@ void RaiseLevel(RunContext& ctx) {
     }
     structure.level = static_cast<std::int16_t>(structure.level + 1);
   }
-  if (Has(ctx, "REPEAT")) structure.level = static_cast<std::int16_t>(structure.level + 1);
-  if (Has(ctx, "RECORD")) {
+  if (Has(keywords, kRepeat)) structure.level = static_cast<std::int16_t>(structure.level + 1);
+  if (Has(keywords, kRecord)) {
     structure.level = static_cast<std::int16_t>(structure.level + 1);
     structure.inRecord = true;
   }
   // A CASE inside a record is a variant part with no END of its own.
-  if (!structure.inRecord && Has(ctx, "CASE")) {
+  if (!structure.inRecord && Has(keywords, kCase)) {
     structure.level = static_cast<std::int16_t>(structure.level + 1);
   }
 }
@@ -96,16 +92,17 @@ void StartDeclarationPart(RunContext& ctx, int startColumn) {
   ScanDeclarations(ctx, ctx.reader.currentLine, startColumn);
 }
 
-void HandDeclarationsOrUses(RunContext& ctx, std::int16_t lineStartLevel, bool headingDropped) {
-  if (const int at = FindOnLine(ctx, "CONST")) {
+void HandDeclarationsOrUses(RunContext& ctx, const KeywordColumns& keywords,
+                            std::int16_t lineStartLevel, bool headingDropped) {
+  if (const int at = FindOnLine(keywords, kConst)) {
     StartDeclarationPart(ctx, at + 5);
-  } else if (const int procedure = FindOnLine(ctx, "PROCEDURE")) {
+  } else if (const int procedure = FindOnLine(keywords, kProcedure)) {
     PushScope(ctx, lineStartLevel, headingDropped);
     ScanParameterList(ctx, procedure + 9);
-  } else if (const int function = FindOnLine(ctx, "FUNCTION")) {
+  } else if (const int function = FindOnLine(keywords, kFunction)) {
     PushScope(ctx, lineStartLevel, headingDropped);
     ScanParameterList(ctx, function + 8);
-  } else if (const int var = FindOnLine(ctx, "VAR")) {
+  } else if (const int var = FindOnLine(keywords, kVar)) {
     StartDeclarationPart(ctx, var + 4);
   } else if (ctx.declarations.inDeclarationPart) {
     ScanDeclarations(ctx, ctx.reader.currentLine, 1);
@@ -115,8 +112,9 @@ void HandDeclarationsOrUses(RunContext& ctx, std::int16_t lineStartLevel, bool h
 }
 
 void ApplyDotCommands(RunContext& ctx) {
+  // Every dot command begins with a '.' in columns 1 to 5.
+  if (!DotCommandPresent(ctx.reader.currentLine, ".")) return;
   const std::string upper = UpperCase(ctx.reader.currentLine);
-  if (!DotCommandPresent(upper, ".")) return;
   StructureState& structure = ctx.structure;
   if (DotCommandPresent(upper, ".PO")) {
     SetMargin(ctx, upper);
@@ -180,13 +178,16 @@ void ClassifyLine(RunContext& ctx) {
   const bool headingDropped = ctx.procedures.headingDropped;
   ctx.procedures.lineMaskBuilt = false;
   ctx.procedures.headingDropped = false;
-  if (!maskBuilt) ctx.scan.lineMask = CommentMask(ctx.reader.currentLine, ctx.scan.commentState);
+  if (!maskBuilt) CommentMaskInto(ctx.reader.currentLine, ctx.scan.commentState, ctx.scan.lineMask);
 
   const ListingOptions& options = ctx.options;
   const std::int16_t lineStartLevel = ctx.structure.level;
-  if (options.showStructure || options.showProgramFlow) RaiseLevel(ctx);
-  if (options.variableIndex || options.showProgramFlow) {
-    HandDeclarationsOrUses(ctx, lineStartLevel, headingDropped);
+  const bool structure = options.showStructure || options.showProgramFlow;
+  const bool declarations = options.variableIndex || options.showProgramFlow;
+  if (structure || declarations) {
+    const KeywordColumns& keywords = LineKeywords(ctx.scan, ctx.reader.currentLine);
+    if (structure) RaiseLevel(ctx, keywords);
+    if (declarations) HandDeclarationsOrUses(ctx, keywords, lineStartLevel, headingDropped);
   }
   ApplyDotCommands(ctx);
 }
@@ -201,15 +202,16 @@ void CloseScopes(RunContext& ctx) {
   };
   const auto pop = [&] { table.scopeDepth = static_cast<std::uint8_t>(table.scopeDepth - 1); };
 
+  const KeywordColumns& keywords = LineKeywords(ctx.scan, ctx.reader.currentLine);
   // A routine declared FORWARD or EXTERNAL has no body.
-  if (Has(ctx, "FORWARD") && topLevelIs(structure.level)) pop();
-  if (Has(ctx, "EXTERNAL") && topLevelIs(structure.level)) pop();
-  if (Has(ctx, "END")) {
+  if (Has(keywords, kForward) && topLevelIs(structure.level)) pop();
+  if (Has(keywords, kExternal) && topLevelIs(structure.level)) pop();
+  if (Has(keywords, kEnd)) {
     if (topLevelIs(structure.level - 1)) pop();
     structure.level = Decrement(structure.level);
     structure.inRecord = false;
   }
-  if (Has(ctx, "UNTIL")) structure.level = Decrement(structure.level);
+  if (Has(keywords, kUntil)) structure.level = Decrement(structure.level);
 }
 
 void SetMargin(RunContext& ctx, const std::string& upperLine) {

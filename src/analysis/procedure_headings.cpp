@@ -34,8 +34,8 @@ struct LineScan {
 
 void Rebuild(RunContext& ctx, LineScan& line) {
   ctx.scan.commentState = line.startState;
-  line.upper = UpperCase(ctx.reader.currentLine);
-  ctx.scan.lineMask = CommentMask(line.upper, ctx.scan.commentState);
+  UpperCaseInto(ctx.reader.currentLine, line.upper);
+  CommentMaskInto(line.upper, ctx.scan.commentState, ctx.scan.lineMask);
 }
 
 void RecordCall(RunContext& ctx, std::int16_t entry) {
@@ -110,10 +110,12 @@ std::string HeadingName(const std::string& upper, int column) {
 }
 
 void RegisterHeading(RunContext& ctx, const std::string& upper) {
-  int column = 1;
-  if (!FindWord(ctx.scan, "FUNCTION", upper, column, 0)) {
-    column = 1;
-    if (!FindWord(ctx.scan, "PROCEDURE", upper, column, 0)) return;
+  // The keywords are found in the line as written: case makes no difference to them.
+  const KeywordColumns& keywords = LineKeywords(ctx.scan, ctx.reader.currentLine);
+  int column = keywords.column[kFunction];
+  if (column == 0) {
+    column = keywords.column[kProcedure];
+    if (column == 0) return;
   }
   ProcedureTables& tables = ctx.procedures;
   if (tables.procedureCount >= kMaxProcedures) {
@@ -125,7 +127,7 @@ void RegisterHeading(RunContext& ctx, const std::string& upper) {
 
   if (ctx.options.showProgramFlow && MemoryToSpare(ctx)) {
     auto code = static_cast<std::int16_t>(entry + 300 * ctx.declarations.scopeDepth);
-    if (ContainsWord(ctx.scan, "OVERLAY", upper)) code = static_cast<std::int16_t>(-code);
+    if (keywords.Has(kOverlay)) code = static_cast<std::int16_t>(-code);
     AppendFlowRecord(tables, code, tables.flowHead);
   }
 
@@ -150,6 +152,13 @@ std::string PageReference(const RunContext& ctx, std::int16_t page) {
 }
 
 void AddToNameIndex(NameIndex& index, const std::string& name, std::int16_t entry) {
+  const auto set = [&](unsigned pair) { index.namePairs[pair / 64] |= std::uint64_t{1} << (pair % 64); };
+  if (name.size() == 1) {
+    const auto first = static_cast<unsigned char>(name[0]);
+    index.oneCharacterName[first] = true;
+    for (unsigned second = 0; second < 256; ++second) set(first * 256U + second);
+  }
+  if (name.size() >= 2) set(static_cast<unsigned char>(name[0]) * 256U + static_cast<unsigned char>(name[1]));
   std::size_t node = 0;
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
@@ -164,7 +173,16 @@ void AddToNameIndex(NameIndex& index, const std::string& name, std::int16_t entr
 
 std::vector<std::int16_t> EntriesOccurringIn(const NameIndex& index, std::string_view text) {
   std::vector<std::int16_t> found;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  unsigned pair = text.empty() ? 0 : bytes[0];
   for (std::size_t start = 0; start < text.size(); ++start) {
+    // Only where a name can begin is the trie walked.
+    if (start + 1 < text.size()) {
+      pair = ((pair << 8) | bytes[start + 1]) & 0xFFFF;
+      if ((index.namePairs[pair / 64] & (std::uint64_t{1} << (pair % 64))) == 0) continue;
+    } else if (!index.oneCharacterName[bytes[start]]) {
+      break;
+    }
     std::size_t node = 0;
     for (std::size_t i = start; i < text.size(); ++i) {
       node = static_cast<std::size_t>(index.nodes[node].child[static_cast<unsigned char>(text[i])]);

@@ -39,6 +39,12 @@ struct NameIndex {
     std::vector<std::int16_t> entries;  // entry numbers whose name ends here
   };
   std::vector<Node> nodes = std::vector<Node>(1);
+  // The characters that are whole names, and one bit for each pair of characters (at
+  // first * 256 + second) that begins a name or whose first character is a whole name:
+  // a walk can find an entry only where such a pair, or a last character that is a
+  // whole name, begins.
+  std::array<bool, 256> oneCharacterName{};
+  std::array<std::uint64_t, 256 * 256 / 64> namePairs{};
 };
 
 // The procedure table, the call table and the flow chains.
