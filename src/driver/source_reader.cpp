@@ -11,12 +11,23 @@ bool MainFileAtEnd(RunContext& ctx) {
   return !ctx.reader.mainFile || TextAtEnd(*ctx.reader.mainFile);
 }
 
+int SourceReadError(const ReaderState& reader) {
+  if (reader.closedIncludeError != 0) return reader.closedIncludeError;
+  if (reader.includeFile && reader.includeFile->error() != 0) return reader.includeFile->error();
+  return reader.mainFile ? reader.mainFile->error() : 0;
+}
+
+void CloseIncludeFile(ReaderState& reader) {
+  if (reader.includeFile && reader.closedIncludeError == 0) {
+    reader.closedIncludeError = reader.includeFile->error();
+  }
+  reader.includeFile.reset();
+  reader.includeActive = false;
+}
+
 void ReadSourceLine(RunContext& ctx) {
   ReaderState& reader = ctx.reader;
-  if (reader.includeActive && TextAtEnd(*reader.includeFile)) {
-    reader.includeFile.reset();
-    reader.includeActive = false;
-  }
+  if (reader.includeActive && TextAtEnd(*reader.includeFile)) CloseIncludeFile(reader);
   if (!reader.includeActive) reader.includeChain.clear();
   ByteReader& file = reader.includeActive ? *reader.includeFile : *reader.mainFile;
 
@@ -117,7 +128,7 @@ void CheckIncludeDirective(RunContext& ctx, const std::string& line) {
     return;  // a file that led here: following it would repeat forever
   }
 
-  reader.includeFile.reset();
+  CloseIncludeFile(reader);
   reader.includeActive = true;
   reader.includeFileName = name;
   int error = 0;
