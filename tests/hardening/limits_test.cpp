@@ -30,7 +30,16 @@ struct Limit {
   int lines;
   std::vector<std::string> options;
   std::vector<std::string> mustAppear;  // texts the listing must hold
+  std::function<void(const MemoryRun&)> check = [](const MemoryRun&) {};
 };
+
+int Count(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
 
 const std::map<std::string, std::function<Limit()>>& LimitSources() {
   static const std::map<std::string, std::function<Limit()>> all = {
@@ -63,7 +72,9 @@ const std::map<std::string, std::function<Limit()>>& LimitSources() {
        [] {
          return Limit{Numbered("procedure r", 1, 400, "; begin end;\n") + "begin\n" +
                           Numbered("r", 1, 400, ";\n") + "end.\n",
-                      802, {}, {}};
+                      802, {}, {}, [](const MemoryRun& run) {
+                        EXPECT_EQ(run.ctx->procedures.procedureCount, 299);
+                      }};
        }},
       // 400 headings without bodies: none of their scopes is ever closed.
       {"HeadingsWithoutBodies400",
@@ -72,23 +83,42 @@ const std::map<std::string, std::function<Limit()>>& LimitSources() {
       {"Calls3000",
        [] {
          return Limit{"procedure r; begin end;\nbegin\n" + Repeat("r;\n", 3000) + "end.\n", 3003, {},
-                      {}};
+                      {}, [](const MemoryRun& run) {
+                        EXPECT_EQ(run.ctx->procedures.callCount, 2000);
+                        EXPECT_EQ(Count(run.listing, "{PG  1}"), 3000);
+                      }};
        }},
+      // 25 names a line; the count of names wraps three times.
       {"Names100000",
        [] {
-         return Limit{"var\n" + Numbered("  v", 1, 100000, ": integer;\n") + "begin\n  v1 := v100000;\nend.\n",
-                      100004, {}, {}};
+         std::string source = "var\n";
+         for (int line = 0; line < 4000; ++line) {
+           source += Numbered(" v", line * 25 + 1, line * 25 + 24, ",") + " v" +
+                     std::to_string(line * 25 + 25) + ": integer;\n";
+         }
+         return Limit{source + "begin\n  v1 := v100000;\nend.\n", 4004, {}, {},
+                      [](const MemoryRun& run) {
+                        EXPECT_EQ(run.ctx->declarations.declarationCount,
+                                  static_cast<std::int16_t>(100000));
+                      }};
        }},
       // The reserve is reached before the first record.
       {"HeapOfOneParagraph",
        [] {
          return Limit{"var a: integer;\nprocedure r(b: integer); begin a := b end;\nbegin r(a) end.\n", 3,
-                      {"--heap=1"}, {}};
+                      {"--heap=1"}, {}, [](const MemoryRun& run) {
+                        EXPECT_TRUE(run.ctx->declarations.records.empty());
+                        EXPECT_TRUE(run.ctx->procedures.flowRecords.empty());
+                      }};
        }},
       {"HeapJustAboveTheReserve",
        [] {
+         // The first record takes the figure from 801 to 798.
          return Limit{"var a, b, c: integer;\nprocedure r(d: integer); begin a := d end;\nbegin r(a) end.\n",
-                      3, {"--heap=801"}, {}};
+                      3, {"--heap=801"}, {}, [](const MemoryRun& run) {
+                        EXPECT_EQ(run.ctx->declarations.records.size(), 1u);
+                        EXPECT_TRUE(run.ctx->procedures.flowRecords.empty());
+                      }};
        }},
       // r1 calls r2, which calls r3, ... down to r60: a chain longer than the 50
       // routines the flow diagram keeps on its path.
@@ -130,6 +160,7 @@ TEST_P(AtTheLimit, ListedToTheEndAndClosed) {
     EXPECT_NE(run.listing.find(text), std::string::npos) << text;
   }
   EXPECT_LT(run.listing.size(), 2000u * static_cast<std::size_t>(input.lines + 100));
+  input.check(run);
   EXPECT_LT(seconds, 20.0);
 }
 
