@@ -1,0 +1,51 @@
+#include "analysis/reserved_words.h"
+
+#include <array>
+
+namespace corvex {
+namespace {
+
+// The reserved words of the dialect with its standard types, constants, variables,
+// procedures and functions (graphics, turtle graphics and overlays included).
+constexpr std::array<std::string_view, 228> kReservedWords = {
+    "ABS", "ABSOLUTE", "ADDR", "AND", "APPEND", "ARC", "ARCTAN", "ARRAY", "ASSIGN", "AUX",
+    "AUXINPTR", "AUXOUTPTR", "BACK", "BEGIN", "BIOS", "BIOSHL", "BDOSHL", "BLOCKREAD",
+    "BLOCKWRITE", "BOOLEAN", "BUFLEN", "BYTE", "CASE", "CHAIN", "CHAR", "CHDIR", "CHR", "CIRCLE",
+    "CLOSE", "CLREOL", "CLRSCR", "CLEARSCREEN", "COLORTABLE", "CON", "CONINPTR", "CONOUTPTR",
+    "CONCAT", "CONST", "CONSTPTR", "COPY", "COS", "CRTEXIT", "CRTINIT", "CSEG", "DELLINE",
+    "DELAY", "DELETE", "DISPOSE", "DIV", "DO", "DOWNTO", "DRAW", "DSEG", "ELSE", "END", "EOF",
+    "EOLN", "ERASE", "EXECUTE", "EXIT", "EXP", "FALSE", "FILE", "FILEPOS", "FILESIZE", "FILLCHAR",
+    "FILLPATTERN", "FILLSHAPE", "FLUSH", "FOR", "FORWD", "FORWARD", "FRAC", "FREEMEM", "FUNCTION",
+    "GET", "GETMEM", "GETDOTCOLOR", "GETDIR", "GETPIC", "GOTO", "GOTOXY", "GRAPHBACKGROUND",
+    "GRAPHCOLORMODE", "GRAPHMODE", "GRAPHWINDOW", "HALT", "HEADING", "HIDETURTLE", "HEAPPTR",
+    "HI", "HIRES", "HIRESCOLOR", "HOME", "IF", "IN", "INLINE", "INPUT", "INSLINE", "INSERT",
+    "INT", "INTR", "INTEGER", "IORESULT", "KBD", "KEYPRESSED", "LABEL", "LENGTH", "LN", "LO",
+    "LONGFILEPOS", "LONGFILESIZE", "LONGSEEK", "LOWVIDEO", "LST", "LSTOUTPTR", "MARK", "MAXINT",
+    "MAXAVAIL", "MEM", "MEMAVAIL", "MEMW", "MKDIR", "MOVE", "MOD", "MSDOS", "NEW", "NIL",
+    "NOSOUND", "NORMVIDEO", "NOT", "NOWRAP", "ODD", "OF", "OFS", "OR", "ORD", "OUTPUT", "OVRPATH",
+    "OVRDRIVE", "PACK", "PACKED", "PAGE", "PALETTE", "PARAMCOUNT", "PARAMSTR", "PATTERN",
+    "PENDOWN", "PENUP", "PI", "PLOT", "PORT", "PORTW", "POS", "PRED", "PROCEDURE", "PROGRAM",
+    "PTR", "PUT", "PUTPIC", "RANDOM", "RANDOMIZE", "READ", "READLN", "REAL", "RECORD", "RELEASE",
+    "RENAME", "REPEAT", "RESET", "REWRITE", "RMDIR", "ROUND", "SEEK", "SEG", "SET", "SETHEADING",
+    "SETPENCOLOR", "SETPOSITION", "SHL", "SHOWTURTLE", "SHR", "SIN", "SIZEOF", "SEEKEOF",
+    "SEEKEOLN", "SOUND", "SQR", "SQRT", "SSEG", "STR", "STRING", "SUCC", "SWAP", "TEXT",
+    "TEXTBACKGROUND", "TEXTCOLOR", "TEXTMODE", "THEN", "TO", "TRM", "TRUE", "TRUNC", "TRUNCATE",
+    "TURNLEFT", "TURNRIGHT", "TURTLEDELAY", "TURTLETHERE", "TURTLEWINDOW", "TYPE", "UPCASE",
+    "UNPACK", "UNTIL", "USR", "USRINPTR", "USROUTPTR", "VAL", "VAR", "WHEREX", "WHEREY", "WHILE",
+    "WITH", "WRAP", "WRITE", "WRITELN", "XCOR", "XOR", "YCOR",
+};
+
+}  // namespace
+
+void FillReservedWords(ReservedWordTable& table) {
+  table.words.clear();
+  table.words.reserve(kReservedWords.size() * 2);
+  for (const std::string_view word : kReservedWords) table.words.insert(word);
+  table.words.insert(std::string_view());  // the empty text is in the table too
+}
+
+bool IsReserved(const ReservedWordTable& table, std::string_view word) {
+  return word.size() <= 15 && table.words.count(word) != 0;
+}
+
+}  // namespace corvex

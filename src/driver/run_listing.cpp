@@ -1,0 +1,252 @@
+#include "driver/run_listing.h"
+
+#include "analysis/line_classifier.h"
+#include "analysis/procedure_headings.h"
+#include "driver/run_context.h"
+#include "output/page_heading.h"
+#include "ui/main_menu.h"
+#include "xref/cross_reference.h"
+#include "xref/flow_diagram.h"
+#include "xref/variable_index.h"
+
+namespace corvex {
+namespace {
+
+// Ends the run with "Runtime error N" on the screen and on standard error.
+int RuntimeError(RunContext& ctx, int number) {
+  const std::string text = "Runtime error " + std::to_string(number);
+  ctx.platform.screen.WriteLine(text);
+  ctx.platform.devices.ErrorLine(text);
+  return number;
+}
+
+// The status of a run whose sink failed: a reader that went away ends it quietly.
+int SinkFailure(RunContext& ctx, int error) {
+  if (error == io_error::kReaderStopped) return 0;
+  return RuntimeError(ctx, error);
+}
+
+int SinkError(const RunContext& ctx) { return ctx.page.sink ? ctx.page.sink->error() : 0; }
+
+bool OpenSink(RunContext& ctx, int* error) {
+  *error = 0;
+  if (ctx.options.listToScreen) {
+    ctx.page.sink = ctx.platform.devices.OpenScreen();
+  } else if (!ctx.options.listToDisk) {
+    ctx.page.sink = ctx.platform.devices.OpenPrinter(error);
+  } else {
+    ctx.page.sink = ctx.platform.files.Create(ctx.options.diskFileName, error);
+  }
+  return ctx.page.sink != nullptr;
+}
+
+void SendPrinterSetUp(RunContext& ctx) {
+  WriteToSink(ctx, "\x1b\x40");
+  if (ctx.options.charsPerInch == 17) {
+    WriteToSink(ctx, ctx.codes.pitch17);
+  } else if (ctx.options.charsPerInch != 10) {
+    WriteToSink(ctx, ctx.codes.pitch12);
+  }
+}
+
+void ReportNotFound(RunContext& ctx) {
+  ScreenModel& screen = ctx.platform.screen;
+  screen.Write("\x07\n\r");
+  screen.WriteLine("FILE : " + ctx.options.sourceFileName + " Not Found");
+  ctx.platform.devices.ErrorLine("FILE : " + ctx.options.sourceFileName + " Not Found");
+}
+
+void CloseSource(RunContext& ctx) {
+  ctx.reader.includeFile.reset();
+  ctx.reader.mainFile.reset();
+}
+
+bool AnalysisScanWanted(const ListingOptions& options) {
+  return options.indexNumbers || options.procedureCrossIndex || options.showProgramFlow;
+}
+
+// Waits for one key, and a second byte that is ready at once.
+void WaitForKey(RunContext& ctx) {
+  KeyboardDevice& keyboard = ctx.platform.keyboard;
+  keyboard.ReadByte();
+  if (keyboard.KeyReady()) keyboard.ReadByte();
+}
+
+enum class LoopEnd { kEndOfFile, kStopped, kQuit, kFailed };
+
+// One pass over the source: every line is read, analysed, written and counted.
+LoopEnd ListLines(RunContext& ctx) {
+  ListingOptions& options = ctx.options;
+  ReaderState& reader = ctx.reader;
+  PageState& page = ctx.page;
+  while (!MainFileAtEnd(ctx)) {
+    if (page.outputPaused) return LoopEnd::kStopped;
+    ReadSourceLine(ctx);
+    ctx.structure.dotCommandLine = false;
+    ctx.scan.lineStartCommentState = ctx.scan.commentState;
+    if (AnalysisScanWanted(options)) ScanHeadings(ctx);
+    ClassifyLine(ctx);
+    const bool listed = options.numberLines || !ctx.structure.dotCommandLine;
+    if (listed) WritePageHeading(ctx);
+    if (page.pageNumber > options.endingPage) return LoopEnd::kStopped;
+
+    if (options.startingPage <= page.pageNumber && page.pageNumber <= options.endingPage) {
+      const std::string prefix = PrepareLinePrefix(ctx);
+      if (listed && !page.outputPaused) {
+        std::string text = prefix + reader.currentLine;
+        CutText(text);
+        WriteListingLine(ctx, std::move(text));
+      }
+    } else if (ctx.platform.keyboard.KeyReady()) {
+      WaitForKey(ctx);
+      if (PausePrompt(ctx)) return LoopEnd::kQuit;
+    }
+    if (ctx.end.ended) return LoopEnd::kQuit;
+
+    CheckIncludeDirective(ctx, reader.currentLine);
+    reader.globalLineNumber = static_cast<std::int16_t>(reader.globalLineNumber + 1);
+    if (listed) page.pageLine = static_cast<std::int16_t>(page.pageLine + 1);
+    if (reader.includeActive) {
+      reader.includeLineNumber = static_cast<std::int16_t>(reader.includeLineNumber + 1);
+    }
+    CloseScopes(ctx);
+    if (PageIsFull(ctx, 75) || ctx.structure.pageBreakRequested) {
+      StartNewPage(ctx, PageForm::kListing);
+    }
+    ShowProgress(ctx, Progress::kLine);
+    if (SinkError(ctx) != 0) return LoopEnd::kFailed;
+    const int readError = reader.mainFile->error() != 0 ? reader.mainFile->error()
+                          : reader.includeFile          ? reader.includeFile->error()
+                                                        : 0;
+    if (readError != 0) {
+      EndRun(ctx, RuntimeError(ctx, readError));
+      return LoopEnd::kQuit;
+    }
+  }
+  return LoopEnd::kEndOfFile;
+}
+
+// Closing steps 5 to 10: the variable report, the last page feed, the end codes.
+int FinishListing(RunContext& ctx, bool fromStepFive) {
+  ListingOptions& options = ctx.options;
+  PageState& page = ctx.page;
+  if (fromStepFive) {
+    PrintVariableIndex(ctx);
+    if (ctx.options.listToScreen && ctx.interactive) {
+      WriteToSink(ctx, " \r\n    Press any Key to continue\r\n");
+      if (page.sink) page.sink->Flush();
+      WaitForKey(ctx);
+    }
+    WritePageFeed(ctx);
+    page.pageLine = 1;
+    page.pageNumber = static_cast<std::int16_t>(page.pageNumber + 1);
+    ctx.structure.pageBreakRequested = false;
+  }
+  if (page.pageNumber <= options.endingPage && !options.listToScreen && !page.outputPaused) {
+    WriteToSink(ctx, ctx.codes.endCodes);
+  }
+  const int error = page.sink ? page.sink->Close() : 0;
+  if (ctx.end.ended) return ctx.end.exitCode;
+  if (error != 0) return SinkFailure(ctx, error);
+
+  ScreenModel& screen = ctx.platform.screen;
+  screen.SetColors(15, 0);
+  screen.SetBorder(0);
+  screen.FullWindow();
+  screen.ClearWindow();
+  return 0;
+}
+
+}  // namespace
+
+int Startup(RunContext& ctx) {
+  BuildWordDelimiters(ctx.scan);
+  ctx.options.variableIndex = false;
+  PrinterCodes& codes = ctx.codes;
+  codes.barTop = 0xDA;
+  codes.barBottom = 0xC0;
+  codes.barHorizontal = 0xC4;
+  codes.barVertical = 0xB3;
+  ctx.declarations.scopeDepth = 0;
+  ctx.declarations.declarationCount = 0;
+  FillReservedWords(ctx.reserved);
+  ctx.stamps.dateStamp = ReadDateStamp(ctx);
+  ctx.stamps.timeStamp = ReadTimeStamp(ctx);
+  ctx.stamps.dateStamp = ReadDateStamp(ctx);
+  codes.marginText = StringOfChar(' ', codes.leftMargin);
+  ctx.options.flowLevelLimit = 99;
+  if (const int error = LoadPrinterDefinition(ctx); error != 0) return error;
+  ApplyCommandLineOptions(ctx.commandLine, ctx.options);
+  return 0;
+}
+
+int RunListing(RunContext& ctx) {
+  if (const int error = Startup(ctx); error != 0) return RuntimeError(ctx, error);
+
+  if (ctx.interactive) {
+    MainMenu(ctx);
+    if (ctx.end.ended) return ctx.end.exitCode;
+  } else {
+    ApplyCommandLineName(ctx, kMaxFileName);
+    ctx.ui.menuCommand = 'P';
+  }
+  ListingOptions& options = ctx.options;
+  if (ctx.ui.menuCommand == 'Q') {
+    ScreenModel& screen = ctx.platform.screen;
+    screen.SetColors(15, 0);
+    screen.SetBorder(0);
+    screen.FullWindow();
+    screen.ClearWindow();
+    return 0;
+  }
+  ctx.ui.helpContext = kNoHelp;
+
+  int error = 0;
+  if (!OpenSink(ctx, &error)) return RuntimeError(ctx, error);
+  if (options.sourceFileName.empty()) return FinishListing(ctx, true);
+  if (!options.listToScreen) SendPrinterSetUp(ctx);
+  ScreenModel& screen = ctx.platform.screen;
+  if (!options.listToScreen) {
+    screen.GotoXY(1, 24);
+    screen.Write(" Press any key to stop printer");
+  }
+  screen.ClearToEndOfLine();
+
+  ctx.reader.mainFile = ctx.platform.files.OpenRead(options.sourceFileName, &error);
+  if (!ctx.reader.mainFile) {
+    ReportNotFound(ctx);
+    const int closeError = ctx.page.sink->Close();
+    if (closeError != 0) return SinkFailure(ctx, closeError);
+    return kExitNotFound;
+  }
+  ctx.page.pageNumber = 1;
+  ctx.page.pageLine = 1;
+  ctx.reader.globalLineNumber = 1;
+  ShowProgress(ctx, Progress::kPage);
+
+  switch (ListLines(ctx)) {
+    case LoopEnd::kFailed:
+      return SinkFailure(ctx, SinkError(ctx));
+    case LoopEnd::kQuit:
+      if (ctx.end.ended) return ctx.end.exitCode;
+      return FinishListing(ctx, false);
+    case LoopEnd::kStopped:
+      CloseSource(ctx);
+      return FinishListing(ctx, ctx.page.pageNumber <= options.endingPage && !ctx.page.outputPaused);
+    case LoopEnd::kEndOfFile:
+      break;
+  }
+
+  options.hiliteReserved = false;
+  options.reservedUpperCase = false;
+  ctx.structure.level = 0;
+  if (ctx.procedures.procedureCount > 0 && options.showProgramFlow) PrintFlowDiagram(ctx);
+  if (ctx.end.ended) return ctx.end.exitCode;
+  if (ctx.procedures.procedureCount > 0 && options.procedureCrossIndex) PrintCrossReference(ctx);
+  if (ctx.end.ended) return ctx.end.exitCode;
+  if (SinkError(ctx) != 0) return SinkFailure(ctx, SinkError(ctx));
+  CloseSource(ctx);
+  return FinishListing(ctx, ctx.page.pageNumber <= options.endingPage && !ctx.page.outputPaused);
+}
+
+}  // namespace corvex

@@ -1,0 +1,133 @@
+#include "driver/source_reader.h"
+
+#include <algorithm>
+
+#include "analysis/word_scan.h"
+#include "driver/run_context.h"
+
+namespace corvex {
+
+bool MainFileAtEnd(RunContext& ctx) {
+  return !ctx.reader.mainFile || TextAtEnd(*ctx.reader.mainFile);
+}
+
+void ReadSourceLine(RunContext& ctx) {
+  ReaderState& reader = ctx.reader;
+  if (reader.includeActive && TextAtEnd(*reader.includeFile)) {
+    reader.includeFile.reset();
+    reader.includeActive = false;
+  }
+  if (!reader.includeActive) reader.includeChain.clear();
+  ByteReader& file = reader.includeActive ? *reader.includeFile : *reader.mainFile;
+
+  std::string& line = reader.currentLine;
+  line.clear();
+  while (!TextAtEnd(file)) {
+    int byte = file.Get() & 127;
+    if (byte == 31) byte = '-';
+    if (byte == 10) break;
+    if (line.size() < kMaxText) line.push_back(static_cast<char>(byte));
+  }
+}
+
+std::string KeepChars(const std::string& text, unsigned char low, unsigned char high) {
+  std::string kept;
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= low && code <= high) kept.push_back(c);
+  }
+  return kept;
+}
+
+std::string TrimLeadingBlanks(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+namespace {
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && UpperCase(a) == UpperCase(b);
+}
+
+}  // namespace
+
+std::string ResolveIncludePath(FileSystem& files, const std::string& name) {
+  if (name.empty() || files.Exists(name)) return name;
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::size_t cut = file.find(' ');
+  const std::size_t dot = file.find('.');
+  if (dot != std::string::npos && dot + 4 < cut) cut = dot + 4;
+  if (cut < file.size()) file.resize(cut);
+  if (file.empty()) return name;
+  if (files.Exists(directory + file)) return directory + file;
+
+  std::vector<std::string> names = files.ListNames(directory.empty() ? "." : directory);
+  std::sort(names.begin(), names.end());
+  for (const std::string& candidate : names) {
+    if (EqualIgnoringCase(candidate, file)) return directory + candidate;
+  }
+  return name;
+}
+
+void CheckIncludeDirective(RunContext& ctx, const std::string& line) {
+  if (!ctx.options.listIncludedFiles) return;
+  const std::string upper = UpperCase(line);
+  auto column = [&](const char* text) {
+    const std::size_t at = upper.find(text);
+    return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+  };
+  const int fi = column(".FI");
+  const int parenStar = column("(*$I");
+  const int brace = column("{$I");
+  auto early = [](int c) { return c >= 1 && c <= 5; };
+  if (!early(fi) && !early(parenStar) && !early(brace)) return;
+  for (const char* excluded : {"$IFDEF", "{$I-", "(*$I-", "(*$I+", "{$I+"}) {
+    if (column(excluded) != 0) return;
+  }
+
+  // The name starts right after the directive word.
+  int start;
+  if (parenStar != 0) {
+    start = parenStar + 4;
+  } else if (fi != 0 && (brace == 0 || fi < brace)) {
+    start = fi + 3;
+  } else {
+    start = brace + 3;
+  }
+  std::string name = static_cast<std::size_t>(start) <= line.size()
+                         ? line.substr(static_cast<std::size_t>(start) - 1)
+                         : std::string();
+  if (!name.empty() && name.back() == '\r') name.pop_back();
+  CutText(name, kMaxFileName);
+  name = TrimLeadingBlanks(KeepChars(name, ' ', 'z'));
+  CutText(name, kMaxFileName);
+
+  ReaderState& reader = ctx.reader;
+  FileSystem& files = ctx.platform.files;
+  const std::string path = ResolveIncludePath(files, name);
+  const std::optional<FileId> identity = files.Identity(path);
+  if (reader.includeActive && identity &&
+      std::find(reader.includeChain.begin(), reader.includeChain.end(), *identity) !=
+          reader.includeChain.end()) {
+    return;  // a file that led here: following it would repeat forever
+  }
+
+  reader.includeFile.reset();
+  reader.includeActive = true;
+  reader.includeFileName = name;
+  int error = 0;
+  reader.includeFile = files.OpenRead(path, &error);
+  if (!reader.includeFile) {
+    reader.includeActive = false;
+  } else if (identity) {
+    reader.includeChain.push_back(*identity);
+  }
+  reader.includeLineNumber = 0;
+}
+
+}  // namespace corvex

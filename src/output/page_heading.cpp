@@ -1,0 +1,64 @@
+#include "output/page_heading.h"
+
+#include <cstdio>
+
+#include "driver/run_context.h"
+#include "output/line_output.h"
+
+namespace corvex {
+namespace {
+
+std::string RightAligned(long value, int width) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%*ld", width, value);
+  return text;
+}
+
+}  // namespace
+
+void WriteHeadingLine(RunContext& ctx, std::string_view text) {
+  WriteToSink(ctx, ctx.codes.marginText);
+  WriteToSink(ctx, text);
+  WriteLineEnd(ctx, text);
+}
+
+void WritePageHeading(RunContext& ctx) {
+  if (ctx.page.pageLine != 1) return;
+  if (ctx.page.pageNumber < ctx.options.startingPage || ctx.page.pageNumber > ctx.options.endingPage) {
+    return;
+  }
+  if (ctx.page.outputPaused) return;
+  if (!ctx.options.pageHeadings) {
+    for (int i = 0; i < 5; ++i) WriteHeadingLine(ctx, " ");
+    return;
+  }
+  WriteHeadingLine(ctx, "Listing Program for Pascal Programs          "
+                        "                                   Page" +
+                            RightAligned(ctx.page.pageNumber, 4));
+  WriteHeadingLine(ctx, "Date : " + ctx.stamps.dateStamp +
+                            "                                                    Time  " +
+                            ctx.stamps.timeStamp);
+  WriteHeadingLine(ctx, "Listing File : " + ctx.options.sourceFileName);
+  WriteHeadingLine(ctx, ctx.reader.includeActive ? "Include File : " + ctx.reader.includeFileName
+                                                 : std::string());
+  WriteHeadingLine(ctx, "");
+  WriteHeadingLine(ctx, "");
+}
+
+void WritePageFeed(RunContext& ctx) {
+  if (ctx.options.listToScreen) {
+    WriteListingLine(ctx, "");
+    WriteListingLine(ctx, "------- Page feed -------");
+    WriteListingLine(ctx, "");
+    return;
+  }
+  if (ctx.structure.footerNumbering) {
+    for (int line = ctx.page.pageLine; line <= 58; ++line) WriteToSink(ctx, "\n");
+    const std::string number = RightAligned(ctx.structure.footerPageNumber, 3).substr(0, 3);
+    const int blanks = ctx.options.charsPerInch == 10 ? 32 : ctx.options.charsPerInch == 12 ? 39 : 55;
+    WriteListingLine(ctx, std::string(static_cast<std::size_t>(blanks), ' ') + "- " + number + " -");
+  }
+  if (!ctx.page.outputPaused) WriteToSink(ctx, "\r\x0c");
+}
+
+}  // namespace corvex

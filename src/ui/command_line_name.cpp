@@ -1,0 +1,17 @@
+#include "ui/command_line_name.h"
+
+#include "driver/options.h"
+
+namespace corvex {
+
+std::string TakeCommandLineName(const std::string& parameter, std::size_t cut,
+                                ListingOptions& options) {
+  std::string name = parameter.substr(0, cut);
+  if (!name.empty()) {
+    options.diskFileName = name.substr(0, name.find('.')) + ".LST";
+    CutText(options.diskFileName, kMaxFileName);
+  }
+  return name;
+}
+
+}  // namespace corvex

@@ -1,0 +1,95 @@
+// Whole listings compared byte for byte with expected files written from the rules.
+//
+// Each case is a folder under tests/golden/ holding input.pas (and any include files
+// it names), `args` with the extra command-line options, and expected.lst, the exact
+// bytes of the disk file. The run is `corvex --batch <args> -o out.lst input.pas` on
+// an in-memory machine whose clock stands at 1 January 1970, 00:00:00.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "driver/run_listing.h"
+#include "support/test_world.h"
+
+namespace corvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::vector<std::string> GoldenCases() {
+  std::vector<std::string> cases;
+  const fs::path root = fs::path(CORVEX_SOURCE_DIR) / "tests" / "golden";
+  if (!fs::is_directory(root)) return cases;
+  for (const auto& entry : fs::directory_iterator(root)) {
+    if (entry.is_directory()) cases.push_back(entry.path().filename().string());
+  }
+  std::sort(cases.begin(), cases.end());
+  return cases;
+}
+
+// Where two byte strings first differ, with a little context, for the failure text.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+  std::size_t at = 0;
+  while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
+  auto around = [&](const std::string& bytes) {
+    const std::size_t from = at < 40 ? 0 : at - 40;
+    std::string shown;
+    for (std::size_t i = from; i < bytes.size() && i < at + 40; ++i) {
+      const auto c = static_cast<unsigned char>(bytes[i]);
+      if (c >= 32 && c < 127) {
+        shown.push_back(static_cast<char>(c));
+      } else {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "<%02X>", c);
+        shown += hex;
+      }
+    }
+    return shown;
+  };
+  return "first difference at byte " + std::to_string(at) + "\n  expected: " + around(expected) +
+         "\n  actual:   " + around(actual);
+}
+
+class Golden : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Golden, ListingMatchesExpectedBytes) {
+  const fs::path folder = fs::path(CORVEX_SOURCE_DIR) / "tests" / "golden" / GetParam();
+  testing::TestWorld world;
+  world.clock = FixedClock(CalendarFromEpoch(0));
+  std::vector<std::string> args;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "args") {
+      std::istringstream words(ReadFile(entry.path()));
+      for (std::string word; words >> word;) args.push_back(word);
+    } else if (name != "expected.lst") {
+      world.files.files[name] = ReadFile(entry.path());
+    }
+  }
+  for (const char* fixed : {"--batch", "-o", "out.lst", "input.pas"}) args.emplace_back(fixed);
+
+  auto ctx = world.NewRun();
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine(args, &ctx->commandLine, &error)) << error;
+  EXPECT_EQ(RunListing(*ctx), 0);
+  const std::string expected = ReadFile(folder / "expected.lst");
+  const std::string& actual = world.files.files["out.lst"];
+  EXPECT_TRUE(expected == actual) << FirstDifference(expected, actual);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(GoldenCases()),
+                         [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Golden);
+
+}  // namespace
+}  // namespace corvex
