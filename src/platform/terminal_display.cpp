@@ -55,7 +55,8 @@ void TerminalDisplay::Render(const ScreenModel& screen, std::string* out) {
       shown_[index] = cell;
       row = r;
       column = c + 1;
-      if (column > ScreenModel::kColumns) column = 0;  // where it stands now is the terminal's choice
+      // Past the last column, where the cursor stands is the terminal's choice.
+      if (column > ScreenModel::kColumns) column = 0;
     }
   }
   MoveTo(screen.CursorColumn(), screen.CursorRow(), out);

@@ -79,9 +79,9 @@ std::uint8_t AltScanCode(unsigned char c) {
     case '.': return 52;
     case '/': return 53;
     case 8:
-    case 127: return 14;   // Alt-Backspace
-    case 9: return 165;    // Alt-Tab
-    case 13: return 28;    // Alt-Enter
+    case 127: return 14;  // Alt-Backspace
+    case 9: return 165;   // Alt-Tab
+    case 13: return 28;   // Alt-Enter
     default: return 0;
   }
 }
@@ -132,14 +132,14 @@ std::optional<std::uint8_t> ControlSequenceKey(std::string_view parameters, char
     case 8: return WithModifiers(kEnd, modifiers);
     case 5: return WithModifiers(kPgUp, modifiers);
     case 6: return WithModifiers(kPgDn, modifiers);
-    case 11: case 12: case 13: case 14: case 15:
-      return FunctionKey(values[0] - 10, modifiers);
-    case 17: case 18: case 19: case 20: case 21:
-      return FunctionKey(values[0] - 11, modifiers);
-    case 23: case 24:
-      return FunctionKey(values[0] - 12, modifiers);
-    default: return std::nullopt;
+    default: break;
   }
+  // F1 to F12 are numbered 11 to 15, 17 to 21, 23 and 24.
+  const int n = values[0];
+  if (n >= 11 && n <= 15) return FunctionKey(n - 10, modifiers);
+  if (n >= 17 && n <= 21) return FunctionKey(n - 11, modifiers);
+  if (n >= 23 && n <= 24) return FunctionKey(n - 12, modifiers);
+  return std::nullopt;
 }
 
 // The key of Esc O x, the form some terminals use for cursor and F1 to F4.
@@ -163,7 +163,8 @@ std::optional<std::uint8_t> ShiftedThreeKey(char c) {
 unsigned char Cp437FromCodePoint(std::uint32_t codePoint) {
   std::string utf8;
   if (codePoint < 0x800) {
-    utf8 = {static_cast<char>(0xC0 | (codePoint >> 6)), static_cast<char>(0x80 | (codePoint & 0x3F))};
+    utf8 = {static_cast<char>(0xC0 | (codePoint >> 6)),
+            static_cast<char>(0x80 | (codePoint & 0x3F))};
   } else if (codePoint < 0x10000) {
     utf8 = {static_cast<char>(0xE0 | (codePoint >> 12)),
             static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
@@ -172,7 +173,9 @@ unsigned char Cp437FromCodePoint(std::uint32_t codePoint) {
     return 0;
   }
   for (int code = 128; code < 256; ++code) {
-    if (Cp437Glyph(static_cast<unsigned char>(code)) == utf8) return static_cast<unsigned char>(code);
+    if (Cp437Glyph(static_cast<unsigned char>(code)) == utf8) {
+      return static_cast<unsigned char>(code);
+    }
   }
   return 0;
 }

@@ -59,8 +59,7 @@ FieldEdit<std::string> EditTextField(RunContext& ctx, int column, int row, int w
 }
 
 FieldEdit<bool> EditYesNoField(RunContext& ctx, int column, int row, bool value,
-                               const KeySet& yesKeys, const KeySet& noKeys,
-                               const KeySet& endKeys) {
+                               const KeySet& yesKeys, const KeySet& noKeys, const KeySet& endKeys) {
   const KeySet all = AllKeys();
   unsigned char key = 0;
   bool extended = false;

@@ -26,8 +26,7 @@ FieldEdit<std::string> EditTextField(RunContext& ctx, int column, int row, int w
 // Edits a Yes/No value at (column, row): a yes or no key sets it and ends the field,
 // an ending key or an extended key ends it unchanged.
 FieldEdit<bool> EditYesNoField(RunContext& ctx, int column, int row, bool value,
-                               const KeySet& yesKeys, const KeySet& noKeys,
-                               const KeySet& endKeys);
+                               const KeySet& yesKeys, const KeySet& noKeys, const KeySet& endKeys);
 
 // Edits a whole number of at most `width` digits at (column, row), shown right-aligned.
 FieldEdit<int> EditNumberField(RunContext& ctx, int column, int row, int width, int value,

@@ -18,9 +18,11 @@ struct HelpLine {
 
 constexpr HelpLine kMainMenuHelp[] = {
     {15, colour::kWhite, "Main menu options: "},
-    {17, colour::kYellow, "   D isk directory --- will list the files available on the current disk"},
+    {17, colour::kYellow,
+     "   D isk directory --- will list the files available on the current disk"},
     {18, colour::kYellow, "                       drive and directory path "},
-    {19, colour::kYellow, "   E dit           --- allows editing (changing) any of the defaults provided"},
+    {19, colour::kYellow,
+     "   E dit           --- allows editing (changing) any of the defaults provided"},
     {20, colour::kYellow, "                       with the main program"},
     {21, colour::kYellow, "   P rint          --- will print the file using the parameters shown"},
     {23, colour::kYellow, "   Q uit           --- will end the program"},
@@ -31,7 +33,8 @@ constexpr HelpLine kPage1[] = {
     {6, colour::kBlue, "The file name which you want to list including the drive and path"},
     {8, colour::kBlue, "   examples:   a:\\corvex\\corvex34.pas"},
     {9, colour::kBlue, "               corvex34.pas  "},
-    {11, colour::kBlue, "   Note: the second example will use the default drive and path directory"},
+    {11, colour::kBlue,
+     "   Note: the second example will use the default drive and path directory"},
     {13, colour::kBlue, "All of the included files ({$I  filename.ext}) will use the default"},
     {14, colour::kBlue, "directory.  Therefore log onto this drive and directory path"},
     {15, colour::kBlue, "prior to running the program."},
@@ -40,22 +43,27 @@ constexpr HelpLine kPage1[] = {
 constexpr HelpLine kPage2[] = {
     {4, colour::kBlack, "         Help        ( headings )"},
     {6, colour::kBlack, "The headings in the listing are 3 or 4 lines of information about the"},
-    {7, colour::kBlack, "program being listed, the include files, the date and time of the listing"},
+    {7, colour::kBlack,
+     "program being listed, the include files, the date and time of the listing"},
     {8, colour::kBlack, "and the corvex header."},
     {10, colour::kRed, "    Listing Program for Pascal Programs                           Page  1"},
     {11, colour::kRed, "    Date: 18 Aug 1986                                  Time : 9:15:22  am"},
     {12, colour::kRed, "    Listing file : corvex34.pas"},
     {13, colour::kRed, "    Included file: help.pas"},
-    {15, colour::kBlack, "To include this information answer this question \"Y\" otherwise answer \"N\""},
+    {15, colour::kBlack,
+     "To include this information answer this question \"Y\" otherwise answer \"N\""},
     {18, colour::kBlack, " Press \"Pg Up\" or \"Pg Dn\" for next screens... or   \"ESC\" to exit"},
 };
 constexpr HelpLine kPage3[] = {
     {4, colour::kBlack, "         Help        ( List to disk )"},
     {6, colour::kBlue, "When the output to the printer is not required, or desirable, then you"},
-    {7, colour::kBlue, "can select a disk file as the destination of the file.  To do this, answer"},
-    {8, colour::kBlue, "\"Y\" to the question and enter the destination file name (including drive and"},
+    {7, colour::kBlue,
+     "can select a disk file as the destination of the file.  To do this, answer"},
+    {8, colour::kBlue,
+     "\"Y\" to the question and enter the destination file name (including drive and"},
     {9, colour::kBlue, "path) to where the output should be sent."},
-    {11, colour::kBlue, "to send the output to another location (printer or screen) then answer \"N\""},
+    {11, colour::kBlue,
+     "to send the output to another location (printer or screen) then answer \"N\""},
     {12, colour::kBlue, "and the entering of the file name is bypassed. "},
     {18, colour::kBlue, " Press \"Pg Up\" or \"Pg Dn\" for next screens... or   \"ESC\" to exit"},
 };
@@ -63,26 +71,34 @@ constexpr HelpLine kPage5[] = {
     {4, colour::kBlack, "         Help        ( List to Screen )"},
     {6, colour::kRed, "The output of the program can also be sent to the screen which will allow"},
     {7, colour::kRed, "you to preview what the listing will look like on your printer.  This is"},
-    {8, colour::kRed, "included mainly as a debugging tool and is not anticipated to be used much,"},
+    {8, colour::kRed,
+     "included mainly as a debugging tool and is not anticipated to be used much,"},
     {9, colour::kRed, "however, there was no reason to remove it."},
     {18, colour::kRed, " Press \"Pg Up\" or \"Pg Dn\" for next screens... or   \"ESC\" to exit"},
 };
 constexpr HelpLine kPage6[] = {
     {4, colour::kBlack, "         Help        ( index in text and Print cross index )"},
     {6, colour::kBlue, "When your programs begin to cover many pages, the location of the called"},
-    {7, colour::kBlue, "Procedures and functions can become very confusing.  Therefore two methods"},
-    {8, colour::kBlue, "were developed to aid the programmer in finding the locations of his code."},
-    {10, colour::kBlue, "The first is to develop a cross-index of each procedure and where it is called"},
+    {7, colour::kBlue,
+     "Procedures and functions can become very confusing.  Therefore two methods"},
+    {8, colour::kBlue,
+     "were developed to aid the programmer in finding the locations of his code."},
+    {10, colour::kBlue,
+     "The first is to develop a cross-index of each procedure and where it is called"},
     {11, colour::kBlue, "This is printed out at the end of the listing."},
-    {13, colour::kBlue, "In addition, to allow better tracing of your code, the page number of the"},
-    {14, colour::kBlue, "procedure called can be inserted in the text as it is printed.  This allows"},
+    {13, colour::kBlue,
+     "In addition, to allow better tracing of your code, the page number of the"},
+    {14, colour::kBlue,
+     "procedure called can be inserted in the text as it is printed.  This allows"},
     {15, colour::kBlue, "very quick tracing of your code."},
-    {16, colour::kRed, "  Example:   j := finder{pg13}(x,y)  function Finder is located on page 13"},
+    {16, colour::kRed,
+     "  Example:   j := finder{pg13}(x,y)  function Finder is located on page 13"},
     {18, colour::kBlue, " Press \"Pg Up\" or \"Pg Dn\" for next screens... or   \"ESC\" to exit"},
 };
 constexpr HelpLine kPage8[] = {
     {4, colour::kBlack, "         Help        ( Include files )"},
-    {6, colour::kBlue, "This option will allow you to print out the main body of your program, without"},
+    {6, colour::kBlue,
+     "This option will allow you to print out the main body of your program, without"},
     {7, colour::kBlue, "including the already debugged included source code"},
     {18, colour::kBlue, " Press \"Pg Up\" or \"Pg Dn\" for next screens... or   \"ESC\" to exit"},
 };
@@ -95,26 +111,32 @@ constexpr HelpLine kPage9[] = {
 };
 constexpr HelpLine kPage11[] = {
     {4, colour::kBlack, "         Help        ( Number lines )"},
-    {6, colour::kBlack, "The lines of source code are numbered as they are printed.  In addition, the"},
-    {7, colour::kBlack, "included files are also numbered as they are printed.  This takes up space"},
+    {6, colour::kBlack,
+     "The lines of source code are numbered as they are printed.  In addition, the"},
+    {7, colour::kBlack,
+     "included files are also numbered as they are printed.  This takes up space"},
     {8, colour::kBlack, "at the left side of the paper which could be saved if you desire."},
     {10, colour::kBlack, "   Example    1001    13     j := flight{pg15}(x,y);  "},
     {12, colour::kBlack, "                                  1001  is the global line number"},
-    {13, colour::kBlack, "                                    13  is the included file line number"},
+    {13, colour::kBlack,
+     "                                    13  is the included file line number"},
     {18, colour::kBlack, " Press \"Pg Up\" or \"Pg Dn\" for next screens... or   \"ESC\" to exit"},
 };
 constexpr HelpLine kPage12[] = {
     {4, colour::kBlack, "         Help        ( Character Size )"},
-    {6, colour::kBlack, "The character size can be chosen to be one of the 3 most common type sizes."},
+    {6, colour::kBlack,
+     "The character size can be chosen to be one of the 3 most common type sizes."},
     {7, colour::kBlack, " Simply enter the size (one of the ones shown) and press <RETURN>"},
     {18, colour::kBlack, " Press \"Pg Up\" or \"Pg Dn\" for next screens... or   \"ESC\" to exit"},
 };
 constexpr HelpLine kPage13[] = {
     {4, colour::kBlack, "         Help     ( Marking Reserved words )"},
     {6, colour::kBlue, "This will allow you to more easily see the reserved words by either"},
-    {7, colour::kBlue, "making them all upper case charactors or by Double striking them, or both!"},
+    {7, colour::kBlue,
+     "making them all upper case charactors or by Double striking them, or both!"},
     {9, colour::kBlue, "Actually, you can use any printer mode for marking these reserved words,"},
-    {10, colour::kBlue, "using the install program.  For Double strike on and Double strike off, just"},
+    {10, colour::kBlue,
+     "using the install program.  For Double strike on and Double strike off, just"},
     {11, colour::kBlue, "enter the command sequence for the mode you wish to use."},
     {18, colour::kBlue, " Press \"Pg Up\" or \"Pg Dn\" for next screens... or   \"ESC\" to exit"},
 };
@@ -132,7 +154,8 @@ constexpr HelpLine kPage15[] = {
 };
 constexpr HelpLine kPage16[] = {
     {4, colour::kBlack, "         Help        ( Show structure )"},
-    {6, colour::kBlack, "This is the most powerful part of this listing package.  It allows you to"},
+    {6, colour::kBlack,
+     "This is the most powerful part of this listing package.  It allows you to"},
     {7, colour::kBlack, "see what the structure of your program really looks like."},
     {9, colour::kBlack, "   example :   +--   begin"},
     {10, colour::kBlack, "               |+--  repeat"},
@@ -146,7 +169,8 @@ constexpr HelpLine kPage16[] = {
 constexpr HelpLine kPage17[] = {
     {4, colour::kBlack, "         Help        ( Page numbers )"},
     {6, colour::kRed, "The Starting and Ending pages (inclusive) can be changed so as to print"},
-    {7, colour::kRed, "only part of your program.  The program will still number and include files"},
+    {7, colour::kRed,
+     "only part of your program.  The program will still number and include files"},
     {8, colour::kRed, "the same as always so there will be no confusion as to which part of the"},
     {9, colour::kRed, "program will get listed."},
     {18, colour::kRed, " Press \"Pg Up\"        for Previous screen ... or   \"ESC\" to exit"},
@@ -157,14 +181,18 @@ std::span<const HelpLine> PageLines(int page) {
   switch (page) {
     case 1: return kPage1;
     case 2: return kPage2;
-    case 3: case 4: return kPage3;
+    case 3:
+    case 4: return kPage3;
     case 5: return kPage5;
-    case 6: case 7: return kPage6;
+    case 6:
+    case 7: return kPage6;
     case 8: return kPage8;
-    case 9: case 10: return kPage9;
+    case 9:
+    case 10: return kPage9;
     case 11: return kPage11;
     case 12: return kPage12;
-    case 13: case 14: return kPage13;
+    case 13:
+    case 14: return kPage13;
     case 15: return kPage15;
     case 16: return kPage16;
     default: return kPage17;

@@ -59,7 +59,7 @@ KeySet AllKeys() {
 
 void BuildKeySets(UiState& ui) {
   ui.cursorKeys = MakeKeySet("\x04\x05\x0a\x0b\x0c\x18");  // ^D ^E ^J ^K ^L ^X
-  ui.formKeys = MakeKeySet("\x01\x1b\x0d");                 // ^A Esc Enter
+  ui.formKeys = MakeKeySet("\x01\x1b\x0d");                // ^A Esc Enter
   ui.nameChars.reset();
   for (int c = ' '; c <= 'z'; ++c) ui.nameChars.set(static_cast<std::size_t>(c));
 }

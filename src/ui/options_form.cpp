@@ -91,9 +91,9 @@ unsigned char EditField(RunContext& ctx, int field, const KeySet& endKeys) {
   UiState& ui = ctx.ui;
   if (field == 1 || field == 4) {
     std::string& name = field == 1 ? options.sourceFileName : options.diskFileName;
-    auto edit = EditTextField(ctx, field == 1 ? kFileColumn : kDiskColumn,
-                              field == 1 ? kFileRow : kDiskRow, kNameWidth, name, ui.nameChars,
-                              endKeys);
+    auto edit =
+        EditTextField(ctx, field == 1 ? kFileColumn : kDiskColumn, field == 1 ? kFileRow : kDiskRow,
+                      kNameWidth, name, ui.nameChars, endKeys);
     name = std::move(edit.value);
     return edit.key;
   }
@@ -131,8 +131,8 @@ bool Skipped(const ListingOptions& options, int field) {
 // The field after `field`, chosen by the key that ended it.
 int NextField(const RunContext& ctx, int field, unsigned char key) {
   const bool extended = ctx.ui.lastKeyExtended;
-  const bool back = (extended && (key == scan_code::kLeft || key == scan_code::kUp)) ||
-                    key == 11 || key == 5;
+  const bool back =
+      (extended && (key == scan_code::kLeft || key == scan_code::kUp)) || key == 11 || key == 5;
   const int step = back ? -1 : 1;
   field += step;
   if (Skipped(ctx.options, field)) field += step;

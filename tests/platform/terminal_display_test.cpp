@@ -10,16 +10,16 @@ TEST(AttributeSequence, PcColoursAsAnsiColours) {
     std::uint8_t attribute;
     std::string_view sequence;
   } cases[] = {
-      {0x07, "\x1b[0;37;40m"},     // light grey on black
-      {0x0F, "\x1b[0;97;40m"},     // white
-      {0x6F, "\x1b[0;97;43m"},     // white on brown (ANSI yellow as a background)
-      {0x1E, "\x1b[0;93;44m"},     // yellow on blue
-      {0x74, "\x1b[0;31;47m"},     // red on light grey
-      {0x20, "\x1b[0;30;42m"},     // black on green
-      {0x16, "\x1b[0;33;44m"},     // brown on blue
-      {0x08, "\x1b[0;90;40m"},     // dark grey
-      {0x53, "\x1b[0;36;45m"},     // cyan on magenta
-      {0x8F, "\x1b[0;97;40;5m"},   // blinking white
+      {0x07, "\x1b[0;37;40m"},    // light grey on black
+      {0x0F, "\x1b[0;97;40m"},    // white
+      {0x6F, "\x1b[0;97;43m"},    // white on brown (ANSI yellow as a background)
+      {0x1E, "\x1b[0;93;44m"},    // yellow on blue
+      {0x74, "\x1b[0;31;47m"},    // red on light grey
+      {0x20, "\x1b[0;30;42m"},    // black on green
+      {0x16, "\x1b[0;33;44m"},    // brown on blue
+      {0x08, "\x1b[0;90;40m"},    // dark grey
+      {0x53, "\x1b[0;36;45m"},    // cyan on magenta
+      {0x8F, "\x1b[0;97;40;5m"},  // blinking white
       {0xFF, "\x1b[0;97;47;5m"},
   };
   for (const auto& c : cases) EXPECT_EQ(AttributeSequence(c.attribute), c.sequence);
@@ -76,8 +76,10 @@ TEST(TerminalDisplay, NoCellCanSendAControlCode) {
     if (c == 27) {
       ASSERT_EQ(out[i + 1], '[');
       i += 2;
-      while (i < out.size() && ((out[i] >= '0' && out[i] <= '9') || out[i] == ';' || out[i] == '?')) ++i;
-      ASSERT_TRUE(out[i] == 'm' || out[i] == 'H' || out[i] == 'J' || out[i] == 'l' || out[i] == 'h');
+      while (i < out.size() && ((out[i] >= '0' && out[i] <= '9') || out[i] == ';' || out[i] == '?'))
+        ++i;
+      ASSERT_TRUE(out[i] == 'm' || out[i] == 'H' || out[i] == 'J' || out[i] == 'l' ||
+                  out[i] == 'h');
       continue;
     }
     ASSERT_GE(c, 32) << i;

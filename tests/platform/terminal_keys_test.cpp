@@ -23,11 +23,11 @@ TEST(KeyDecoder, TerminalBytesBecomeThePcKeyboardsStream) {
       {"a", "a"},
       {"Z9 ", "Z9 "},
       {"\r", "\r"},
-      {"\x0a", "\x0a"},            // ^J stays apart from Enter
-      {"\x7f", "\x08"},            // the terminal's backspace
+      {"\x0a", "\x0a"},  // ^J stays apart from Enter
+      {"\x7f", "\x08"},  // the terminal's backspace
       {"\x08", "\x08"},
       {"\x01\x03\x13\x1a", "\x01\x03\x13\x1a"},  // Ctrl-letters
-      {std::string_view("\0", 1), ""},          // Ctrl-Space: no PC key gives it
+      {std::string_view("\0", 1), ""},           // Ctrl-Space: no PC key gives it
       // Cursor and editing keys, in both forms terminals send.
       {"\x1b[A", Ext(72)},
       {"\x1b[B", Ext(80)},
@@ -74,8 +74,12 @@ TEST(KeyDecoder, TerminalBytesBecomeThePcKeyboardsStream) {
       {"\x1bH", Ext(35)},
       {"\x1bq", Ext(16)},
       {"\x1bm", Ext(50)},
-      {"\x1b" "1", Ext(120)},
-      {"\x1b" "0", Ext(129)},
+      {"\x1b"
+       "1",
+       Ext(120)},
+      {"\x1b"
+       "0",
+       Ext(129)},
       {"\x1b\x7f", Ext(14)},
       {"\x1b\r", Ext(28)},
       // Sequences no PC key sends are dropped; what follows them is kept.
@@ -93,7 +97,9 @@ TEST(KeyDecoder, TerminalBytesBecomeThePcKeyboardsStream) {
       {"\xe2\x94\x82", "\xb3"},
       {"\xe2\x82\xac", ""},
       {"\xc3(", "("},
-      {"\xff" "a", "a"},
+      {"\xff"
+       "a",
+       "a"},
   };
   for (const auto& c : cases) EXPECT_EQ(Decode(c.sent), c.keys) << "sent " << c.sent;
 }
@@ -118,11 +124,11 @@ TEST(KeyDecoder, WhatIsLeftWhenNothingMoreComesIsDecidedByFlush) {
     std::string_view sent;
     std::string keys;
   } cases[] = {
-      {"\x1b", "\x1b"},        // the Esc key alone
-      {"\x1b[", Ext(26)},      // Alt-[
-      {"\x1bO", Ext(24)},      // Alt-O
-      {"\x1b[1;", ""},         // a broken sequence
-      {"\xe2\x94", ""},        // a broken character
+      {"\x1b", "\x1b"},    // the Esc key alone
+      {"\x1b[", Ext(26)},  // Alt-[
+      {"\x1bO", Ext(24)},  // Alt-O
+      {"\x1b[1;", ""},     // a broken sequence
+      {"\xe2\x94", ""},    // a broken character
   };
   for (const auto& c : cases) {
     KeyDecoder decoder;

@@ -38,9 +38,8 @@ TEST_F(DirectoryListing, ShownNamesStopAtTheFirstUnprintableCharacterAndAtTwenty
   ListDirectory(ctx);
   // "bell" and "caf" end at the unprintable byte, which shows as a blank; the long
   // name shows 20 characters and, longer than its cell, pushes the next one on.
-  EXPECT_EQ(Row(3), std::string(10, ' ') + "." + std::string(14, ' ') + ".." +
-                        std::string(9, ' ') + "bell" + std::string(16, ' ') + "caf " +
-                        std::string(20, 'l'));
+  EXPECT_EQ(Row(3), std::string(10, ' ') + "." + std::string(14, ' ') + ".." + std::string(9, ' ') +
+                        "bell" + std::string(16, ' ') + "caf " + std::string(20, 'l'));
   for (int column = 1; column <= 80; ++column) {
     EXPECT_GE(Cell(column, 3).character, 32) << column;
     EXPECT_LE(Cell(column, 3).character, 126) << column;

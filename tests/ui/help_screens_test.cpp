@@ -182,8 +182,7 @@ const Page& PageNumbered(int number) {
 
 // Checks rows top..bottom against a page: its lines in their colours on `background`,
 // every other cell blank on that background.
-void ExpectPage(const ScreenModel& screen, const Page& page, int top, int bottom,
-                int background) {
+void ExpectPage(const ScreenModel& screen, const Page& page, int top, int bottom, int background) {
   for (int row = top; row <= bottom; ++row) {
     const Line* line = nullptr;
     for (const Line& l : page.lines) {
@@ -311,11 +310,19 @@ class Paging : public Help {
   RunContext run;
 };
 
-const std::vector<std::string> kForward = {
-    "( File Name )", "( headings )", "( List to disk )", "( List to Screen )",
-    "( index in text and Print cross index )", "( Include files )", "( Flow diagrams)",
-    "( Number lines )", "( Character Size )", "( Marking Reserved words )",
-    "( Variable index )", "( Show structure )", "( Page numbers )"};
+const std::vector<std::string> kForward = {"( File Name )",
+                                           "( headings )",
+                                           "( List to disk )",
+                                           "( List to Screen )",
+                                           "( index in text and Print cross index )",
+                                           "( Include files )",
+                                           "( Flow diagrams)",
+                                           "( Number lines )",
+                                           "( Character Size )",
+                                           "( Marking Reserved words )",
+                                           "( Variable index )",
+                                           "( Show structure )",
+                                           "( Page numbers )"};
 
 std::string Times(const std::string& key, int count) {
   std::string keys;
@@ -339,20 +346,17 @@ TEST_F(Paging, PgUpFromTheLastPageVisitsThemBackwardsAndStopsAtTheFirst) {
 
 TEST_F(Paging, SharedPagesPageFromTheFieldThatOpenedThem) {
   // Field 4 shares the disk page: PgUp goes to the headings, PgDn to the screen page.
-  EXPECT_EQ(Visit(4, kPgUp),
-            (std::vector<std::string>{"( List to disk )", "( headings )"}));
+  EXPECT_EQ(Visit(4, kPgUp), (std::vector<std::string>{"( List to disk )", "( headings )"}));
   recorder.titles.clear();
-  EXPECT_EQ(Visit(4, kPgDn),
-            (std::vector<std::string>{"( List to disk )", "( List to Screen )"}));
+  EXPECT_EQ(Visit(4, kPgDn), (std::vector<std::string>{"( List to disk )", "( List to Screen )"}));
   recorder.titles.clear();
   // From field 18 the first PgUp draws the same page, the next goes back one.
-  EXPECT_EQ(Visit(18, kPgUp + kPgUp),
-            (std::vector<std::string>{"( Page numbers )", "( Page numbers )",
-                                      "( Show structure )"}));
+  EXPECT_EQ(
+      Visit(18, kPgUp + kPgUp),
+      (std::vector<std::string>{"( Page numbers )", "( Page numbers )", "( Show structure )"}));
   recorder.titles.clear();
   // From field 10, PgUp goes back past the flow page it shares with field 9.
-  EXPECT_EQ(Visit(10, kPgUp),
-            (std::vector<std::string>{"( Flow diagrams)", "( Include files )"}));
+  EXPECT_EQ(Visit(10, kPgUp), (std::vector<std::string>{"( Flow diagrams)", "( Include files )"}));
 }
 
 TEST_F(Help, AFieldIsStillEditedAfterItsHelpWithWhatWasTyped) {

@@ -101,9 +101,9 @@ TEST_F(KeyInput, CommandBarTextColoursAndTheColoursItLeaves) {
   EXPECT_EQ(Row(24), "");
   EXPECT_EQ(Row(25), "");
   // The rows were cleared in light grey (the colour before) on green.
-  EXPECT_EQ(BarColours(world.screen, 20),
-            Repeat('k', 12) + "W" + Repeat('k', 9) + "W" + Repeat('k', 10) + Repeat('W', 5) +
-                Repeat('k', 3) + Repeat('g', 39));
+  EXPECT_EQ(BarColours(world.screen, 20), Repeat('k', 12) + "W" + Repeat('k', 9) + "W" +
+                                              Repeat('k', 10) + Repeat('W', 5) + Repeat('k', 3) +
+                                              Repeat('g', 39));
   EXPECT_EQ(BarColours(world.screen, 21),
             Repeat('k', 12) + "r" + Repeat('k', 9) + "W" + Repeat('k', 2) + Repeat('g', 55));
   EXPECT_EQ(BarColours(world.screen, 23), Repeat('k', 21) + Repeat('g', 59));
@@ -118,9 +118,8 @@ TEST_F(KeyInput, EditBarTextColoursAndTheColoursItLeaves) {
   ShowEditBar(ctx);
   EXPECT_EQ(Row(20), "");
   EXPECT_EQ(Row(21), " Options:   ^A   Accept edit screen   Alt-H   To get Help");
-  EXPECT_EQ(BarColours(world.screen, 21),
-            Repeat('k', 12) + Repeat('W', 2) + Repeat('k', 24) + Repeat('W', 5) +
-                Repeat('k', 17) + Repeat('g', 20));
+  EXPECT_EQ(BarColours(world.screen, 21), Repeat('k', 12) + Repeat('W', 2) + Repeat('k', 24) +
+                                              Repeat('W', 5) + Repeat('k', 17) + Repeat('g', 20));
   for (const int row : {20, 22, 23, 24, 25}) {
     EXPECT_EQ(BarColours(world.screen, row), Repeat('g', 80));
   }

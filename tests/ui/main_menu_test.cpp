@@ -51,14 +51,18 @@ TEST_F(MainMenuTest, CommandKeysPlainAndExtended) {
   } cases[] = {
       {"P", 'P'},
       {"q", 'Q'},
-      {Extended(80), 'P'},   // Down
-      {Extended(112), 'P'},  // Alt-F9
-      {Extended(81), 'Q'},   // PgDn
-      {Extended(113), 'Q'},  // Alt-F10
+      {Extended(80), 'P'},                    // Down
+      {Extended(112), 'P'},                   // Alt-F9
+      {Extended(81), 'Q'},                    // PgDn
+      {Extended(113), 'Q'},                   // Alt-F10
       {"xyz\r\x1b" + std::string("Q"), 'Q'},  // keys that are no commands are dropped
       {Extended(72) + Extended(75) + Extended(59) + "p", 'P'},  // Up, Left, F1 do nothing
-      {"e\x01" "Q", 'Q'},                 // e opens the form, ^A leaves it
-      {Extended(101) + "\x01" "Q", 'Q'},  // Ctrl-F8 opens it too
+      {"e\x01"
+       "Q",
+       'Q'},  // e opens the form, ^A leaves it
+      {Extended(101) + "\x01"
+                       "Q",
+       'Q'},  // Ctrl-F8 opens it too
   };
   for (const auto& c : cases) {
     auto run = world.NewRun();

@@ -191,8 +191,8 @@ TEST_F(FormEditing, BackwardKeysSkipTooAndStopAtTheFirstField) {
                            Extended(scan_code::kLeft) + "\x01";
   const std::vector<int> fields = Edit(keys);
   // An extended key is read as two bytes, so its field shows twice.
-  EXPECT_EQ(fields, (std::vector<int>{1, 2, 3, 5, 6, 7, 8, 9, 11, 9, 8, 7, 6, 5, 3, 2, 1, 1, 1,
-                                      1, 1}));
+  EXPECT_EQ(fields,
+            (std::vector<int>{1, 2, 3, 5, 6, 7, 8, 9, 11, 9, 8, 7, 6, 5, 3, 2, 1, 1, 1, 1, 1}));
 }
 
 TEST_F(FormEditing, NoFieldIsSkippedWhenDiskAndFlowAreYes) {
@@ -215,8 +215,8 @@ TEST_F(FormEditing, BackwardOverTheDiskNameAndLevelLimitWhenYes) {
   for (int i = 0; i < 8; ++i) keys += Extended(scan_code::kUp);
   keys += "\x01";
   const std::vector<int> fields = Edit(keys);
-  EXPECT_EQ(fields, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11, 10, 10, 9, 9, 8, 8,
-                                      7, 7, 6, 6, 5, 5, 4, 4, 3}));
+  EXPECT_EQ(fields, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11, 10, 10,
+                                      9, 9, 8, 8, 7, 7, 6, 6, 5, 5,  4,  4,  3}));
 }
 
 TEST_F(FormEditing, TurningTheDiskListingOffBlanksItsName) {
@@ -245,8 +245,8 @@ TEST_F(FormEditing, CharPerInchSnapsToTheNearestPitchBelow) {
     std::string_view typed;
     std::int16_t pitch;
     std::string_view shown;
-  } cases[] = {{"8", 10, " 10"}, {"11", 12, " 12"}, {"14", 12, " 12"}, {"15", 17, " 17"},
-               {"999", 17, " 17"}, {"0", 10, " 10"}, {"", 17, " 17"}, {"12", 12, " 12"}};
+  } cases[] = {{"8", 10, " 10"},   {"11", 12, " 12"}, {"14", 12, " 12"}, {"15", 17, " 17"},
+               {"999", 17, " 17"}, {"0", 10, " 10"},  {"", 17, " 17"},   {"12", 12, " 12"}};
   for (const auto& c : cases) {
     form.options.charsPerInch = 17;
     // Fields 1, 2, 3, 5, 6, 7, 8, 9 and 11 with Enter, then the pitch, then ^A.
@@ -273,8 +273,8 @@ TEST_F(FormEditing, EscAndTheOtherEndingKeysMoveForwardLikeEnter) {
   const std::string rest = std::string("\x0a\x0c\x18y") + Extended(scan_code::kRight) +
                            Extended(scan_code::kDown) + std::string(8, '\r');
   const std::vector<int> fields = Edit(rest);
-  EXPECT_EQ(fields, (std::vector<int>{1, 2, 3, 5, 6, 7, 8, 8, 9, 9, 11, 12, 13, 14, 15, 16, 17,
-                                      18}));
+  EXPECT_EQ(fields,
+            (std::vector<int>{1, 2, 3, 5, 6, 7, 8, 8, 9, 9, 11, 12, 13, 14, 15, 16, 17, 18}));
   EXPECT_TRUE(form.options.procedureCrossIndex);
 }
 

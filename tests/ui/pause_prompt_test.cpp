@@ -27,9 +27,11 @@ TEST_F(PauseAnswer, AnswersToThePrompt) {
   } cases[] = {
       {"c", false},
       {"C", false},
-      {"x \r\x03" "c", false},               // other plain keys are dropped
-      {Extended(72), false},                 // an extended key counts as going on
-      {Extended(35) + "C", false},           // Alt-H opens nothing during a listing
+      {"x \r\x03"
+       "c",
+       false},                      // other plain keys are dropped
+      {Extended(72), false},        // an extended key counts as going on
+      {Extended(35) + "C", false},  // Alt-H opens nothing during a listing
   };
   for (const auto& c : cases) {
     auto run = world.NewRun();

@@ -74,8 +74,7 @@ class Terminal {
   Terminal(const fs::path& dir, int columns, int rows)
       : socket_("corvex-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++count_)) {
     Tmux("-f /dev/null new-session -d -s s -x " + std::to_string(columns) + " -y " +
-         std::to_string(rows) + " -c " + ShellQuoted(dir.string()) +
-         " -e SOURCE_DATE_EPOCH=0 sh");
+         std::to_string(rows) + " -c " + ShellQuoted(dir.string()) + " -e SOURCE_DATE_EPOCH=0 sh");
     WaitFor([](const std::vector<std::string>& screen) { return !screen[0].empty(); });
   }
   ~Terminal() { Tmux("kill-server"); }
