@@ -17,6 +17,9 @@ constexpr int kSequenceWaitMs = 30;
 constexpr auto kDrawInterval = std::chrono::milliseconds(40);
 // ...and look at the terminal's input no more often than this.
 constexpr auto kInputInterval = std::chrono::milliseconds(2);
+// A wait for a key looks this often whether the terminal was resized, to draw the
+// whole screen again.
+constexpr int kResizeCheckMs = 200;
 
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -55,7 +58,7 @@ bool TerminalKeyboard::KeyReady() {
 std::uint8_t TerminalKeyboard::ReadByte() {
   while (keys_.empty()) {
     Refresh();
-    Take(-1);
+    Take(kResizeCheckMs);
   }
   const std::uint8_t key = keys_.front();
   keys_.pop_front();

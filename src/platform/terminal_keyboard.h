@@ -33,8 +33,7 @@ class TerminalKeyboard : public KeyboardDevice {
  private:
   using Clock = std::chrono::steady_clock;
 
-  // Reads what the terminal sent, waiting up to timeoutMs (-1: until something comes),
-  // and decodes it; an Esc at the end of what came waits a moment for the rest of its
+  // Reads what the terminal sent, waiting up to timeoutMs, and decodes it; an Esc at the end of what came waits a moment for the rest of its
   // sequence.
   void Take(int timeoutMs);
   bool Readable(int timeoutMs);
