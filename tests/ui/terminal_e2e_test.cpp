@@ -260,12 +260,27 @@ TEST_F(TerminalRun, ScreenListingPausedAndEndedWithCtrlC) {
 
 TEST_F(TerminalRun, TheTerminalIsRestoredWhenTheRunIsKilledOrCrashes) {
   Terminal terminal(dir_, 80, 25);
-  terminal.Command(RunLine("tiny.pas"));
+  // Signals sent to the program end it with that signal.
+  for (const auto& [signal, status] : {std::pair<std::string, std::string>{"TERM", "exit=143"},
+                                       {"HUP", "exit=129"}}) {
+    fs::remove(dir_ / "after.txt");
+    terminal.Command("clear; " + RunLine("tiny.pas"));
+    ASSERT_TRUE(terminal.WaitForRow(23, "Command >"));
+    const std::string program = terminal.ShellChild();
+    ASSERT_FALSE(program.empty());
+    Output("kill -" + signal + " " + program);
+    ASSERT_TRUE(terminal.WaitForText(status)) << signal;
+    ExpectRestored(terminal);
+  }
+  // After SIGINT the shell drops the rest of its command line, as after a Ctrl-C.
+  fs::remove(dir_ / "after.txt");
+  terminal.Command("clear; " + RunLine("tiny.pas"));
   ASSERT_TRUE(terminal.WaitForRow(23, "Command >"));
-  const std::string program = terminal.ShellChild();
-  ASSERT_FALSE(program.empty());
-  Output("kill -TERM " + program);
-  ASSERT_TRUE(terminal.WaitForText("exit=143"));
+  Output("kill -INT " + terminal.ShellChild());
+  ASSERT_TRUE(terminal.WaitFor([&](const std::vector<std::string>&) {
+    return terminal.Format("#{alternate_on}") == "0";
+  }));
+  terminal.Command("stty -g > after.txt");
   ExpectRestored(terminal);
 
   fs::remove(dir_ / "after.txt");
