@@ -182,7 +182,11 @@ void ShowOptionValues(RunContext& ctx) {
   WriteYesNoAt(screen, 27, 7, options.pageHeadings);
   WriteYesNoAt(screen, 27, 8, options.listToDisk);
   if (options.listToDisk) {
-    WriteAt(screen, kDiskBracketColumn, kDiskRow, "<" + NameInField(options.diskFileName) + ">");
+    // Built by appending: GCC 12 at -O3 warns falsely on "<" + text.
+    std::string field(1, '<');
+    field += NameInField(options.diskFileName);
+    field += '>';
+    WriteAt(screen, kDiskBracketColumn, kDiskRow, field);
     options.listToScreen = false;
   } else {
     BlankDiskFileName(screen);

@@ -113,7 +113,8 @@ void PrintCrossReference(RunContext& ctx) {
           PrintRow(ctx, row);
           row.assign(kRowStart, ' ');
         }
-        row += " " + RightAligned(line, 5);
+        row += ' ';  // appended apart: GCC 12 at -O3 warns falsely on " " + text
+        row += RightAligned(line, 5);
       }
     }
     PrintRow(ctx, row);
