@@ -79,6 +79,7 @@ class PrinterSink : public ByteSink {
 
 void TerminalTextFilter::Translate(std::string_view bytes, std::string* out) {
   out->reserve(out->size() + bytes.size() * 2);
+  if (underline_) out->append("\x1b[4m");
   for (const char raw : bytes) {
     const auto c = static_cast<unsigned char>(raw);
     if (state_ == 2) {
@@ -89,6 +90,7 @@ void TerminalTextFilter::Translate(std::string_view bytes, std::string* out) {
       state_ = 0;
       if (c == 'l' || c == 'm') {
         out->append(c == 'l' ? "\x1b[4m" : "\x1b[24m");
+        underline_ = c == 'l';
         state_ = 2;
         continue;
       }
@@ -104,6 +106,7 @@ void TerminalTextFilter::Translate(std::string_view bytes, std::string* out) {
       out->append(Cp437Glyph(c));
     }
   }
+  if (underline_) out->append("\x1b[24m");
 }
 
 std::unique_ptr<ByteSink> RealDevices::OpenScreen() { return std::make_unique<StdoutSink>(); }
