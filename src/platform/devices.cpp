@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 
 #include "platform/cp437.h"
 
@@ -124,17 +123,8 @@ std::unique_ptr<ByteSink> RealDevices::OpenPrinter(int* error) {
   const char* shell = "/bin/sh";
   char* const argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
                         const_cast<char*>(printerCommand_.c_str()), nullptr};
-  // This process ignores SIGPIPE; the command gets the usual one back.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child = 0;
-  const int spawned = ::posix_spawn(&child, shell, &actions, &attributes, argv, environ);
-  posix_spawnattr_destroy(&attributes);
+  const int spawned = ::posix_spawn(&child, shell, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeEnds[0]);
   if (spawned != 0) {
