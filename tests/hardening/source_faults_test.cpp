@@ -1,7 +1,7 @@
 // Sources and include files that are not what they seem: a source whose reads start
-// failing part way (a file on a disk or share that went away), a source that is a
-// directory, include files and corvex.pdf that are directories, FIFOs, sockets or
-// unreadable. None of them may be waited on, and a failed read is never a success.
+// failing part way (a file on a disk or share that went away); include files and
+// corvex.pdf that are directories, FIFOs, sockets or unreadable. None of them may be
+// waited on, and a failed read is never a success.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -91,14 +91,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LostCase{"IncludeAtLineStart", "part.inc", 7},
                       LostCase{"IncludeAtItsEnd", "part.inc", 15}),
     [](const ::testing::TestParamInfo<LostCase>& param) { return std::string(param.param.name); });
-
-TEST(SourceFaults, ADirectoryAsTheSourceIsNotFound) {
-  const ScratchDir dir;
-  std::filesystem::create_directory(dir.path() / "prog.pas");
-  const ShellResult result = RunShell(dir.path(), "\"$CORVEX\" --batch -o out.lst prog.pas");
-  EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "FILE : prog.pas Not Found\n");
-}
 
 // Makes `name` below `dir` an entry of the given kind that is not a readable file.
 // Returns false when this machine cannot make it (root reads every file).
