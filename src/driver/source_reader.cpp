@@ -128,7 +128,7 @@ void CheckIncludeDirective(RunContext& ctx, const std::string& line) {
     return;  // a file that led here: following it would repeat forever
   }
 
-  CloseIncludeFile(reader);
+  reader.includeFile.reset();
   reader.includeActive = true;
   reader.includeFileName = name;
   int error = 0;
