@@ -124,11 +124,19 @@ const std::map<std::string, std::function<Limit()>>& LimitSources() {
       // routines the flow diagram keeps on its path.
       {"FlowChain60",
        [] {
-         std::string source = "program p;\nprocedure r60; begin end;\n";
+         std::string source = "program p;\nprocedure r60;\nbegin\nend;\n";
          for (int i = 59; i >= 1; --i) {
-           source += "procedure r" + std::to_string(i) + "; begin r" + std::to_string(i + 1) + " end;\n";
+           source += "procedure r" + std::to_string(i) + ";\nbegin\n  r" + std::to_string(i + 1) +
+                     "\nend;\n";
          }
-         return Limit{source + "begin r1 end.\n", 62, {"--level-limit=99"}, {}};
+         // The diagram follows the chain to the 50th routine and stops there.
+         std::string indent;
+         for (int d = 1; d < 50; ++d) indent += " \xb3 ";
+         return Limit{source + "begin\n  r1\nend.\n", 1 + 3 + 4 * 59 + 3, {"--level-limit=99"}, {},
+                      [indent](const MemoryRun& run) {
+                        EXPECT_NE(run.listing.find(indent + "R50\r\n"), std::string::npos);
+                        EXPECT_EQ(run.listing.find(indent + " \xb3 R51"), std::string::npos);
+                      }};
        }},
   };
   return all;
