@@ -1,7 +1,9 @@
 #include "platform/devices.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +63,20 @@ class PrinterSink : public ByteSink {
     return WriteAll(fd_, bytes) == 0 ? 0 : io_error::kDeviceWrite;
   }
   int CloseDevice() override {
+    // Bytes still in the pipe once the command has ended were never taken: a command
+    // that reads nothing or closes its input has not printed the listing, even when it
+    // exits with success. So the pipe is closed only when it has been drained.
+    for (;;) {
+      int unread = 0;
+      if (::ioctl(fd_, FIONREAD, &unread) != 0 || unread == 0) break;
+      int status = 0;
+      const pid_t done = ::waitpid(child_, &status, WNOHANG);
+      if (done == child_ || (done < 0 && errno != EINTR)) {
+        ::close(fd_);
+        return io_error::kDeviceWrite;
+      }
+      ::poll(nullptr, 0, 10);
+    }
     ::close(fd_);
     int status = 0;
     while (::waitpid(child_, &status, 0) < 0) {
