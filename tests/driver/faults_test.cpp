@@ -174,6 +174,19 @@ TEST_F(Faults, PrinterCommandGetsTheSameBytesAsADiskFile) {
   EXPECT_EQ(dir.Read("printed.lst").substr(0, 5), kSetUp17);
 }
 
+// corvex ignores SIGPIPE for itself; the printer command must not inherit that, or a
+// pipeline in it would no longer end quietly when its reader goes away.
+TEST_F(Faults, PrinterCommandStartsWithTheDefaultSignalActions) {
+  const BinaryResult result = Run(
+      {"--batch", "a.pas"}, {"CORVEX_PRINTER=grep SigIgn /proc/self/status > ignored.txt; cat >/dev/null"});
+  ExpectEnded(result);
+  ASSERT_EQ(result.status, 0);
+  const std::string line = dir.Read("ignored.txt");
+  ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+  const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+  EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << line;
+}
+
 TEST_F(Faults, SlowPrinterGetsTheWholeListing) {
   dir.Write("big.pas", LargeSource());
   const BinaryResult disk = Run({"--batch", "-o", "out.lst", "big.pas"});

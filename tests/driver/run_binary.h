@@ -96,6 +96,7 @@ inline BinaryResult RunCorvex(const BinaryRun& run) {
   if (child < 0) return result;
   if (child == 0) {
     ::setpgid(0, 0);
+    ::signal(SIGPIPE, SIG_DFL);  // as a shell would start it
     const int nullInput = ::open("/dev/null", O_RDONLY);
     ::dup2(nullInput, STDIN_FILENO);
     ::dup2(outPipe[1], STDOUT_FILENO);
