@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvex {
@@ -30,6 +31,16 @@ struct FlowRecord {
   std::int32_t next = kNoRecord;
 };
 
+// The names of the registered routines as a trie, so that one walk over a line tells
+// which entries occur in it at all. Child 0 means none (the root is never a child).
+struct NameIndex {
+  struct Node {
+    std::array<std::int16_t, 256> child{};
+    std::vector<std::int16_t> entries;  // entry numbers whose name ends here
+  };
+  std::vector<Node> nodes = std::vector<Node>(1);
+};
+
 // The procedure table, the call table and the flow chains.
 struct ProcedureTables {
   std::array<ProcedureEntry, kMaxProcedures + 1> entries{};  // 1-based
@@ -41,10 +52,24 @@ struct ProcedureTables {
   std::int32_t mainFlowHead = kNoRecord;
   std::int32_t flowTail = kNoRecord;
   bool inMainBody = false;
+
+  NameIndex nameIndex;
+  // Left by the heading scan for the classifier of the same line: lineMask already
+  // describes the line, and a heading on it found the table full (its scope gets no name).
+  bool lineMaskBuilt = false;
+  bool headingDropped = false;
 };
 
 // Finds calls of known routines in currentLine (inserting page references), records
 // them, and registers a PROCEDURE or FUNCTION heading.
 void ScanHeadings(RunContext& ctx);
+
+// The page reference written after a call: underlineOn, "{PG", the page right-aligned
+// in 3 columns, "}", underlineOff.
+std::string PageReference(const RunContext& ctx, std::int16_t page);
+
+// The entry numbers, ascending, of the registered names that occur anywhere in `text`.
+std::vector<std::int16_t> EntriesOccurringIn(const NameIndex& index, std::string_view text);
+void AddToNameIndex(NameIndex& index, const std::string& name, std::int16_t entry);
 
 }  // namespace corvex

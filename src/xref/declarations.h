@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace corvex {
@@ -39,10 +40,20 @@ struct DeclarationTable {
   std::uint8_t scopeDepth = 0;
   bool inDeclarationPart = false;
   bool expectName = false;
+
+  // Lookups that give the answers of walking the chains: the positions of the local
+  // records of each name, ascending (the local chain's order), and the first global
+  // record of each name.
+  std::unordered_map<std::string, std::vector<std::int32_t>> localsByName;
+  std::unordered_map<std::string, std::int32_t> firstGlobalByName;
 };
 
 // Records the names declared in a line from column `start` (1-based).
 void ScanDeclarations(RunContext& ctx, const std::string& line, int start);
 void AddDeclaration(RunContext& ctx, const std::string& word);
+
+// Writes "Mem avail <" and the free-memory figure at column 60 of row 14, unless the
+// listing goes to the screen.
+void ShowMemoryFigure(RunContext& ctx, std::int32_t figure);
 
 }  // namespace corvex

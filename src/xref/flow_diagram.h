@@ -3,16 +3,28 @@
 #include <array>
 #include <cstdint>
 
+#include "analysis/procedure_headings.h"
+
 namespace corvex {
 
 struct RunContext;
 
 inline constexpr int kFlowPathSize = 50;
+// A flow record's code is its table position plus 300 times its nesting depth.
+inline constexpr int kFlowLevelFactor = 300;
 
 // The routines on the path from the main program to the routine being printed.
 struct FlowPath {
   std::array<std::int16_t, kFlowPathSize + 1> entries{};  // 1-based
   std::int16_t flowDepth = 0;
+
+  // Looked up once per diagram, since the chains no longer change once the source has
+  // been read: the first record of the flowHead chain for each table position, and for
+  // each position the entry whose heading is printed for it (a routine declared
+  // FORWARD is printed from the later heading of its body).
+  bool indexed = false;
+  std::array<std::int32_t, kFlowLevelFactor> firstRecord{};
+  std::array<std::int16_t, kMaxProcedures + 1> printedEntry{};
 };
 
 void PrintFlowDiagram(RunContext& ctx);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@ struct UsageNode {
 struct UsageList {
   std::vector<UsageNode> nodes;  // heap records, never freed
   std::int32_t first = kNoUsage;
+  // The last node of each name in the list, so a new node is linked in without a walk.
+  std::map<std::string, std::int32_t, std::less<>> lastNodeByName;
 };
 
 // Records the uses of declared names in a line from column `start` (1-based).

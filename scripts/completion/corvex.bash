@@ -1,0 +1,98 @@
+# bash completion for corvex                                  -*- shell-script -*-
+#
+# Completes the options, the values of --cpi, file names after -o and --output,
+# and Pascal sources (*.pas, *.inc in any case, and directories) for FILE.
+# Works with and without the bash-completion package.
+
+_corvex_options='-b --batch -o --output= -s --screen
+  --headings --no-headings --index-numbers --no-index-numbers
+  --cross-index --no-cross-index --includes --no-includes --flow --no-flow
+  --level-limit= --line-numbers --no-line-numbers --cpi= --upper --no-upper
+  --hilite --no-hilite --variables --no-variables --structure --no-structure
+  --start-page= --end-page= --heap= -h --help -V --version'
+
+# Adds the files (and directories) that start with $1 to COMPREPLY; with a
+# second argument only the names ending in .pas or .inc, in any case.
+_corvex_files() {
+  local cur=$1 pascal=${2:-} name
+  local IFS=$'\n'
+  compopt -o filenames 2>/dev/null
+  for name in $(compgen -f -- "$cur"); do
+    if [[ -d $name ]]; then
+      COMPREPLY+=("$name")
+      continue
+    fi
+    if [[ -n $pascal ]]; then
+      [[ ${name,,} == *.pas || ${name,,} == *.inc ]] || continue
+    fi
+    COMPREPLY+=("$name")
+  done
+}
+
+# Completes the value of an option written as --name=value; $1 is the option,
+# $2 the value typed so far, $3 the text to put before each completion.
+_corvex_value() {
+  local option=$1 value=$2 prefix=$3 word
+  case $option in
+    --cpi)
+      for word in $(compgen -W '10 12 17' -- "$value"); do
+        COMPREPLY+=("$prefix$word")
+      done
+      ;;
+    --output)
+      _corvex_files "$value"
+      if [[ -n $prefix ]]; then
+        local i
+        for i in "${!COMPREPLY[@]}"; do COMPREPLY[i]=$prefix${COMPREPLY[i]}; done
+      fi
+      ;;
+  esac
+}
+
+_corvex() {
+  COMPREPLY=()
+  local cword=$COMP_CWORD
+  local cur=${COMP_WORDS[cword]} prev=${COMP_WORDS[cword - 1]:-} i
+
+  # After "--" every word is a file to list.
+  for ((i = 1; i < cword; i++)); do
+    if [[ ${COMP_WORDS[i]} == -- ]]; then
+      _corvex_files "$cur" pascal
+      return 0
+    fi
+  done
+
+  # With "=" among the word breaks (bash's default), --cpi=1 arrives as the
+  # three words "--cpi", "=" and "1".
+  if [[ $cur == = && $prev == --* ]]; then
+    _corvex_value "$prev" "" ""
+    return 0
+  fi
+  if [[ $prev == = ]] && ((cword >= 2)); then
+    _corvex_value "${COMP_WORDS[cword - 2]}" "$cur" ""
+    return 0
+  fi
+  # Without it the word is whole.
+  if [[ $cur == --*=* ]]; then
+    _corvex_value "${cur%%=*}" "${cur#*=}" "${cur%%=*}="
+    return 0
+  fi
+
+  if [[ $prev == -o || $prev == --output ]]; then
+    _corvex_files "$cur"
+    return 0
+  fi
+
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "$_corvex_options" -- "$cur"))
+    if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]]; then
+      compopt -o nospace 2>/dev/null
+    fi
+    return 0
+  fi
+
+  _corvex_files "$cur" pascal
+  return 0
+}
+
+complete -F _corvex corvex

@@ -1,0 +1,208 @@
+#include "analysis/procedure_headings.h"
+
+#include <algorithm>
+
+#include "driver/run_context.h"
+
+namespace corvex {
+
+namespace {
+
+// A name occurrence is searched for only from columns up to this one, and in at most
+// kSearchWidth columns from there.
+constexpr int kLastSearchStart = 154;
+constexpr std::size_t kSearchWidth = 254;
+
+bool MemoryToSpare(RunContext& ctx) {
+  return FreeMemoryFigure(ctx.platform.heap) > kMemoryReserve &&
+         ctx.platform.heap.Allocate(record_cost::kFlowRecord);
+}
+
+// Appends a flow record after the tail. `head` is the chain head it starts when empty.
+void AppendFlowRecord(ProcedureTables& tables, std::int16_t code, std::int32_t& head) {
+  const auto index = static_cast<std::int32_t>(tables.flowRecords.size());
+  tables.flowRecords.push_back(FlowRecord{code, kNoRecord});
+  if (tables.flowTail != kNoRecord) tables.flowRecords[tables.flowTail].next = index;
+  tables.flowTail = index;
+  if (head == kNoRecord) head = index;
+}
+
+struct LineScan {
+  std::string upper;        // the line in upper case, kept in step with currentLine
+  CommentState startState;  // the comment state the line began with
+};
+
+void Rebuild(RunContext& ctx, LineScan& line) {
+  ctx.scan.commentState = line.startState;
+  line.upper = UpperCase(ctx.reader.currentLine);
+  ctx.scan.lineMask = CommentMask(line.upper, ctx.scan.commentState);
+}
+
+void RecordCall(RunContext& ctx, std::int16_t entry) {
+  ProcedureTables& tables = ctx.procedures;
+  const std::int16_t page = tables.entries[entry].page;
+  if (ctx.options.showProgramFlow && page > 0 && MemoryToSpare(ctx)) {
+    const int depth = ctx.declarations.scopeDepth;
+    const auto code = static_cast<std::int16_t>(depth > 0 ? entry + 300 * (depth - 1) : entry);
+    AppendFlowRecord(tables, code, tables.inMainBody ? tables.mainFlowHead : tables.flowHead);
+  }
+  if (tables.callCount < kMaxCalls) {
+    tables.callCount = static_cast<std::int16_t>(tables.callCount + 1);
+    tables.calls[tables.callCount] = CallEntry{entry, ctx.reader.globalLineNumber};
+  }
+}
+
+// Finds the calls of one entry, left to right. Returns true when it changed the line.
+bool ScanCallsOf(RunContext& ctx, std::int16_t entry, LineScan& line) {
+  const std::string& name = ctx.procedures.entries[entry].name;
+  if (name.empty()) return false;
+  bool changed = false;
+  int search = 1;
+  while (search <= kLastSearchStart) {
+    const std::string_view text = line.upper;
+    if (static_cast<std::size_t>(search - 1) > text.size()) break;
+    const std::size_t found = text.substr(search - 1, kSearchWidth).find(name);
+    if (found == std::string_view::npos) break;
+    const int begin = search + static_cast<int>(found);
+    const int end = begin + static_cast<int>(name.size());
+    const int start = search;
+    search = end + 1;
+
+    // The search start needs no word boundary before it. The character after the name
+    // is examined whenever there is one, the last of the line included.
+    const bool inProgramText = ctx.scan.lineMask[begin - 1] == '0';
+    const bool startsWord =
+        begin == start || !IsIdentifierChar(static_cast<unsigned char>(text[begin - 2]));
+    const bool endsWord =
+        end > static_cast<int>(text.size()) ||
+        !(IsIdentifierChar(static_cast<unsigned char>(text[end - 1])) || text[end - 1] == '\'');
+    if (!(inProgramText && startsWord && endsWord)) continue;
+
+    RecordCall(ctx, entry);
+    const std::int16_t page = ctx.procedures.entries[entry].page;
+    if (ctx.options.indexNumbers && page > 0) {
+      std::string& current = ctx.reader.currentLine;
+      current.insert(std::min<std::size_t>(end - 1, current.size()), PageReference(ctx, page));
+      CutText(current);
+      Rebuild(ctx, line);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+// The name after the keyword at `column`: past the first blank and any further
+// blanks, one character of any kind followed by identifier characters.
+std::string HeadingName(const std::string& upper, int column) {
+  std::size_t i = column - 1;
+  while (i < upper.size() && upper[i] != ' ') ++i;
+  if (i < upper.size()) ++i;
+  while (i < upper.size() && upper[i] == ' ') ++i;
+  if (i >= upper.size()) return {};
+  // The carriage return that ends a line is no name.
+  if (i + 1 == upper.size() && upper[i] == '\r') return {};
+  std::string name(1, upper[i]);
+  for (++i; i < upper.size() && name.size() < kMaxName; ++i) {
+    if (!IsIdentifierChar(static_cast<unsigned char>(upper[i]))) break;
+    name.push_back(upper[i]);
+  }
+  return name;
+}
+
+void RegisterHeading(RunContext& ctx, const std::string& upper) {
+  int column = 1;
+  if (!FindWord(ctx.scan, "FUNCTION", upper, column, 0)) {
+    column = 1;
+    if (!FindWord(ctx.scan, "PROCEDURE", upper, column, 0)) return;
+  }
+  ProcedureTables& tables = ctx.procedures;
+  if (tables.procedureCount >= kMaxProcedures) {
+    tables.headingDropped = true;
+    return;
+  }
+  tables.procedureCount = static_cast<std::int16_t>(tables.procedureCount + 1);
+  const std::int16_t entry = tables.procedureCount;
+
+  if (ctx.options.showProgramFlow && MemoryToSpare(ctx)) {
+    auto code = static_cast<std::int16_t>(entry + 300 * ctx.declarations.scopeDepth);
+    if (ContainsWord(ctx.scan, "OVERLAY", upper)) code = static_cast<std::int16_t>(-code);
+    AppendFlowRecord(tables, code, tables.flowHead);
+  }
+
+  std::string name = HeadingName(upper, column);
+  if (name.empty()) return;
+  for (int j = 1; j < entry; ++j) {
+    if (tables.entries[j].name == name) {
+      tables.entries[j].page = static_cast<std::int16_t>(-tables.entries[j].page);
+    }
+  }
+  AddToNameIndex(tables.nameIndex, name, entry);
+  tables.entries[entry].name = std::move(name);
+  tables.entries[entry].page = ctx.page.pageNumber;
+}
+
+}  // namespace
+
+std::string PageReference(const RunContext& ctx, std::int16_t page) {
+  std::string number = std::to_string(page);
+  if (number.size() < 3) number.insert(0, 3 - number.size(), ' ');
+  return ctx.codes.underlineOn + "{PG" + number + "}" + ctx.codes.underlineOff;
+}
+
+void AddToNameIndex(NameIndex& index, const std::string& name, std::int16_t entry) {
+  std::size_t node = 0;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (index.nodes[node].child[byte] == 0) {
+      index.nodes[node].child[byte] = static_cast<std::int16_t>(index.nodes.size());
+      index.nodes.emplace_back();
+    }
+    node = static_cast<std::size_t>(index.nodes[node].child[byte]);
+  }
+  index.nodes[node].entries.push_back(entry);
+}
+
+std::vector<std::int16_t> EntriesOccurringIn(const NameIndex& index, std::string_view text) {
+  std::vector<std::int16_t> found;
+  for (std::size_t start = 0; start < text.size(); ++start) {
+    std::size_t node = 0;
+    for (std::size_t i = start; i < text.size(); ++i) {
+      node = static_cast<std::size_t>(index.nodes[node].child[static_cast<unsigned char>(text[i])]);
+      if (node == 0) break;
+      const auto& entries = index.nodes[node].entries;
+      found.insert(found.end(), entries.begin(), entries.end());
+    }
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+void ScanHeadings(RunContext& ctx) {
+  ProcedureTables& tables = ctx.procedures;
+  tables.lineMaskBuilt = false;
+  tables.headingDropped = false;
+  if (ctx.structure.indexStopped) return;
+
+  LineScan line;
+  line.startState = ctx.scan.commentState;
+  Rebuild(ctx, line);
+  tables.lineMaskBuilt = true;
+
+  // Every entry is searched in registration order; only the entries whose names occur
+  // in the line can find a call, and the set is renewed whenever the line changes.
+  std::vector<std::int16_t> candidates = EntriesOccurringIn(tables.nameIndex, line.upper);
+  std::int16_t entry = 0;
+  while (true) {
+    const auto next = std::upper_bound(candidates.begin(), candidates.end(), entry);
+    if (next == candidates.end()) break;
+    entry = *next;
+    if (ScanCallsOf(ctx, entry, line)) {
+      candidates = EntriesOccurringIn(tables.nameIndex, line.upper);
+    }
+  }
+
+  RegisterHeading(ctx, line.upper);
+}
+
+}  // namespace corvex

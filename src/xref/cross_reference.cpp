@@ -1,0 +1,123 @@
+#include "xref/cross_reference.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "driver/run_context.h"
+#include "output/line_output.h"
+#include "output/page_heading.h"
+#include "xref/sorting.h"
+
+namespace corvex {
+
+namespace {
+
+constexpr int kNameWidth = 35;
+constexpr std::size_t kRowStart = 45;  // name, blanks, page number, blanks
+constexpr std::size_t kRowFull = 105;  // a longer row is printed before the next number
+// A cross-reference page holds 55 counted lines, 70 at 17 characters per inch.
+constexpr int kCrossReferenceLimitAt17 = 70;
+
+// The number right-aligned in `width` columns, wider when it does not fit.
+std::string RightAligned(long value, int width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < static_cast<std::size_t>(width)) {
+    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), ' ');
+  }
+  return digits;
+}
+
+void AddLines(RunContext& ctx, int count) {
+  ctx.page.pageLine = static_cast<std::int16_t>(ctx.page.pageLine + count);
+}
+
+void StartReportPage(RunContext& ctx) {
+  WritePageFeed(ctx);
+  ctx.page.pageLine = 1;
+  ctx.page.pageNumber = static_cast<std::int16_t>(ctx.page.pageNumber + 1);
+}
+
+void PrintRow(RunContext& ctx, std::string row) {
+  CutText(row);
+  if (!ctx.page.outputPaused) WriteListingLine(ctx, std::move(row));
+  AddLines(ctx, 1);
+}
+
+// The line numbers of the calls of every entry, by the entry's number before sorting,
+// in the order the calls were found.
+std::vector<std::vector<std::int16_t>> CallLinesByEntry(const ProcedureTables& tables,
+                                                        int entryCount) {
+  std::vector<std::vector<std::int16_t>> lines(static_cast<std::size_t>(entryCount) + 1);
+  const int callCount = std::clamp<int>(tables.callCount, 0, kMaxCalls);
+  for (int j = 1; j <= callCount; ++j) {
+    const CallEntry& call = tables.calls[j];
+    if (call.procedure >= 1 && call.procedure <= entryCount) {
+      lines[static_cast<std::size_t>(call.procedure)].push_back(call.line);
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+void PrintCrossReferenceHeading(RunContext& ctx) {
+  // "page" stands above the page numbers, "Usage lines" above the line numbers, and
+  // four underscores under the last four digits of each of the eleven numbers.
+  constexpr std::string_view kLines[] = {
+      "                                    Cross Reference List",
+      "",
+      " Procedure/Function   Name            page"
+      "                     Usage lines",
+      "___________________________________    ___ "
+      "    ____  ____  ____  ____  ____  ____  ____  ____  ____  ____  ____",
+      "",
+  };
+  for (const std::string_view line : kLines) {
+    if (!ctx.page.outputPaused) WriteListingLine(ctx, std::string(line));
+  }
+  AddLines(ctx, 5);
+}
+
+void PrintCrossReference(RunContext& ctx) {
+  ProcedureTables& tables = ctx.procedures;
+  const int entryCount = std::clamp<int>(tables.procedureCount, 0, kMaxProcedures);
+
+  StartReportPage(ctx);
+  for (int k = 1; k <= entryCount; ++k) {
+    tables.entries[k].entryNumber = static_cast<std::int16_t>(k);
+  }
+  SortProcedureTable(ctx);
+  ctx.options.endingPage = 10000;
+  WritePageHeading(ctx);
+  PrintCrossReferenceHeading(ctx);
+
+  const auto callLines = CallLinesByEntry(tables, entryCount);
+  for (int i = 1; i <= entryCount && !ctx.end.ended; ++i) {
+    if (PageIsFull(ctx, kCrossReferenceLimitAt17)) {
+      StartReportPage(ctx);
+      WritePageHeading(ctx);
+      PrintCrossReferenceHeading(ctx);
+    }
+    const ProcedureEntry& entry = tables.entries[i];
+    std::string row = entry.name;
+    if (row.size() < kNameWidth) row.append(kNameWidth - row.size(), ' ');
+    row += "   " + RightAligned(entry.page, 4) + "   ";
+    const int number = entry.entryNumber;
+    if (number >= 1 && number <= entryCount) {
+      for (const std::int16_t line : callLines[static_cast<std::size_t>(number)]) {
+        if (row.size() > kRowFull) {
+          PrintRow(ctx, row);
+          row.assign(kRowStart, ' ');
+        }
+        row += " " + RightAligned(line, 5);
+      }
+    }
+    PrintRow(ctx, row);
+  }
+}
+
+}  // namespace corvex

@@ -1,0 +1,109 @@
+#include "xref/declarations.h"
+
+#include "driver/run_context.h"
+
+namespace corvex {
+
+namespace {
+
+bool MaskIsProgramText(const ScanState& scan, std::size_t index) {
+  return index >= scan.lineMask.size() || scan.lineMask[index] == '0';
+}
+
+void AppendRecord(DeclarationTable& table, DeclarationRecord record, std::int32_t& first,
+                  std::int32_t& last) {
+  const auto index = static_cast<std::int32_t>(table.records.size());
+  table.records.push_back(std::move(record));
+  if (last != kNoDeclaration) table.records[last].next = index;
+  last = index;
+  if (first == kNoDeclaration) first = index;
+}
+
+void ShowVariableCount(RunContext& ctx) {
+  if (ctx.options.listToScreen) return;
+  ScreenModel& screen = ctx.platform.screen;
+  screen.GotoXY(60, 15);
+  screen.Write("Variables <");
+  screen.WriteNumber(ctx.declarations.declarationCount, 5);
+  screen.Write(">");
+}
+
+}  // namespace
+
+void ShowMemoryFigure(RunContext& ctx, std::int32_t figure) {
+  if (ctx.options.listToScreen) return;
+  ScreenModel& screen = ctx.platform.screen;
+  screen.GotoXY(60, 14);
+  screen.Write("Mem avail <");
+  screen.WriteNumber(figure, 5);
+  screen.Write(">");
+}
+
+void ScanDeclarations(RunContext& ctx, const std::string& line, int start) {
+  DeclarationTable& table = ctx.declarations;
+  if (!table.inDeclarationPart || static_cast<int>(line.size()) <= start) return;
+  std::string word;
+  bool inWord = false;
+  for (std::size_t i = start > 0 ? start - 1 : 0; i < line.size() && table.inDeclarationPart; ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (IsIdentifierChar(c)) {
+      word.push_back(static_cast<char>(c));
+      inWord = true;
+      if (i + 1 == line.size() && table.expectName && MaskIsProgramText(ctx.scan, i)) {
+        AddDeclaration(ctx, word);
+        word.clear();
+        inWord = false;
+      }
+      continue;
+    }
+    if (inWord && table.expectName && MaskIsProgramText(ctx.scan, i)) AddDeclaration(ctx, word);
+    word.clear();
+    inWord = false;
+    if (c == ')' && MaskIsProgramText(ctx.scan, i)) {
+      table.inDeclarationPart = false;  // the end of a parameter list
+    } else if (c == ':' || c == '=') {
+      table.expectName = false;  // a type or a value follows
+    } else if (c == ';' && !table.expectName) {
+      table.expectName = true;  // a new declaration follows
+    }
+  }
+}
+
+void AddDeclaration(RunContext& ctx, const std::string& word) {
+  DeclarationTable& table = ctx.declarations;
+  std::string name = UpperCase(word);
+  if (IsReserved(ctx.reserved, name)) {
+    // CONST and VAR inside a declaration part (VAR parameters) leave the scan running.
+    if (name != "CONST" && name != "VAR") table.inDeclarationPart = false;
+    return;
+  }
+  if (name.empty()) return;
+  table.declarationCount = static_cast<std::int16_t>(table.declarationCount + 1);
+  const std::int32_t figure = FreeMemoryFigure(ctx.platform.heap);
+  CutText(name, kMaxName);
+
+  if (table.scopeDepth == 0) {
+    if (figure > kMemoryReserve && ctx.platform.heap.Allocate(record_cost::kGlobalDeclaration)) {
+      const auto index = static_cast<std::int32_t>(table.records.size());
+      table.firstGlobalByName.try_emplace(name, index);
+      AppendRecord(table,
+                   DeclarationRecord{name, ctx.reader.globalLineNumber, kNoDeclaration, false,
+                                     std::string()},
+                   table.globalFirst, table.globalLast);
+    }
+  } else if (figure > kMemoryReserve &&
+             ctx.platform.heap.Allocate(record_cost::kLocalDeclaration)) {
+    ScopeEntry& scope = table.scopes[table.scopeDepth];
+    const auto index = static_cast<std::int32_t>(table.records.size());
+    if (scope.firstLocal == kNoDeclaration) scope.firstLocal = index;
+    table.localsByName[name].push_back(index);
+    AppendRecord(
+        table,
+        DeclarationRecord{name, ctx.reader.globalLineNumber, kNoDeclaration, true, scope.name},
+        table.localFirst, table.localLast);
+  }
+  ShowMemoryFigure(ctx, figure);
+  ShowVariableCount(ctx);
+}
+
+}  // namespace corvex

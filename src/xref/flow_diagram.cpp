@@ -1,0 +1,178 @@
+#include "xref/flow_diagram.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "driver/run_context.h"
+#include "output/line_output.h"
+#include "output/page_heading.h"
+
+namespace corvex {
+
+namespace {
+
+// A flow page holds 55 counted lines, 75 at 17 characters per inch.
+constexpr int kFlowLimitAt17 = 75;
+
+int IndexOf(std::int16_t code) {
+  const int magnitude = code < 0 ? -static_cast<int>(code) : code;
+  return magnitude % kFlowLevelFactor;
+}
+
+int LevelOf(std::int16_t code) {
+  const int magnitude = code < 0 ? -static_cast<int>(code) : code;
+  return magnitude / kFlowLevelFactor;
+}
+
+bool IsRecord(const ProcedureTables& tables, std::int32_t position) {
+  return position >= 0 && static_cast<std::size_t>(position) < tables.flowRecords.size();
+}
+
+void BuildFlowIndex(RunContext& ctx) {
+  FlowPath& flow = ctx.flow;
+  const ProcedureTables& tables = ctx.procedures;
+  flow.firstRecord.fill(kNoRecord);
+  // Each record is visited once; the bound also keeps a damaged chain from looping.
+  std::size_t steps = 0;
+  for (std::int32_t at = tables.flowHead; IsRecord(tables, at) && steps < tables.flowRecords.size();
+       at = tables.flowRecords[static_cast<std::size_t>(at)].next, ++steps) {
+    const int index = IndexOf(tables.flowRecords[static_cast<std::size_t>(at)].code);
+    if (flow.firstRecord[static_cast<std::size_t>(index)] == kNoRecord) {
+      flow.firstRecord[static_cast<std::size_t>(index)] = at;
+    }
+  }
+
+  // A superseded entry (negative page) is printed as the first later entry of its name,
+  // and that one in turn as its own successor if it was superseded too.
+  const int count = std::clamp<int>(tables.procedureCount, 0, kMaxProcedures);
+  for (int k = 0; k <= kMaxProcedures; ++k) flow.printedEntry[k] = static_cast<std::int16_t>(k);
+  std::unordered_map<std::string, int> nextOfName;
+  for (int k = count; k >= 1; --k) {
+    const ProcedureEntry& entry = tables.entries[k];
+    const auto later = nextOfName.find(entry.name);
+    if (entry.page < 0 && later != nextOfName.end()) {
+      flow.printedEntry[k] = flow.printedEntry[later->second];
+    }
+    nextOfName[entry.name] = k;
+  }
+  flow.indexed = true;
+}
+
+// Once the user has stopped the output the diagram writes nothing more, but it still
+// walks the tree and counts its lines and pages.
+void PrintFlowLine(RunContext& ctx, std::string line) {
+  CutText(line);
+  if (!ctx.page.outputPaused) WriteListingLine(ctx, std::move(line));
+  ctx.page.pageLine = static_cast<std::int16_t>(ctx.page.pageLine + 1);
+}
+
+void CheckPage(RunContext& ctx) {
+  if (PageIsFull(ctx, kFlowLimitAt17)) StartNewPage(ctx, PageForm::kReport);
+}
+
+// blank, barVertical, blank for each depth below the first.
+std::string Indent(const RunContext& ctx, int depth) {
+  std::string indent;
+  for (int d = 1; d < depth; ++d) {
+    indent += ' ';
+    indent += static_cast<char>(ctx.codes.barVertical);
+    indent += ' ';
+  }
+  return indent;
+}
+
+}  // namespace
+
+bool IsOnPath(const RunContext& ctx, std::int16_t index) {
+  const int depth = std::clamp<int>(ctx.flow.flowDepth, 0, kFlowPathSize);
+  for (int d = 1; d <= depth; ++d) {
+    if (ctx.flow.entries[d] == index) return true;
+  }
+  return false;
+}
+
+void PrintFlowTree(RunContext& ctx, std::int16_t index) {
+  FlowPath& flow = ctx.flow;
+  const ProcedureTables& tables = ctx.procedures;
+  // The level limit, and the path's capacity: a deeper chain is cut as by the limit.
+  if (flow.flowDepth >= ctx.options.flowLevelLimit || flow.flowDepth >= kFlowPathSize) return;
+  if (ctx.end.ended) return;
+  if (!flow.indexed) BuildFlowIndex(ctx);
+  if (index >= 1 && index <= kMaxProcedures) index = flow.printedEntry[index];
+
+  std::int16_t lastChild = 0;
+  flow.flowDepth = static_cast<std::int16_t>(flow.flowDepth + 1);
+  flow.entries[flow.flowDepth] = index;
+
+  const std::int32_t heading =
+      index >= 0 && index < kFlowLevelFactor ? flow.firstRecord[index] : kNoRecord;
+  if (heading == kNoRecord) {
+    flow.flowDepth = static_cast<std::int16_t>(flow.flowDepth - 1);
+    return;
+  }
+
+  const std::int16_t headingCode = tables.flowRecords[static_cast<std::size_t>(heading)].code;
+  const std::string& name = tables.entries[index].name;
+  CheckPage(ctx);
+  std::string line = Indent(ctx, flow.flowDepth);
+  if (headingCode < 0) {
+    line += ctx.codes.hiliteOn + name + " { Overlay }" + ctx.codes.hiliteOff;
+  } else {
+    line += name;
+  }
+  PrintFlowLine(ctx, std::move(line));
+
+  const int level = LevelOf(headingCode);
+  int highestIndex = index;
+  std::size_t steps = 0;
+  for (std::int32_t at = tables.flowRecords[static_cast<std::size_t>(heading)].next;
+       IsRecord(tables, at) && steps < tables.flowRecords.size() && !ctx.end.ended;
+       at = tables.flowRecords[static_cast<std::size_t>(at)].next, ++steps) {
+    const std::int16_t code = tables.flowRecords[static_cast<std::size_t>(at)].code;
+    const int recordIndex = IndexOf(code);
+    const int recordLevel = LevelOf(code);
+    if (recordLevel <= level && recordIndex > highestIndex) break;
+    if (recordLevel > level && recordIndex > highestIndex) {
+      highestIndex = recordIndex;  // a routine nested in this one
+    } else if (recordLevel == level && recordIndex <= highestIndex) {
+      // A call made by this routine's body.
+      const auto called = static_cast<std::int16_t>(recordIndex);
+      if (called == lastChild) continue;  // the child just printed, called again
+      if (IsOnPath(ctx, called)) {
+        CheckPage(ctx);
+        const int depth = called == index ? flow.flowDepth + 1 : flow.flowDepth;
+        PrintFlowLine(ctx,
+                      Indent(ctx, depth) + name + " { recursive call or function assignment }");
+        lastChild = 0;
+      } else {
+        PrintFlowTree(ctx, called);
+        lastChild = called;
+      }
+    }
+  }
+
+  flow.flowDepth = static_cast<std::int16_t>(flow.flowDepth - 1);
+}
+
+void PrintFlowDiagram(RunContext& ctx) {
+  BuildFlowIndex(ctx);
+  WritePageFeed(ctx);
+  ctx.page.pageNumber = static_cast<std::int16_t>(ctx.page.pageNumber + 1);
+  ctx.page.pageLine = 1;
+  ShowProgress(ctx, Progress::kPage);
+  WritePageHeading(ctx);
+
+  const ProcedureTables& tables = ctx.procedures;
+  std::size_t steps = 0;
+  for (std::int32_t at = tables.mainFlowHead;
+       IsRecord(tables, at) && steps < tables.flowRecords.size() && !ctx.end.ended;
+       at = tables.flowRecords[static_cast<std::size_t>(at)].next, ++steps) {
+    PrintFlowTree(ctx, tables.flowRecords[static_cast<std::size_t>(at)].code);
+    CheckPage(ctx);
+  }
+}
+
+}  // namespace corvex
