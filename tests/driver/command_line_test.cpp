@@ -187,6 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
                  (std::string(70, 'd') + "/corvex34.LST").substr(0, 80)},
         NameCase{"longer_than_15", {"--batch", "a:/corvex/corvex34.pas"}, "a:/corvex/corvex34.pas",
                  "a:/corvex/corvex34.LST"},
+        // The disk file is the one --output names, however long: cut, it would be
+        // another file.
+        NameCase{"output_longer_than_80", {"--batch", "-o", kLongName + ".lst", "x.pas"}, "x.pas",
+                 kLongName + ".lst"},
         NameCase{"empty_name", {"--batch", ""}, "", "Data.lst"}),
     [](const ::testing::TestParamInfo<NameCase>& param) { return std::string(param.param.label); });
 

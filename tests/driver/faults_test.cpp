@@ -108,6 +108,19 @@ INSTANTIATE_TEST_SUITE_P(Table, Destinations,
                            return std::string(param.param.label);
                          });
 
+TEST_F(Faults, LongOutputPathIsWrittenAsNamed) {
+  const std::string folder = std::string(70, 'd');
+  ASSERT_EQ(::mkdir((dir / folder).c_str(), 0755), 0);
+  const std::string name = folder + "/out.listing.file.lst";
+  const std::string cutName = name.substr(0, 80);
+  dir.Write(cutName, "another file");
+  const BinaryResult result = Run({"--batch", "-o", name, "a.pas"});
+  ExpectEnded(result);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(dir.Read(cutName), "another file");
+  EXPECT_EQ(dir.Read(name).substr(0, 5), kSetUp17);
+}
+
 TEST_F(Faults, ReadOnlyDestinationIsAccessDenied) {
   dir.Write("ro.lst", "keep");
   ASSERT_EQ(::chmod((dir / "ro.lst").c_str(), 0444), 0);
