@@ -121,6 +121,37 @@ TEST_F(Faults, LongOutputPathIsWrittenAsNamed) {
   EXPECT_EQ(dir.Read(name).substr(0, 5), kSetUp17);
 }
 
+TEST_F(Faults, DestinationThatIsTheSourceIsRefused) {
+  const std::string source = "program A;\r\nbegin\r\nend.\r\n";
+  ASSERT_EQ(::symlink("a.pas", (dir / "same.lst").c_str()), 0);
+  for (const char* output : {"a.pas", "./a.pas", "same.lst"}) {
+    const BinaryResult result = Run({"--batch", "-o", output, "a.pas"});
+    ExpectEnded(result);
+    EXPECT_EQ(result.status, 5) << output;
+    EXPECT_EQ(result.err, "Runtime error 5\n") << output;
+    EXPECT_EQ(dir.Read("a.pas"), source) << output;
+  }
+}
+
+// An include directive naming the disk file being written would read the listing as
+// it grows, and list it again without end.
+TEST_F(Faults, IncludeOfTheDiskFileBeingWrittenIsNotFollowed) {
+  std::string source;
+  for (int i = 0; i < 3000; ++i) source += "  writeln(" + std::to_string(i) + ");\n";
+  dir.Write("self.pas", source + "{$I out.lst}\nend.\n");
+  BinaryRun run;
+  run.args = {"--batch", "--no-headings", "-o", "out.lst", "self.pas"};
+  run.directory = dir.path.string();
+  run.timeoutSeconds = 20;
+  const BinaryResult result = RunCorvex(run);
+  ExpectEnded(result);
+  EXPECT_EQ(result.status, 0);
+  const std::string out = dir.Read("out.lst");
+  EXPECT_NE(out.find(" 3001         {$I out.lst}\r\n"), std::string::npos);
+  EXPECT_NE(out.find(" 3002         END.\r\n"), std::string::npos);
+  EXPECT_LT(out.size(), 200000u);
+}
+
 TEST_F(Faults, ReadOnlyDestinationIsAccessDenied) {
   dir.Write("ro.lst", "keep");
   ASSERT_EQ(::chmod((dir / "ro.lst").c_str(), 0444), 0);

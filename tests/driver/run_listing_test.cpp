@@ -129,6 +129,14 @@ INSTANTIATE_TEST_SUITE_P(Table, DestinationFailures,
                            return std::string(param.param.label);
                          });
 
+TEST(RunListing, SourceIsNeverEmptiedAsTheDestination) {
+  testing::TestWorld world;
+  world.files.files["a.pas"] = "x\r\n";
+  EXPECT_EQ(RunBatch(world, {"-o", "a.pas", "a.pas"}), 5);
+  EXPECT_EQ(world.files.files["a.pas"], "x\r\n");
+  EXPECT_EQ(world.devices.errorLines, std::vector<std::string>{"Runtime error 5"});
+}
+
 TEST(RunListing, DirectoryAsDestinationIsAccessDenied) {
   testing::TestWorld world;
   world.files.files["a.pas"] = "x\r\n";
