@@ -19,7 +19,8 @@ class IsReservedCases : public ::testing::TestWithParam<ReservedCase> {};
 TEST_P(IsReservedCases, AnswersByExactUpperCaseMatch) {
   ReservedWordTable table;
   FillReservedWords(table);
-  EXPECT_EQ(IsReserved(table, GetParam().word), GetParam().reserved) << "'" << GetParam().word << "'";
+  EXPECT_EQ(IsReserved(table, GetParam().word), GetParam().reserved)
+      << "'" << GetParam().word << "'";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,8 +20,8 @@ TEST(WordDelimiters, FollowTheCharacterClasses) {
   const ScanState scan = FreshScan();
   for (int c = 0; c < 256; ++c) {
     const auto code = static_cast<unsigned char>(c);
-    const bool identifier = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                            (c >= '0' && c <= '9') || c == '_';
+    const bool identifier =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     EXPECT_EQ(IsIdentifierChar(code), identifier) << "code " << c;
     // Only codes 1..122 can be delimiters; 0 and 123..255 are neither class.
     const bool delimiter = c >= 1 && c <= 122 && !identifier;
@@ -158,22 +158,22 @@ TEST_P(CommentMaskCases, MarksCommentsAndStringsAcrossLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommentMaskCases,
-    ::testing::Values(
-        MaskCase{"brace_over_two_lines", {"a { b", "c } d"}, {"00011", "11100"}, {}},
-        MaskCase{"paren_star", {"x(*y*)z"}, {"0011100"}, {}},
-        MaskCase{"paren_star_closing_at_once", {"(*)", "x"}, {"010", "0"}, {}},
-        MaskCase{"paren_star_over_two_lines", {"a (*", "b *) c"}, {"0001", "111000"}, {}},
-        MaskCase{"string", {"s := 'x';"}, {"000001100"}, {}},
-        MaskCase{"doubled_apostrophe", {"'it''s'"}, {"1110110"}, {}},
-        MaskCase{"open_string_ends_with_line", {"'abc", "d"}, {"1111", "0"}, {}},
-        MaskCase{"brace_in_string", {"'{'x"}, {"1100"}, {}},
-        MaskCase{"paren_star_in_brace", {"{ (* }x"}, {"0111110"}, {}},
-        MaskCase{"brace_in_paren_star", {"(* { *)x"}, {"01111100"}, {}},
-        MaskCase{"apostrophe_in_comment", {"{ 'x }", "y"}, {"011111", "0"}, {}},
-        MaskCase{"stray_closers", {"} *)"}, {"0000"}, {}},
-        MaskCase{"brace_left_open", {"x { open"}, {"00011111"}, {true, false}},
-        MaskCase{"paren_star_left_open", {"(* open"}, {"0111111"}, {false, true}},
-        MaskCase{"empty_line_keeps_state", {"{", "", "}"}, {"0", "", "1"}, {}}),
+    ::testing::Values(MaskCase{"brace_over_two_lines", {"a { b", "c } d"}, {"00011", "11100"}, {}},
+                      MaskCase{"paren_star", {"x(*y*)z"}, {"0011100"}, {}},
+                      MaskCase{"paren_star_closing_at_once", {"(*)", "x"}, {"010", "0"}, {}},
+                      MaskCase{
+                          "paren_star_over_two_lines", {"a (*", "b *) c"}, {"0001", "111000"}, {}},
+                      MaskCase{"string", {"s := 'x';"}, {"000001100"}, {}},
+                      MaskCase{"doubled_apostrophe", {"'it''s'"}, {"1110110"}, {}},
+                      MaskCase{"open_string_ends_with_line", {"'abc", "d"}, {"1111", "0"}, {}},
+                      MaskCase{"brace_in_string", {"'{'x"}, {"1100"}, {}},
+                      MaskCase{"paren_star_in_brace", {"{ (* }x"}, {"0111110"}, {}},
+                      MaskCase{"brace_in_paren_star", {"(* { *)x"}, {"01111100"}, {}},
+                      MaskCase{"apostrophe_in_comment", {"{ 'x }", "y"}, {"011111", "0"}, {}},
+                      MaskCase{"stray_closers", {"} *)"}, {"0000"}, {}},
+                      MaskCase{"brace_left_open", {"x { open"}, {"00011111"}, {true, false}},
+                      MaskCase{"paren_star_left_open", {"(* open"}, {"0111111"}, {false, true}},
+                      MaskCase{"empty_line_keeps_state", {"{", "", "}"}, {"0", "", "1"}, {}}),
     [](const ::testing::TestParamInfo<MaskCase>& param) { return std::string(param.param.label); });
 
 }  // namespace

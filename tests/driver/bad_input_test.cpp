@@ -48,7 +48,10 @@ const std::vector<BadInput>& AllBadInputs() {
       {"binary_with_ctrl_z", PseudoRandomBytes(70000, true), -1},
       {"line_of_100000", std::string(100000, 'a') + "\r\nnext\r\n", 2},
       {"bytes_above_127", "\xe2\x94\x80 caf\xc3\xa9\r\n\xff\xfe\xfd\r\n", 2},
-      {"ctrl_z_mid_file", "a\r\nb\r\n\x1a" "c\r\nd\r\n", 2},
+      {"ctrl_z_mid_file",
+       "a\r\nb\r\n\x1a"
+       "c\r\nd\r\n",
+       2},
       {"cr_only", "a\rb\rc\r", 1},
       {"lf_only", "a\nb\nc\n", 3},
       {"cr_lf", "a\r\nb\r\nc\r\n", 3},
@@ -62,8 +65,8 @@ const std::vector<BadInput>& AllBadInputs() {
       {"string_never_closed", Repeat("s := 'open; begin\r\n", 20), 20},
       {"tabs", Repeat(std::string(300, '\t') + "\r\n", 3), 3},
       {"reserved_words_only", Repeat(Repeat("do ", 85) + "\r\n", 3), 3},
-      {"directive_garbage", "{$I \xff\x01\x02}\r\n.FI\r\n(*$I\r\n{$I " + std::string(300, 'x') + "\r\n",
-       4},
+      {"directive_garbage",
+       "{$I \xff\x01\x02}\r\n.FI\r\n(*$I\r\n{$I " + std::string(300, 'x') + "\r\n", 4},
       {"counters_wrap", Repeat("x\n", 33000), -1},
   };
   return inputs;
@@ -89,7 +92,8 @@ TEST_P(BadInputs, ListToDiskAndEndNormally) {
     const std::string& out = world.files.files["out.lst"];
     EXPECT_EQ(out.substr(0, 2), "\x1b\x40");
     ASSERT_GE(out.size(), 6u);
-    EXPECT_EQ(out.substr(out.size() - 6), "\r\x0c" + kEndCodes) << ::testing::PrintToString(options);
+    EXPECT_EQ(out.substr(out.size() - 6), "\r\x0c" + kEndCodes)
+        << ::testing::PrintToString(options);
     EXPECT_TRUE(world.devices.errorLines.empty());
   }
 }
@@ -111,7 +115,8 @@ TEST_P(BadInputs, KeepOneListedLinePerSourceLine) {
   ASSERT_EQ(RunBatch(world, {"--no-structure", "--no-upper", "-o", "out.lst", "input.pas"}), 0);
   const auto lines = NumberedLines(world.files.files["out.lst"]);
   ASSERT_EQ(static_cast<int>(lines.size()), GetParam().listedLines);
-  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].global, static_cast<int>(i + 1));
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i].global, static_cast<int>(i + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadInputs, ::testing::ValuesIn(AllBadInputs()),
@@ -133,12 +138,14 @@ TEST(BadInputShape, NulAndControlBytesAreWrittenUnchanged) {
 }
 
 TEST(BadInputShape, TopBitIsClearedOnTheWayIn) {
-  EXPECT_EQ(ListedTexts("\xe2\x94\x80 caf\xc3\xa9\r\n\xff\xfe\xa0\r\n"), "b\x14\x00 cafC)|\x7f~ |"s);
+  EXPECT_EQ(ListedTexts("\xe2\x94\x80 caf\xc3\xa9\r\n\xff\xfe\xa0\r\n"),
+            "b\x14\x00 cafC)|\x7f~ |"s);
 }
 
 TEST(BadInputShape, LongLineIsCutWithItsPrefix) {
   // 14 prefix characters and the first 241 of the line: 255 in all, then CR LF.
-  EXPECT_EQ(ListedTexts(std::string(100000, 'a') + "\r\nnext\r\n"), std::string(241, 'a') + "|next|");
+  EXPECT_EQ(ListedTexts(std::string(100000, 'a') + "\r\nnext\r\n"),
+            std::string(241, 'a') + "|next|");
 }
 
 TEST(BadInputShape, CarriageReturnOnlyFileIsOneLine) {
@@ -146,7 +153,9 @@ TEST(BadInputShape, CarriageReturnOnlyFileIsOneLine) {
 }
 
 TEST(BadInputShape, NothingAfterCtrlZIsRead) {
-  EXPECT_EQ(ListedTexts("a\r\nb\x1a" "c\r\nd\r\n"), "a|b|");
+  EXPECT_EQ(ListedTexts("a\r\nb\x1a"
+                        "c\r\nd\r\n"),
+            "a|b|");
 }
 
 TEST(BadInputShape, EmptyFileGivesSetUpFeedAndEndCodes) {

@@ -35,7 +35,8 @@ TEST_P(CommandLineOptions, SetTheListingOptions) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineOptions,
     ::testing::Values(
-        OptionCase{"nothing_keeps_built_in", {},
+        OptionCase{"nothing_keeps_built_in",
+                   {},
                    [](const ListingOptions& o) {
                      return o.pageHeadings && o.indexNumbers && o.procedureCrossIndex &&
                             o.listIncludedFiles && !o.showProgramFlow && o.numberLines &&
@@ -44,41 +45,72 @@ INSTANTIATE_TEST_SUITE_P(
                             o.endingPage == 9999 && o.flowLevelLimit == 99 && !o.listToDisk &&
                             !o.listToScreen;
                    }},
-        OptionCase{"no_headings", {"--no-headings"}, [](const ListingOptions& o) { return !o.pageHeadings; }},
-        OptionCase{"no_index_numbers", {"--no-index-numbers"},
+        OptionCase{"no_headings",
+                   {"--no-headings"},
+                   [](const ListingOptions& o) { return !o.pageHeadings; }},
+        OptionCase{"no_index_numbers",
+                   {"--no-index-numbers"},
                    [](const ListingOptions& o) { return !o.indexNumbers; }},
-        OptionCase{"no_cross_index", {"--no-cross-index"},
+        OptionCase{"no_cross_index",
+                   {"--no-cross-index"},
                    [](const ListingOptions& o) { return !o.procedureCrossIndex; }},
-        OptionCase{"no_includes", {"--no-includes"},
+        OptionCase{"no_includes",
+                   {"--no-includes"},
                    [](const ListingOptions& o) { return !o.listIncludedFiles; }},
         OptionCase{"flow", {"--flow"}, [](const ListingOptions& o) { return o.showProgramFlow; }},
-        OptionCase{"no_line_numbers", {"--no-line-numbers"},
+        OptionCase{"no_line_numbers",
+                   {"--no-line-numbers"},
                    [](const ListingOptions& o) { return !o.numberLines; }},
-        OptionCase{"no_upper", {"--no-upper"}, [](const ListingOptions& o) { return !o.reservedUpperCase; }},
-        OptionCase{"hilite", {"--hilite"}, [](const ListingOptions& o) { return o.hiliteReserved; }},
-        OptionCase{"variables", {"--variables"}, [](const ListingOptions& o) { return o.variableIndex; }},
-        OptionCase{"no_structure", {"--no-structure"},
+        OptionCase{"no_upper",
+                   {"--no-upper"},
+                   [](const ListingOptions& o) { return !o.reservedUpperCase; }},
+        OptionCase{
+            "hilite", {"--hilite"}, [](const ListingOptions& o) { return o.hiliteReserved; }},
+        OptionCase{
+            "variables", {"--variables"}, [](const ListingOptions& o) { return o.variableIndex; }},
+        OptionCase{"no_structure",
+                   {"--no-structure"},
                    [](const ListingOptions& o) { return !o.showStructure; }},
-        OptionCase{"last_switch_wins", {"--no-upper", "--upper"},
+        OptionCase{"last_switch_wins",
+                   {"--no-upper", "--upper"},
                    [](const ListingOptions& o) { return o.reservedUpperCase; }},
-        OptionCase{"level_limit", {"--level-limit=0"}, [](const ListingOptions& o) { return o.flowLevelLimit == 0; }},
-        OptionCase{"level_limit_99", {"--level-limit=99"},
+        OptionCase{"level_limit",
+                   {"--level-limit=0"},
+                   [](const ListingOptions& o) { return o.flowLevelLimit == 0; }},
+        OptionCase{"level_limit_99",
+                   {"--level-limit=99"},
                    [](const ListingOptions& o) { return o.flowLevelLimit == 99; }},
-        OptionCase{"cpi_0", {"--cpi=0"}, [](const ListingOptions& o) { return o.charsPerInch == 10; }},
-        OptionCase{"cpi_10", {"--cpi=10"}, [](const ListingOptions& o) { return o.charsPerInch == 10; }},
-        OptionCase{"cpi_11", {"--cpi=11"}, [](const ListingOptions& o) { return o.charsPerInch == 12; }},
-        OptionCase{"cpi_14", {"--cpi=14"}, [](const ListingOptions& o) { return o.charsPerInch == 12; }},
-        OptionCase{"cpi_15", {"--cpi=15"}, [](const ListingOptions& o) { return o.charsPerInch == 17; }},
-        OptionCase{"cpi_leading_zero", {"--cpi=012"}, [](const ListingOptions& o) { return o.charsPerInch == 12; }},
-        OptionCase{"pages", {"--start-page=0", "--end-page=9999"},
-                   [](const ListingOptions& o) { return o.startingPage == 0 && o.endingPage == 9999; }},
-        OptionCase{"pages_reversed", {"--start-page=3", "--end-page=2"},
-                   [](const ListingOptions& o) { return o.startingPage == 3 && o.endingPage == 2; }},
-        OptionCase{"output", {"-o", "out.lst"}, [](const ListingOptions& o) { return o.listToDisk && !o.listToScreen; }},
+        OptionCase{
+            "cpi_0", {"--cpi=0"}, [](const ListingOptions& o) { return o.charsPerInch == 10; }},
+        OptionCase{
+            "cpi_10", {"--cpi=10"}, [](const ListingOptions& o) { return o.charsPerInch == 10; }},
+        OptionCase{
+            "cpi_11", {"--cpi=11"}, [](const ListingOptions& o) { return o.charsPerInch == 12; }},
+        OptionCase{
+            "cpi_14", {"--cpi=14"}, [](const ListingOptions& o) { return o.charsPerInch == 12; }},
+        OptionCase{
+            "cpi_15", {"--cpi=15"}, [](const ListingOptions& o) { return o.charsPerInch == 17; }},
+        OptionCase{"cpi_leading_zero",
+                   {"--cpi=012"},
+                   [](const ListingOptions& o) { return o.charsPerInch == 12; }},
+        OptionCase{
+            "pages",
+            {"--start-page=0", "--end-page=9999"},
+            [](const ListingOptions& o) { return o.startingPage == 0 && o.endingPage == 9999; }},
+        OptionCase{
+            "pages_reversed",
+            {"--start-page=3", "--end-page=2"},
+            [](const ListingOptions& o) { return o.startingPage == 3 && o.endingPage == 2; }},
+        OptionCase{"output",
+                   {"-o", "out.lst"},
+                   [](const ListingOptions& o) { return o.listToDisk && !o.listToScreen; }},
         OptionCase{"screen", {"-s"}, [](const ListingOptions& o) { return o.listToScreen; }},
-        OptionCase{"screen_and_output", {"--screen", "--output=out.lst"},
+        OptionCase{"screen_and_output",
+                   {"--screen", "--output=out.lst"},
                    [](const ListingOptions& o) { return o.listToScreen && o.listToDisk; }}),
-    [](const ::testing::TestParamInfo<OptionCase>& param) { return std::string(param.param.label); });
+    [](const ::testing::TestParamInfo<OptionCase>& param) {
+      return std::string(param.param.label);
+    });
 
 struct UsageCase {
   const char* label;
@@ -111,22 +143,24 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"level_limit_100", {"--batch", "--level-limit=100", "x.pas"}, "--level-limit"},
         UsageCase{"start_page_10000", {"--batch", "--start-page=10000", "x.pas"}, "--start-page"},
         UsageCase{"end_page_negative", {"--batch", "--end-page=-1", "x.pas"}, "--end-page"},
-        UsageCase{"end_page_huge", {"--batch", "--end-page=99999999999999999999", "x.pas"},
-                  "--end-page"},
+        UsageCase{
+            "end_page_huge", {"--batch", "--end-page=99999999999999999999", "x.pas"}, "--end-page"},
         UsageCase{"heap_zero", {"--batch", "--heap=0", "x.pas"}, "--heap"},
         UsageCase{"heap_too_big", {"--batch", "--heap=2147483648", "x.pas"}, "--heap"},
         UsageCase{"output_missing", {"--batch", "x.pas", "-o"}, "-o"},
         UsageCase{"output_empty", {"--batch", "--output=", "x.pas"}, "--output"},
         UsageCase{"batch_without_file", {"--batch"}, "--batch"},
         UsageCase{"two_files", {"--batch", "a.pas", "b.pas"}, "b.pas"}),
-    [](const ::testing::TestParamInfo<UsageCase>& param) { return std::string(param.param.label); });
+    [](const ::testing::TestParamInfo<UsageCase>& param) {
+      return std::string(param.param.label);
+    });
 
 TEST(ParseCommandLine, AcceptsTheBoundsOfEveryNumber) {
   CommandLine line;
   std::string error;
-  EXPECT_TRUE(ParseCommandLine({"--batch", "--heap=1", "--level-limit=99", "--start-page=9999",
-                                "--end-page=0", "x.pas"},
-                               &line, &error))
+  EXPECT_TRUE(ParseCommandLine(
+      {"--batch", "--heap=1", "--level-limit=99", "--start-page=9999", "--end-page=0", "x.pas"},
+      &line, &error))
       << error;
   EXPECT_EQ(line.heapParagraphs, 1);
   EXPECT_TRUE(ParseCommandLine({"--heap=2147483647"}, &line, &error)) << error;
@@ -179,17 +213,25 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"no_dot", {"--batch", "prog"}, "prog", "prog.LST"},
         NameCase{"first_dot", {"--batch", "a.b.pas"}, "a.b.pas", "a.LST"},
         NameCase{"dot_in_folder", {"--batch", "../x.pas"}, "../x.pas", ".LST"},
-        NameCase{"output_wins", {"--batch", "-o", "listing.out", "corvex34.pas"}, "corvex34.pas",
+        NameCase{"output_wins",
+                 {"--batch", "-o", "listing.out", "corvex34.pas"},
+                 "corvex34.pas",
                  "listing.out"},
         // A batch caller names real paths: the name is cut at 80, not 15, and so is
         // the disk file name derived from it.
-        NameCase{"cut_at_80", {"--batch", kLongName}, kLongName.substr(0, 80),
+        NameCase{"cut_at_80",
+                 {"--batch", kLongName},
+                 kLongName.substr(0, 80),
                  (std::string(70, 'd') + "/corvex34.LST").substr(0, 80)},
-        NameCase{"longer_than_15", {"--batch", "a:/corvex/corvex34.pas"}, "a:/corvex/corvex34.pas",
+        NameCase{"longer_than_15",
+                 {"--batch", "a:/corvex/corvex34.pas"},
+                 "a:/corvex/corvex34.pas",
                  "a:/corvex/corvex34.LST"},
         // The disk file is the one --output names, however long: cut, it would be
         // another file.
-        NameCase{"output_longer_than_80", {"--batch", "-o", kLongName + ".lst", "x.pas"}, "x.pas",
+        NameCase{"output_longer_than_80",
+                 {"--batch", "-o", kLongName + ".lst", "x.pas"},
+                 "x.pas",
                  kLongName + ".lst"},
         NameCase{"empty_name", {"--batch", ""}, "", "Data.lst"}),
     [](const ::testing::TestParamInfo<NameCase>& param) { return std::string(param.param.label); });

@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MonthNames,
                                            MonthCase{3, "5 Mar  1987"}, MonthCase{4, "5 Apr  1987"},
                                            MonthCase{5, "5 May  1987"}, MonthCase{6, "5 June 1987"},
                                            MonthCase{7, "5 July 1987"}, MonthCase{8, "5 Aug  1987"},
-                                           MonthCase{9, "5 Sept 1987"}, MonthCase{10, "5 Oct  1987"},
+                                           MonthCase{9, "5 Sept 1987"},
+                                           MonthCase{10, "5 Oct  1987"},
                                            MonthCase{11, "5 Nov  1987"},
                                            MonthCase{12, "5 Dec  1987"}));
 
@@ -101,8 +102,8 @@ class SteppingClock : public Clock {
 
 TEST(Stamps, DateIsReadAgainAfterTheTime) {
   testing::TestWorld world;
-  SteppingClock clock({CalendarTime{1986, 12, 31, 23, 59, 59}, CalendarTime{1986, 12, 31, 23, 59, 59},
-                       CalendarTime{1987, 1, 1, 0, 0, 0}});
+  SteppingClock clock({CalendarTime{1986, 12, 31, 23, 59, 59},
+                       CalendarTime{1986, 12, 31, 23, 59, 59}, CalendarTime{1987, 1, 1, 0, 0, 0}});
   RunContext ctx(Platform{world.screen, world.keys, world.files, world.devices, clock,
                           world.environment, world.heap});
   ASSERT_EQ(Startup(ctx), 0);

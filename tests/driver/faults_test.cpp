@@ -204,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PrinterCase{"reads_part_and_fails", "head -c 10 >/dev/null; exit 1", false},
                       PrinterCase{"reads_part_of_a_large_listing", "head -c 10 >/dev/null", true},
                       PrinterCase{"fails_after_reading_all", "cat >/dev/null; exit 2", true}),
-    [](const ::testing::TestParamInfo<PrinterCase>& param) { return std::string(param.param.label); });
+    [](const ::testing::TestParamInfo<PrinterCase>& param) {
+      return std::string(param.param.label);
+    });
 
 TEST_F(Faults, PrinterCommandGetsTheSameBytesAsADiskFile) {
   const BinaryResult disk = Run({"--batch", "-o", "out.lst", "a.pas"});
@@ -221,8 +223,9 @@ TEST_F(Faults, PrinterCommandGetsTheSameBytesAsADiskFile) {
 // corvex ignores SIGPIPE for itself; the printer command must not inherit that, or a
 // pipeline in it would no longer end quietly when its reader goes away.
 TEST_F(Faults, PrinterCommandStartsWithTheDefaultSignalActions) {
-  const BinaryResult result = Run(
-      {"--batch", "a.pas"}, {"CORVEX_PRINTER=grep SigIgn /proc/self/status > ignored.txt; cat >/dev/null"});
+  const BinaryResult result =
+      Run({"--batch", "a.pas"},
+          {"CORVEX_PRINTER=grep SigIgn /proc/self/status > ignored.txt; cat >/dev/null"});
   ExpectEnded(result);
   ASSERT_EQ(result.status, 0);
   const std::string line = dir.Read("ignored.txt");
@@ -258,14 +261,15 @@ TEST_F(Faults, ScreenIntoAClosedPipeEndsQuietly) {
 
 TEST_F(Faults, ScreenThroughAPipeGetsTheListingBytes) {
   dir.Write("c.pas", std::string("x\x01\x1b-\x01y\xb3\r\n", 9));
-  const BinaryResult result = Run({"--batch", "--screen", "--no-headings", "--no-structure", "c.pas"});
+  const BinaryResult result =
+      Run({"--batch", "--screen", "--no-headings", "--no-structure", "c.pas"});
   ExpectEnded(result);
   EXPECT_EQ(result.status, 0);
   const std::string blank = "       \r\n";
   // Not a terminal: the bytes as the listing gives them (the top bit cleared on
   // reading, ESC '-' rewritten as ESC 'l' for the screen).
-  EXPECT_EQ(result.out, blank + blank + blank + blank + blank +
-                            "          1" + std::string(9, ' ') + "x\x01\x1bl\x01y3\r\n" +
+  EXPECT_EQ(result.out, blank + blank + blank + blank + blank + "          1" +
+                            std::string(9, ' ') + "x\x01\x1bl\x01y3\r\n" +
                             "      \r\n      ------- Page feed -------\r\n      \r\n");
 }
 
@@ -322,8 +326,8 @@ TEST_F(Faults, PrinterDefinitionIsFoundAlongThePath) {
   const std::string blank = "   \r\n";
   const std::string gap(9, ' ');
   EXPECT_EQ(dir.Read("out.lst"), "\x1b\x40" + blank + blank + blank + blank + blank + "      1" +
-                                     gap + "program A;\r\n      2" + gap + "begin\r\n      3" + gap +
-                                     "end.\r\n\r\x0c");
+                                     gap + "program A;\r\n      2" + gap + "begin\r\n      3" +
+                                     gap + "end.\r\n\r\x0c");
 }
 
 struct UsageCase {
@@ -351,13 +355,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UsageCase{"unknown_option", {"--batch", "--bogus", "-o", "out.lst", "a.pas"}, "--bogus"},
         UsageCase{"bad_number", {"--batch", "--cpi=x", "-o", "out.lst", "a.pas"}, "--cpi"},
-        UsageCase{"out_of_range", {"--batch", "--end-page=10000", "-o", "out.lst", "a.pas"},
+        UsageCase{"out_of_range",
+                  {"--batch", "--end-page=10000", "-o", "out.lst", "a.pas"},
                   "--end-page"},
         UsageCase{"no_file", {"--batch", "-o", "out.lst"}, "--batch"},
         // The command line is checked first: before the missing source file.
-        UsageCase{"before_not_found", {"--batch", "--heap=0", "-o", "out.lst", "nofile.pas"}, "--heap"},
+        UsageCase{
+            "before_not_found", {"--batch", "--heap=0", "-o", "out.lst", "nofile.pas"}, "--heap"},
         UsageCase{"without_batch", {"-o", "out.lst", "a.pas"}, "--batch"}),
-    [](const ::testing::TestParamInfo<UsageCase>& param) { return std::string(param.param.label); });
+    [](const ::testing::TestParamInfo<UsageCase>& param) {
+      return std::string(param.param.label);
+    });
 
 TEST_F(Faults, UsageErrorComesBeforeTheShortPrinterDefinition) {
   dir.Write("corvex.pdf", "short");

@@ -11,9 +11,9 @@ using testing::ListedLine;
 using testing::NumberedLines;
 using testing::RunBatch;
 
-const std::vector<std::string> kPlain = {"--no-structure", "--no-index-numbers",
-                                         "--no-cross-index", "--no-upper", "-o", "out.lst",
-                                         "main.pas"};
+const std::vector<std::string> kPlain = {
+    "--no-structure", "--no-index-numbers", "--no-cross-index", "--no-upper", "-o", "out.lst",
+    "main.pas"};
 
 std::vector<ListedLine> ListMain(testing::TestWorld& world, std::vector<std::string> extra = {}) {
   std::vector<std::string> args = kPlain;
@@ -85,9 +85,9 @@ TEST(IncludeCycles, FileNamingOneThatLedToItIsNotFollowed) {
   world.files.files["main.pas"] = "{$I a.inc}\nm2\n";
   world.files.files["a.inc"] = "a1\n{$I b.inc}\n";
   world.files.files["b.inc"] = "b1\n{$I a.inc}\nb3\n";
-  const std::vector<ListedLine> expected = {{1, 0, "{$I a.inc}"}, {2, 1, "a1"}, {3, 2, "{$I b.inc}"},
-                                            {4, 1, "b1"},         {5, 2, "{$I a.inc}"},
-                                            {6, 3, "b3"},         {7, 0, "m2"}};
+  const std::vector<ListedLine> expected = {
+      {1, 0, "{$I a.inc}"}, {2, 1, "a1"}, {3, 2, "{$I b.inc}"}, {4, 1, "b1"},
+      {5, 2, "{$I a.inc}"}, {6, 3, "b3"}, {7, 0, "m2"}};
   EXPECT_EQ(ListMain(world), expected);
 }
 
@@ -107,8 +107,9 @@ TEST(IncludeCycles, IncludeNamingTheMainFileEnds) {
   // The main file is listed once more as an include; its own directive then names a
   // file already opened and stays plain text.
   const std::vector<ListedLine> expected = {
-      {1, 0, "m1"}, {2, 0, "{$I a.inc}"}, {3, 1, "{$I main.pas}"}, {4, 1, "m1"},
-      {5, 2, "{$I a.inc}"}, {6, 3, "m3"}, {7, 0, "m3"}};
+      {1, 0, "m1"}, {2, 0, "{$I a.inc}"}, {3, 1, "{$I main.pas}"},
+      {4, 1, "m1"}, {5, 2, "{$I a.inc}"}, {6, 3, "m3"},
+      {7, 0, "m3"}};
   EXPECT_EQ(ListMain(world), expected);
 }
 

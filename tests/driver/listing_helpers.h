@@ -60,8 +60,8 @@ inline std::vector<ListedLine> NumberedLines(const std::string& bytes) {
     if (global.find_first_not_of(" 0123456789") != std::string::npos) continue;
     if (include.find_first_not_of(" 0123456789") != std::string::npos) continue;
     if (line.compare(16, 4, "    ") != 0) continue;
-    lines.push_back(ListedLine{std::atoi(global.c_str()), std::atoi(include.c_str()),
-                               line.substr(20)});
+    lines.push_back(
+        ListedLine{std::atoi(global.c_str()), std::atoi(include.c_str()), line.substr(20)});
   }
   return lines;
 }

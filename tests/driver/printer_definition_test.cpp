@@ -153,11 +153,11 @@ TEST(PrinterDefinition, EachOptionByteSetsItsOwnOption) {
     bool ListingOptions::*option;
   };
   const Field fields[] = {
-      {137, &ListingOptions::pageHeadings},      {138, &ListingOptions::indexNumbers},
+      {137, &ListingOptions::pageHeadings},        {138, &ListingOptions::indexNumbers},
       {139, &ListingOptions::procedureCrossIndex}, {140, &ListingOptions::showProgramFlow},
-      {141, &ListingOptions::numberLines},       {142, &ListingOptions::listIncludedFiles},
-      {143, &ListingOptions::reservedUpperCase}, {144, &ListingOptions::hiliteReserved},
-      {145, &ListingOptions::variableIndex},     {146, &ListingOptions::showStructure},
+      {141, &ListingOptions::numberLines},         {142, &ListingOptions::listIncludedFiles},
+      {143, &ListingOptions::reservedUpperCase},   {144, &ListingOptions::hiliteReserved},
+      {145, &ListingOptions::variableIndex},       {146, &ListingOptions::showStructure},
   };
   for (const Field& yes : fields) {
     std::string options(10, '\0');
@@ -247,8 +247,8 @@ TEST(PrinterDefinition, CommandLineOptionsWinOverTheFile) {
   world.files.files["corvex.pdf"] = CurrentRecord();
   auto ctx = world.NewRun();
   std::string error;
-  ASSERT_TRUE(ParseCommandLine({"--batch", "--line-numbers", "--hilite", "x.pas"}, &ctx->commandLine,
-                               &error));
+  ASSERT_TRUE(ParseCommandLine({"--batch", "--line-numbers", "--hilite", "x.pas"},
+                               &ctx->commandLine, &error));
   ASSERT_EQ(Startup(*ctx), 0);
   EXPECT_TRUE(ctx->options.numberLines);
   EXPECT_TRUE(ctx->options.hiliteReserved);
@@ -266,8 +266,8 @@ TEST(PrinterDefinition, CodesReachTheListing) {
   // TAB replaced, the page feed and the end codes of the file.
   const std::string blankLine = "   \r\n";
   EXPECT_EQ(world.files.files["out.lst"], "\x1b\x40<P17>" + blankLine + blankLine + blankLine +
-                                              blankLine + blankLine + "      1" + std::string(9, ' ') + "<TAB>x\r\n" +
-                                              "\r\x0c<END>");
+                                              blankLine + blankLine + "      1" +
+                                              std::string(9, ' ') + "<TAB>x\r\n" + "\r\x0c<END>");
 }
 
 }  // namespace

@@ -25,18 +25,18 @@ namespace corvex::testing {
 struct BinaryResult {
   bool started = false;
   bool timedOut = false;
-  int status = -1;      // exit status when the program exited
-  int signal = 0;       // the signal that ended it, 0 when it exited
-  std::string out;      // standard output (empty when its reader was closed)
-  std::string err;      // standard error
+  int status = -1;  // exit status when the program exited
+  int signal = 0;   // the signal that ended it, 0 when it exited
+  std::string out;  // standard output (empty when its reader was closed)
+  std::string err;  // standard error
 };
 
 struct BinaryRun {
-  std::vector<std::string> args;       // after the program name
+  std::vector<std::string> args;  // after the program name
   std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "SOURCE_DATE_EPOCH=0"};
-  std::string directory;               // the working directory
-  bool closedStdout = false;           // standard output is a pipe nobody reads
-  bool asUnprivilegedUser = false;     // drop to uid/gid 65534 when started as root
+  std::string directory;            // the working directory
+  bool closedStdout = false;        // standard output is a pipe nobody reads
+  bool asUnprivilegedUser = false;  // drop to uid/gid 65534 when started as root
   int timeoutSeconds = 30;
 };
 

@@ -27,17 +27,18 @@ bool ScreenShows(const ScreenModel& screen, const std::string& text) {
 
 std::string HeadingPage1(const std::string& source) {
   return kMargin + "Listing Program for Pascal Programs" + std::string(45, ' ') + "Page   1\r\n" +
-         kMargin + "Date : 18 Aug  1986" + std::string(52, ' ') + "Time   9:15:22 am\r\n" + kMargin +
-         "Listing File : " + source + "\r\n" + kMargin + "\r\n" + kMargin + "\r\n" + kMargin + "\r\n";
+         kMargin + "Date : 18 Aug  1986" + std::string(52, ' ') + "Time   9:15:22 am\r\n" +
+         kMargin + "Listing File : " + source + "\r\n" + kMargin + "\r\n" + kMargin + "\r\n" +
+         kMargin + "\r\n";
 }
 
 TEST(RunListing, ScreenListingHasNoPrinterCodes) {
   testing::TestWorld world;
   world.files.files["a.pas"] = "x := 1;\r\n";
   ASSERT_EQ(RunBatch(world, {"--screen", "--no-structure", "a.pas"}), 0);
-  EXPECT_EQ(world.devices.screenBytes, HeadingPage1("a.pas") + kMargin + "    1         x := 1;\r\n" +
-                                           kMargin + "\r\n" + kMargin +
-                                           "------- Page feed -------\r\n" + kMargin + "\r\n");
+  EXPECT_EQ(world.devices.screenBytes,
+            HeadingPage1("a.pas") + kMargin + "    1         x := 1;\r\n" + kMargin + "\r\n" +
+                kMargin + "------- Page feed -------\r\n" + kMargin + "\r\n");
   EXPECT_EQ(world.devices.printerBytes, "");
   // No progress display on the screen while listing to the screen, and no prompt.
   EXPECT_FALSE(ScreenShows(world.screen, "Press any"));

@@ -58,8 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                  ""},
         PathCase{"lower_case_variable", {{"path", "/a"}}, {"/a/corvex.pdf"}, ""},
         // A real PATH is often longer than 255 characters; it is not cut.
-        PathCase{"long_path", {{"PATH", kLongDirectory + ":/late"}}, {"/late/corvex.pdf"}, "/late/"},
-        PathCase{"long_entry", {{"PATH", "/a:" + kLongDirectory}}, {kLongDirectory + "/corvex.pdf"},
+        PathCase{
+            "long_path", {{"PATH", kLongDirectory + ":/late"}}, {"/late/corvex.pdf"}, "/late/"},
+        PathCase{"long_entry",
+                 {{"PATH", "/a:" + kLongDirectory}},
+                 {kLongDirectory + "/corvex.pdf"},
                  kLongDirectory + "/"},
         // A directory of that name does not open; the search goes on.
         PathCase{"directory_is_skipped", {{"PATH", "/a:dir.pdf"}}, {"/a/corvex.pdf"}, "/a/"}),
@@ -88,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SplitCase{"", {}}, SplitCase{"/bin", {"/bin/"}},
                       SplitCase{"/usr/bin:/bin/", {"/usr/bin/", "/bin/"}},
                       SplitCase{"a:b:", {"a/", "b/"}}, SplitCase{"a::b", {"a/", "/", "b/"}},
-                      SplitCase{":", {"/"}}, SplitCase{"C:\\DOS;C:\\UTIL", {"C/", "\\DOS;C/", "\\UTIL/"}}));
+                      SplitCase{":", {"/"}},
+                      SplitCase{"C:\\DOS;C:\\UTIL", {"C/", "\\DOS;C/", "\\UTIL/"}}));
 
 TEST(EnvironmentValue, ReadsTheVariableByItsUpperCaseName) {
   testing::TestWorld world;

@@ -57,22 +57,42 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"lf_only", "ab\ncd\n", {"ab", "cd"}},
         ReadCase{"no_final_line_end", "ab\ncd", {"ab", "cd"}},
         ReadCase{"cr_only_is_one_line", "ab\rcd\r", {"ab\rcd\r"}},
-        ReadCase{"empty_lines", "\n\r\n\n", {"", "\r", ""}},
-        ReadCase{"empty_file", "", {}},
+        ReadCase{"empty_lines", "\n\r\n\n", {"", "\r", ""}}, ReadCase{"empty_file", "", {}},
         ReadCase{"top_bit_cleared", "\xc2\xe5gin\n", {"Begin"}},
         ReadCase{"byte_141_is_cr", "x\x8d\n", {"x\r"}},
-        ReadCase{"byte_160_is_blank", "a\xa0" "b\n", {"a b"}},
-        ReadCase{"byte_138_ends_line", "a\x8a" "b\n", {"a", "b"}},
-        ReadCase{"byte_31_is_dash", "a\x1f" "b\x9f" "c\n", {"a-b-c"}},
+        ReadCase{"byte_160_is_blank",
+                 "a\xa0"
+                 "b\n",
+                 {"a b"}},
+        ReadCase{"byte_138_ends_line",
+                 "a\x8a"
+                 "b\n",
+                 {"a", "b"}},
+        ReadCase{"byte_31_is_dash",
+                 "a\x1f"
+                 "b\x9f"
+                 "c\n",
+                 {"a-b-c"}},
         ReadCase{"nul_kept", "a\0b\n"s, {"a\0b"s}},
-        ReadCase{"byte_26_ends_file", "ab\ncd\x1a" "ef\ngh\n", {"ab", "cd"}},
-        ReadCase{"byte_26_first", "\x1a" "ab\n", {}},
+        ReadCase{"byte_26_ends_file",
+                 "ab\ncd\x1a"
+                 "ef\ngh\n",
+                 {"ab", "cd"}},
+        ReadCase{"byte_26_first",
+                 "\x1a"
+                 "ab\n",
+                 {}},
         ReadCase{"byte_26_after_line_end", "ab\r\n\x1a", {"ab\r"}},
         // Only the byte as stored ends the file; 154 becomes 26 inside a line.
-        ReadCase{"byte_154_is_not_the_end", "a\x9a" "b\n", {"a\x1a" "b"}},
+        ReadCase{"byte_154_is_not_the_end",
+                 "a\x9a"
+                 "b\n",
+                 {"a\x1a"
+                  "b"}},
         ReadCase{"exactly_255", std::string(255, 'x') + "\ny\n", {std::string(255, 'x'), "y"}},
         ReadCase{"cut_at_255", std::string(300, 'x') + "\r\ny\n", {std::string(255, 'x'), "y"}},
-        ReadCase{"long_line_of_100000", std::string(100000, 'q') + "\nz", {std::string(255, 'q'), "z"}}),
+        ReadCase{
+            "long_line_of_100000", std::string(100000, 'q') + "\nz", {std::string(255, 'q'), "z"}}),
     [](const ::testing::TestParamInfo<ReadCase>& param) { return std::string(param.param.label); });
 
 TEST(ReadSourceLine, LastIncludeLineStillCountsAsIncludeLine) {
@@ -200,7 +220,9 @@ INSTANTIATE_TEST_SUITE_P(
         DirectiveCase{"word_only", "{$I", false, "", ""},
         DirectiveCase{"dot_fi_in_code", "b.first := 1;\r", false, "", ""},
         DirectiveCase{"plain_line", "begin\r", false, "", ""}),
-    [](const ::testing::TestParamInfo<DirectiveCase>& param) { return std::string(param.param.label); });
+    [](const ::testing::TestParamInfo<DirectiveCase>& param) {
+      return std::string(param.param.label);
+    });
 
 TEST(CheckIncludeDirective, NothingIsFollowedWhenIncludesAreOff) {
   testing::TestWorld world;

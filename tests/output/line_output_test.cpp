@@ -81,19 +81,24 @@ TEST_P(WrittenLines, GetMarginTabsAndTheirLineEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WrittenLines,
-    ::testing::Values(
-        LineCase{"empty", "", "\r\n"},
-        LineCase{"carriage_return_kept", "x := 1;\r", "x := 1;\r\n"},
-        LineCase{"no_line_end", "x := 1;", "x := 1;\r\n"},
-        LineCase{"ends_in_line_feed", "x\n", "x\n"},
-        LineCase{"only_carriage_return", "\r", "\r\n"},
-        LineCase{"inner_carriage_return", "a\rb", "a\rb\r\n"},
-        LineCase{"tabs_not_aligned", "ab\tcdef\tg", "ab        cdef        g\r\n"},
-        LineCase{"dropped_characters", "a\x0b" "b\x10" "c\x13" "d\r", "abcd\r\n"},
-        LineCase{"dropped_last", "a\x13", "a\r\n"},
-        LineCase{"other_controls_kept", "\0\x01\x0c\x1a\x1b\x7f\xff"s, "\0\x01\x0c\x1a\x1b\x7f\xff\r\n"s},
-        LineCase{"underline_codes_unchanged", "f\x1b-\x01{PG 3}\x1b-\x00"s,
-                 "f\x1b-\x01{PG 3}\x1b-\x00\r\n"s}),
+    ::testing::Values(LineCase{"empty", "", "\r\n"},
+                      LineCase{"carriage_return_kept", "x := 1;\r", "x := 1;\r\n"},
+                      LineCase{"no_line_end", "x := 1;", "x := 1;\r\n"},
+                      LineCase{"ends_in_line_feed", "x\n", "x\n"},
+                      LineCase{"only_carriage_return", "\r", "\r\n"},
+                      LineCase{"inner_carriage_return", "a\rb", "a\rb\r\n"},
+                      LineCase{"tabs_not_aligned", "ab\tcdef\tg", "ab        cdef        g\r\n"},
+                      LineCase{"dropped_characters",
+                               "a\x0b"
+                               "b\x10"
+                               "c\x13"
+                               "d\r",
+                               "abcd\r\n"},
+                      LineCase{"dropped_last", "a\x13", "a\r\n"},
+                      LineCase{"other_controls_kept", "\0\x01\x0c\x1a\x1b\x7f\xff"s,
+                               "\0\x01\x0c\x1a\x1b\x7f\xff\r\n"s},
+                      LineCase{"underline_codes_unchanged", "f\x1b-\x01{PG 3}\x1b-\x00"s,
+                               "f\x1b-\x01{PG 3}\x1b-\x00\r\n"s}),
     [](const ::testing::TestParamInfo<LineCase>& param) { return std::string(param.param.label); });
 
 TEST(WriteListingLine, UsesTheMarginAndTabTextOfTheRun) {
@@ -146,7 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"not_a_word", true, false, "beginx xbegin begin_ _begin\r",
                  "beginx xbegin begin_ _begin\r\n"},
         MarkCase{"digits_end_no_word", true, false, "x1 := chr(1)\r", "x1 := CHR(1)\r\n"},
-        MarkCase{"high_byte_ends_word", true, false, "begin\xb3" "end\r", "BEGIN\xb3" "END\r\n"}),
+        MarkCase{"high_byte_ends_word", true, false,
+                 "begin\xb3"
+                 "end\r",
+                 "BEGIN\xb3"
+                 "END\r\n"}),
     [](const ::testing::TestParamInfo<MarkCase>& param) { return std::string(param.param.label); });
 
 TEST(MarkReservedWords, StartsFromTheCommentStateOfTheLine) {
@@ -280,8 +289,8 @@ TEST(StartNewPage, ReportFormAlwaysFeedsAndHeadsTheNewPage) {
   run.ctx->page.sink->Flush();
   const std::string foot = "      " + std::string(55, ' ') + "-   4 -\r\n";
   const std::string blankLine = "       \r\n";
-  EXPECT_EQ(run.out, "\n" + foot + "\r\x0c" + blankLine + blankLine + blankLine + blankLine +
-                         blankLine);
+  EXPECT_EQ(run.out,
+            "\n" + foot + "\r\x0c" + blankLine + blankLine + blankLine + blankLine + blankLine);
   EXPECT_EQ(run.ctx->page.pageNumber, 6);
   EXPECT_EQ(run.ctx->structure.footerPageNumber, 4);
   EXPECT_TRUE(run.ctx->structure.pageBreakRequested);
@@ -311,10 +320,9 @@ TEST(PausePrompt, ContinueGoesOnWithTheListing) {
                                       "-o", "out.lst", "main.pas"}),
             0);
   const std::string blank = "       \r\n";
-  EXPECT_EQ(world.files.files["out.lst"], testing::kReset + blank + blank + blank + blank + blank +
-                                              "          1         a\r\n" +
-                                              "          2         b\r\n" + "\r\x0c" +
-                                              testing::kEndCodes);
+  EXPECT_EQ(world.files.files["out.lst"],
+            testing::kReset + blank + blank + blank + blank + blank + "          1         a\r\n" +
+                "          2         b\r\n" + "\r\x0c" + testing::kEndCodes);
   EXPECT_TRUE(world.keys.empty());
 }
 
@@ -328,8 +336,8 @@ TEST(PausePrompt, EscapeStopsAfterTheCurrentLine) {
             0);
   const std::string blank = "       \r\n";
   // No further line, no page feed, no end codes.
-  EXPECT_EQ(world.files.files["out.lst"], testing::kReset + blank + blank + blank + blank + blank +
-                                              "          1         a\r\n");
+  EXPECT_EQ(world.files.files["out.lst"],
+            testing::kReset + blank + blank + blank + blank + blank + "          1         a\r\n");
   EXPECT_TRUE(world.keys.empty());
 }
 

@@ -132,7 +132,8 @@ TEST(WritePageFeed, ShowsASeparatorOnTheScreen) {
   run.ctx->options.listToScreen = true;
   run.ctx->options.reservedUpperCase = false;
   run.ctx->structure.footerNumbering = true;
-  EXPECT_EQ(run.Feed(), kMargin + "\r\n" + kMargin + "------- Page feed -------\r\n" + kMargin + "\r\n");
+  EXPECT_EQ(run.Feed(),
+            kMargin + "\r\n" + kMargin + "------- Page feed -------\r\n" + kMargin + "\r\n");
 }
 
 struct FootCase {
@@ -159,11 +160,13 @@ TEST_P(FootNumbers, StandNearTheMiddleOfTheLastLine) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FootNumbers,
     ::testing::Values(
-        FootCase{17, 40, 5, std::string(19, '\n') + kMargin + std::string(55, ' ') + "-   5 -\r\n\r\x0c"},
+        FootCase{17, 40, 5,
+                 std::string(19, '\n') + kMargin + std::string(55, ' ') + "-   5 -\r\n\r\x0c"},
         FootCase{10, 58, 12, "\n" + kMargin + std::string(32, ' ') + "-  12 -\r\n\r\x0c"},
         FootCase{12, 59, 1000, kMargin + std::string(39, ' ') + "- 100 -\r\n\r\x0c"},
         FootCase{12, 70, -5, kMargin + std::string(39, ' ') + "-  -5 -\r\n\r\x0c"},
-        FootCase{10, 1, 12345, std::string(58, '\n') + kMargin + std::string(32, ' ') + "- 123 -\r\n\r\x0c"}));
+        FootCase{10, 1, 12345,
+                 std::string(58, '\n') + kMargin + std::string(32, ' ') + "- 123 -\r\n\r\x0c"}));
 
 }  // namespace
 }  // namespace corvex

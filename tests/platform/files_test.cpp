@@ -42,7 +42,9 @@ TEST_F(RealFiles, ReadsEveryByteOfARegularFile) {
 }
 
 TEST_F(RealFiles, TextEndsAtCtrlZOrThePhysicalEnd) {
-  dir.Write("t.pas", "a\x1a" "b");
+  dir.Write("t.pas",
+            "a\x1a"
+            "b");
   int error = 0;
   auto reader = files.OpenRead(dir / "t.pas", &error);
   ASSERT_NE(reader, nullptr);
@@ -63,9 +65,9 @@ TEST_F(RealFiles, OnlyRegularFilesOpenForReading) {
     std::string path;
     int error;
   };
-  for (const Case& c : {Case{dir / "missing", 2}, Case{dir / "folder", 5}, Case{dir / "fifo", 5},
-                        Case{"/dev/null", 5}, Case{dir / "file/below", 3},
-                        Case{dir / std::string(5000, 'n'), 3}}) {
+  for (const Case& c :
+       {Case{dir / "missing", 2}, Case{dir / "folder", 5}, Case{dir / "fifo", 5},
+        Case{"/dev/null", 5}, Case{dir / "file/below", 3}, Case{dir / std::string(5000, 'n'), 3}}) {
     int error = 0;
     EXPECT_EQ(files.OpenRead(c.path, &error), nullptr) << c.path.substr(0, 80);
     EXPECT_EQ(error, c.error) << c.path.substr(0, 80);
@@ -90,8 +92,8 @@ TEST_F(RealFiles, CreateFailuresGiveTheirErrorNumbers) {
     std::string path;
     int error;
   };
-  for (const Case& c : {Case{dir / "folder", 5}, Case{dir / "missing/out.lst", 3},
-                        Case{dir / "file/out.lst", 3}}) {
+  for (const Case& c :
+       {Case{dir / "folder", 5}, Case{dir / "missing/out.lst", 3}, Case{dir / "file/out.lst", 3}}) {
     int error = 0;
     EXPECT_EQ(files.Create(c.path, &error), nullptr) << c.path;
     EXPECT_EQ(error, c.error) << c.path;

@@ -19,7 +19,8 @@ TEST_P(FreeMemoryFigures, ReadTheFreeCountAsSixteenBits) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FreeMemoryFigures,
                          ::testing::Values(FigureCase{0, 0}, FigureCase{800, 800},
-                                           FigureCase{32767, 32767}, FigureCase{32768, 32768 - 65536 + 65535},
+                                           FigureCase{32767, 32767},
+                                           FigureCase{32768, 32768 - 65536 + 65535},
                                            FigureCase{65534, 65533}, FigureCase{65535, 65534},
                                            FigureCase{65536, 65534},
                                            FigureCase{ModeledHeap::kDefaultParagraphs, 65534}));
