@@ -196,7 +196,9 @@ int RunListing(RunContext& ctx) {
     MainMenu(ctx);
     if (ctx.end.ended) return ctx.end.exitCode;
   } else {
-    ApplyCommandLineName(ctx, kMaxFileName);
+    // A batch caller names real paths: the name is taken whole, since a cut one would
+    // name another file.
+    ApplyCommandLineName(ctx, std::string::npos);
     ctx.ui.menuCommand = 'P';
   }
   ListingOptions& options = ctx.options;

@@ -217,12 +217,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--batch", "-o", "listing.out", "corvex34.pas"},
                  "corvex34.pas",
                  "listing.out"},
-        // A batch caller names real paths: the name is cut at 80, not 15, and so is
-        // the disk file name derived from it.
-        NameCase{"cut_at_80",
+        // A batch caller names real paths: the name is taken whole, not cut at 15 or
+        // 80 (a cut path would name another file), and so is the derived disk name.
+        NameCase{"taken_whole",
                  {"--batch", kLongName},
-                 kLongName.substr(0, 80),
-                 (std::string(70, 'd') + "/corvex34.LST").substr(0, 80)},
+                 kLongName,
+                 std::string(70, 'd') + "/corvex34.LST"},
         NameCase{"longer_than_15",
                  {"--batch", "a:/corvex/corvex34.pas"},
                  "a:/corvex/corvex34.pas",
