@@ -196,9 +196,7 @@ int RunListing(RunContext& ctx) {
     MainMenu(ctx);
     if (ctx.end.ended) return ctx.end.exitCode;
   } else {
-    // A batch caller names real paths: the name is taken whole, since a cut one would
-    // name another file.
-    ApplyCommandLineName(ctx, std::string::npos);
+    ApplyCommandLineName(ctx, kBatchNameCut);
     ctx.ui.menuCommand = 'P';
   }
   ListingOptions& options = ctx.options;

@@ -199,7 +199,7 @@ TEST_P(CommandLineNames, GiveTheSourceAndDiskFileNames) {
   auto ctx = world.NewRun();
   std::string error;
   ASSERT_TRUE(ParseCommandLine(GetParam().args, &ctx->commandLine, &error)) << error;
-  ApplyCommandLineName(*ctx, kMaxFileName);
+  ApplyCommandLineName(*ctx, kBatchNameCut);
   EXPECT_EQ(ctx->options.sourceFileName, GetParam().sourceFileName);
   EXPECT_EQ(ctx->options.diskFileName, GetParam().diskFileName);
 }
