@@ -1,5 +1,7 @@
 #include "driver/run_listing.h"
 
+#include <optional>
+
 #include "analysis/line_classifier.h"
 #include "analysis/procedure_headings.h"
 #include "driver/run_context.h"
@@ -41,7 +43,14 @@ bool OpenSink(RunContext& ctx, int* error) {
   } else if (!ctx.options.listToDisk) {
     ctx.page.sink = ctx.platform.devices.OpenPrinter(error);
   } else {
-    ctx.page.sink = ctx.platform.files.Create(ctx.options.diskFileName, error);
+    // Creating the disk file empties it: never the file to list, whatever names it.
+    FileSystem& files = ctx.platform.files;
+    const std::optional<FileId> target = files.Identity(ctx.options.diskFileName);
+    if (target && target == files.Identity(ctx.options.sourceFileName)) {
+      *error = io_error::kAccessDenied;
+      return false;
+    }
+    ctx.page.sink = files.Create(ctx.options.diskFileName, error);
   }
   return ctx.page.sink != nullptr;
 }
@@ -194,7 +203,7 @@ int RunListing(RunContext& ctx) {
     MainMenu(ctx);
     if (ctx.end.ended) return ctx.end.exitCode;
   } else {
-    ApplyCommandLineName(ctx, kMaxFileName);
+    ApplyCommandLineName(ctx, kBatchNameCut);
     ctx.ui.menuCommand = 'P';
   }
   ListingOptions& options = ctx.options;

@@ -127,6 +127,10 @@ void CheckIncludeDirective(RunContext& ctx, const std::string& line) {
           reader.includeChain.end()) {
     return;  // a file that led here: following it would repeat forever
   }
+  if (identity && ctx.options.listToDisk && !ctx.options.listToScreen &&
+      identity == files.Identity(ctx.options.diskFileName)) {
+    return;  // the listing being written: it would grow as fast as it is read
+  }
 
   reader.includeFile.reset();
   reader.includeActive = true;

@@ -195,7 +195,8 @@ void WriteListingLine(RunContext& ctx, std::string text) {
       }
     }
   }
-  WatchKeyboard(ctx);
+  // Keys are noticed between the characters of a line, so an empty line notices none.
+  if (!line.empty()) WatchKeyboard(ctx);
   WriteLineEnd(ctx, line);
 
   if (!ctx.page.outputPaused) return;

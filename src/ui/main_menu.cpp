@@ -10,9 +10,6 @@
 namespace corvex {
 namespace {
 
-// The longest file name taken from the command line for the form.
-constexpr std::size_t kCommandLineNameLimit = 15;
-
 char UpperCaseLetter(unsigned char c) {
   return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
 }
@@ -39,7 +36,7 @@ void MainMenu(RunContext& ctx) {
   UiState& ui = ctx.ui;
   ui.helpContext = 0;
   BuildKeySets(ui);
-  ApplyCommandLineName(ctx, kCommandLineNameLimit);
+  ApplyCommandLineName(ctx, kMenuNameCut);
   DrawOptionsForm(ctx);
   ShowOptionValues(ctx);
 
