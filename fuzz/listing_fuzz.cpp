@@ -72,9 +72,9 @@ Input Decode(const std::uint8_t* data, std::size_t size) {
   }
 
   // Two bits for each of the ten switches: not given, --X, --no-X, not given.
-  static const char* const kSwitches[] = {"headings",    "index-numbers", "cross-index", "includes",
-                                          "flow",        "line-numbers",  "upper",       "hilite",
-                                          "variables",   "structure"};
+  static const char* const kSwitches[] = {"headings",  "index-numbers", "cross-index", "includes",
+                                          "flow",      "line-numbers",  "upper",       "hilite",
+                                          "variables", "structure"};
   std::vector<std::string>& args = input.args;
   args.push_back("--batch");
   for (int i = 0; i < 10; ++i) {
@@ -83,25 +83,39 @@ Input Decode(const std::uint8_t* data, std::size_t size) {
     if (choice == 2) args.push_back(std::string("--no-") + kSwitches[i]);
   }
   switch ((bits >> 20) & 3u) {
-    case 0: args.insert(args.end(), {"-o", "A.LST"}); break;
-    case 1: args.push_back("--screen"); break;
-    case 2: break;  // the printer
-    case 3: args.insert(args.end(), {"-o", "A.LST", "--screen"}); break;
+    case 0:
+      args.insert(args.end(), {"-o", "A.LST"});
+      break;
+    case 1:
+      args.push_back("--screen");
+      break;
+    case 2:
+      break;  // the printer
+    case 3:
+      args.insert(args.end(), {"-o", "A.LST", "--screen"});
+      break;
   }
   static const char* const kPitches[] = {nullptr, "--cpi=10", "--cpi=12", "--cpi=17"};
   if (const char* pitch = kPitches[(bits >> 22) & 3u]) args.push_back(pitch);
-  static const char* const kHeaps[] = {nullptr, "--heap=1", "--heap=801", "--heap=1100",
+  static const char* const kHeaps[] = {nullptr,       "--heap=1",     "--heap=801",   "--heap=1100",
                                        "--heap=3000", "--heap=65536", "--heap=70000", nullptr};
   if (const char* heap = kHeaps[(bits >> 24) & 7u]) args.push_back(heap);
   switch ((bits >> 27) & 3u) {
-    case 1: args.push_back("--start-page=2"); break;
-    case 2: args.push_back("--end-page=1"); break;
-    case 3: args.insert(args.end(), {"--start-page=2", "--end-page=3"}); break;
-    default: break;
+    case 1:
+      args.push_back("--start-page=2");
+      break;
+    case 2:
+      args.push_back("--end-page=1");
+      break;
+    case 3:
+      args.insert(args.end(), {"--start-page=2", "--end-page=3"});
+      break;
+    default:
+      break;
   }
-  static const char* const kLevels[] = {nullptr,           "--level-limit=0",  "--level-limit=1",
-                                        "--level-limit=2", "--level-limit=5",  "--level-limit=50",
-                                        "--level-limit=51", "--level-limit=99"};
+  static const char* const kLevels[] = {
+      nullptr,           "--level-limit=0",  "--level-limit=1",  "--level-limit=2",
+      "--level-limit=5", "--level-limit=50", "--level-limit=51", "--level-limit=99"};
   if (const char* level = kLevels[(bits >> 29) & 7u]) args.push_back(level);
   args.push_back("A.PAS");
   return input;

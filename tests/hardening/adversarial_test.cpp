@@ -45,32 +45,49 @@ Adversary RandomMegabyte() {
 const std::map<std::string, std::function<Adversary()>>& Adversaries() {
   static const std::map<std::string, std::function<Adversary()>> all = {
       {"FiveMegabyteLine",
-       [] { return Adversary{Repeat("a := b; ", 5 << 17) + "\nsentinel;\n", {}, 2, ""}; }},
+       [] {
+         return Adversary{Repeat("a := b; ", 5 << 17) + "\nsentinel;\n", {}, 2, ""};
+       }},
       {"MegabyteIdentifier",
        [] {
          const std::string name(1 << 20, 'a');
-         return Adversary{"var " + name + ": integer;\nbegin\n" + name + " := 1;\nend.\n", {}, 4, ""};
+         return Adversary{
+             "var " + name + ": integer;\nbegin\n" + name + " := 1;\nend.\n", {}, 4, ""};
        }},
-      {"NulBytes", [] { return Adversary{Repeat(std::string(100, '\0') + "\n", 1000), {}, 1000, ""}; }},
+      {"NulBytes",
+       [] {
+         return Adversary{Repeat(std::string(100, '\0') + "\n", 1000), {}, 1000, ""};
+       }},
       {"RandomMegabyte", RandomMegabyte},
-      {"OneOpenBrace", [] { return Adversary{"{", {}, 1, ""}; }},
+      {"OneOpenBrace",
+       [] {
+         return Adversary{"{", {}, 1, ""};
+       }},
       {"UnclosedParenComment",
-       [] { return Adversary{"program p;\nbegin\n(* never closed\nend.\n", {}, 4, ""}; }},
+       [] {
+         return Adversary{"program p;\nbegin\n(* never closed\nend.\n", {}, 4, ""};
+       }},
       {"UnclosedString",
-       [] { return Adversary{"program p;\nbegin\n  s := 'never closed", {}, 3, ""}; }},
+       [] {
+         return Adversary{"program p;\nbegin\n  s := 'never closed", {}, 3, ""};
+       }},
       {"FiftyThousandBraces",
-       [] { return Adversary{std::string(50000, '{') + "\n" + Repeat("{\n", 50000), {}, 50001, ""}; }},
+       [] {
+         return Adversary{std::string(50000, '{') + "\n" + Repeat("{\n", 50000), {}, 50001, ""};
+       }},
       {"TwentyThousandBegins",
        [] {
-         return Adversary{"program p;\n" + Repeat("begin\n", 20000) + Repeat("end;\n", 20000),
-                          {},
-                          40001,
-                          ""};
+         return Adversary{
+             "program p;\n" + Repeat("begin\n", 20000) + Repeat("end;\n", 20000), {}, 40001, ""};
        }},
       {"CrLfWithCtrlZ",
        [] {
-         return Adversary{"program p;\r\nbegin\r\nend.\r\n\x1a" "after the end\r\n", {}, 3,
-                          "after the end"};
+         return Adversary{
+             "program p;\r\nbegin\r\nend.\r\n\x1a"
+             "after the end\r\n",
+             {},
+             3,
+             "after the end"};
        }},
       // input.pas leads to a.inc, a.inc to b.inc; b.inc names a.inc, itself and the
       // main file, and the main file as an include names a.inc again. Only the
@@ -120,7 +137,9 @@ TEST_P(Adversarial, ListsToTheEndInBoundedTimeAndOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Adversarial, ::testing::ValuesIn(AdversaryNames()),
-                         [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                           return param.param;
+                         });
 
 }  // namespace
 }  // namespace corvex::testing

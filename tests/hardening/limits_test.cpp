@@ -49,41 +49,57 @@ const std::map<std::string, std::function<Limit()>>& LimitSources() {
          return Limit{Repeat(line + "\n", 4) + "last;\n", 5, {}, {"last;"}};
        }},
       // The global line number reaches 32767 on the last line and wraps after it.
-      {"Lines32767", [] { return Limit{Repeat("x;\n", 32767), 32767, {}, {"32767 "}}; }},
+      {"Lines32767",
+       [] {
+         return Limit{Repeat("x;\n", 32767), 32767, {}, {"32767 "}};
+       }},
       {"Lines40000",
-       [] { return Limit{Repeat("x;\n", 40000), 40000, {}, {"32767 ", "-32768 ", "-25536 "}}; }},
+       [] {
+         return Limit{Repeat("x;\n", 40000), 40000, {}, {"32767 ", "-32768 ", "-25536 "}};
+       }},
       // 300 routines nested in each other, each with a local; 300 blocks in the innermost.
       {"Nesting300",
        [] {
-         const std::string source = "program p;\n" +
-                                    Numbered("procedure q", 1, 300, "(a: integer);\nvar v: integer;\n") +
-                                    Repeat("begin v := a;\n", 300) + Repeat("end;\n", 600) +
-                                    "begin q1(1) end.\n";
+         const std::string source =
+             "program p;\n" + Numbered("procedure q", 1, 300, "(a: integer);\nvar v: integer;\n") +
+             Repeat("begin v := a;\n", 300) + Repeat("end;\n", 600) + "begin q1(1) end.\n";
          return Limit{source, 1 + 600 + 300 + 600 + 1, {}, {}};
        }},
       {"RecordsNested300",
        [] {
          return Limit{"type t = " + Repeat("record a: integer; b: ", 300) + "\n" +
                           Repeat("record c: char end;\n", 300) + "begin end.\n",
-                      302, {}, {}};
+                      302,
+                      {},
+                      {}};
        }},
       // 400 routines fill the procedure table; each is called from the main body.
       {"Routines400",
        [] {
-         return Limit{Numbered("procedure r", 1, 400, "; begin end;\n") + "begin\n" +
-                          Numbered("r", 1, 400, ";\n") + "end.\n",
-                      802, {}, {}, [](const MemoryRun& run) {
-                        EXPECT_EQ(run.ctx->procedures.procedureCount, 299);
-                      }};
+         return Limit{
+             Numbered("procedure r", 1, 400, "; begin end;\n") + "begin\n" +
+                 Numbered("r", 1, 400, ";\n") + "end.\n",
+             802,
+             {},
+             {},
+             [](const MemoryRun& run) { EXPECT_EQ(run.ctx->procedures.procedureCount, 299); }};
        }},
       // 400 headings without bodies: none of their scopes is ever closed.
       {"HeadingsWithoutBodies400",
-       [] { return Limit{Numbered("procedure h", 1, 400, "(x: integer);\n") + "begin h1(1) end.\n", 401, {}, {}}; }},
+       [] {
+         return Limit{Numbered("procedure h", 1, 400, "(x: integer);\n") + "begin h1(1) end.\n",
+                      401,
+                      {},
+                      {}};
+       }},
       // 3,000 calls overfill the call table; page references go on all the same.
       {"Calls3000",
        [] {
-         return Limit{"procedure r; begin end;\nbegin\n" + Repeat("r;\n", 3000) + "end.\n", 3003, {},
-                      {}, [](const MemoryRun& run) {
+         return Limit{"procedure r; begin end;\nbegin\n" + Repeat("r;\n", 3000) + "end.\n",
+                      3003,
+                      {},
+                      {},
+                      [](const MemoryRun& run) {
                         EXPECT_EQ(run.ctx->procedures.callCount, 2000);
                         EXPECT_EQ(Count(run.listing, "{PG  1}"), 3000);
                       }};
@@ -96,29 +112,36 @@ const std::map<std::string, std::function<Limit()>>& LimitSources() {
            source += Numbered(" v", line * 25 + 1, line * 25 + 24, ",") + " v" +
                      std::to_string(line * 25 + 25) + ": integer;\n";
          }
-         return Limit{source + "begin\n  v1 := v100000;\nend.\n", 4004, {}, {},
-                      [](const MemoryRun& run) {
-                        EXPECT_EQ(run.ctx->declarations.declarationCount,
-                                  static_cast<std::int16_t>(100000));
-                      }};
+         return Limit{
+             source + "begin\n  v1 := v100000;\nend.\n", 4004, {}, {}, [](const MemoryRun& run) {
+               EXPECT_EQ(run.ctx->declarations.declarationCount, static_cast<std::int16_t>(100000));
+             }};
        }},
       // The reserve is reached before the first record.
       {"HeapOfOneParagraph",
        [] {
-         return Limit{"var a: integer;\nprocedure r(b: integer); begin a := b end;\nbegin r(a) end.\n", 3,
-                      {"--heap=1"}, {}, [](const MemoryRun& run) {
-                        EXPECT_TRUE(run.ctx->declarations.records.empty());
-                        EXPECT_TRUE(run.ctx->procedures.flowRecords.empty());
-                      }};
+         return Limit{
+             "var a: integer;\nprocedure r(b: integer); begin a := b end;\nbegin r(a) end.\n",
+             3,
+             {"--heap=1"},
+             {},
+             [](const MemoryRun& run) {
+               EXPECT_TRUE(run.ctx->declarations.records.empty());
+               EXPECT_TRUE(run.ctx->procedures.flowRecords.empty());
+             }};
        }},
       {"HeapJustAboveTheReserve",
        [] {
          // The first record takes the figure from 801 to 798.
-         return Limit{"var a, b, c: integer;\nprocedure r(d: integer); begin a := d end;\nbegin r(a) end.\n",
-                      3, {"--heap=801"}, {}, [](const MemoryRun& run) {
-                        EXPECT_EQ(run.ctx->declarations.records.size(), 1u);
-                        EXPECT_TRUE(run.ctx->procedures.flowRecords.empty());
-                      }};
+         return Limit{
+             "var a, b, c: integer;\nprocedure r(d: integer); begin a := d end;\nbegin r(a) end.\n",
+             3,
+             {"--heap=801"},
+             {},
+             [](const MemoryRun& run) {
+               EXPECT_EQ(run.ctx->declarations.records.size(), 1u);
+               EXPECT_TRUE(run.ctx->procedures.flowRecords.empty());
+             }};
        }},
       // r1 calls r2, which calls r3, ... down to r60: a chain longer than the 50
       // routines the flow diagram keeps on its path.
@@ -132,7 +155,10 @@ const std::map<std::string, std::function<Limit()>>& LimitSources() {
          // The diagram follows the chain to the 50th routine and stops there.
          std::string indent;
          for (int d = 1; d < 50; ++d) indent += " \xb3 ";
-         return Limit{source + "begin\n  r1\nend.\n", 1 + 3 + 4 * 59 + 3, {"--level-limit=99"}, {},
+         return Limit{source + "begin\n  r1\nend.\n",
+                      1 + 3 + 4 * 59 + 3,
+                      {"--level-limit=99"},
+                      {},
                       [indent](const MemoryRun& run) {
                         EXPECT_NE(run.listing.find(indent + "R50\r\n"), std::string::npos);
                         EXPECT_EQ(run.listing.find(indent + " \xb3 R51"), std::string::npos);
@@ -173,7 +199,9 @@ TEST_P(AtTheLimit, ListedToTheEndAndClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, AtTheLimit, ::testing::ValuesIn(LimitNames()),
-                         [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                           return param.param;
+                         });
 
 }  // namespace
 }  // namespace corvex::testing

@@ -16,7 +16,8 @@ MemoryRun ListInMemory(TestWorld& world, const std::string& source,
   run.ctx = world.NewRun();
   std::string error;
   EXPECT_TRUE(ParseCommandLine(args, &run.ctx->commandLine, &error)) << error;
-  if (run.ctx->commandLine.heapParagraphs) world.heap = ModeledHeap(*run.ctx->commandLine.heapParagraphs);
+  if (run.ctx->commandLine.heapParagraphs)
+    world.heap = ModeledHeap(*run.ctx->commandLine.heapParagraphs);
   run.status = RunListing(*run.ctx);
   if (auto it = world.files.files.find("out.lst"); it != world.files.files.end()) {
     run.listing = it->second;

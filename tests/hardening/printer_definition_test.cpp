@@ -37,7 +37,8 @@ TEST(PrinterDefinition, EveryLengthFrom0To150LoadsOrEndsTheRun) {
     }
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.listing.rfind("\x1b\x40\x0fZZ", 0), 0u) << "the codes of the file are used";
-    const bool headings = run.listing.find("Listing Program for Pascal Programs") != std::string::npos;
+    const bool headings =
+        run.listing.find("Listing Program for Pascal Programs") != std::string::npos;
     EXPECT_EQ(headings, length < 147) << "only the current layout carries the options";
     std::string& same = length < 147 ? older : current;
     if (same.empty()) same = run.listing;

@@ -14,8 +14,7 @@ struct ShellResult {
 
 // Runs `script` with bash in `dir`, standard input from /dev/null, SOURCE_DATE_EPOCH
 // set to 0 and $CORVEX naming the corvex program, killed after `seconds`.
-ShellResult RunShell(const std::filesystem::path& dir, const std::string& script,
-                     int seconds = 30);
+ShellResult RunShell(const std::filesystem::path& dir, const std::string& script, int seconds = 30);
 
 // A fresh empty directory, removed with everything in it when the object goes.
 class ScratchDir {

@@ -29,11 +29,11 @@ TEST_P(ScreenSinkFaults, AreADiskWriteError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenSinkFaults,
-    ::testing::Values(SinkCase{"FullDevice", "\"$CORVEX\" --batch --screen big.pas >/dev/full"},
-                      SinkCase{"FullDeviceAtTheFinalFlush",
-                               "\"$CORVEX\" --batch --screen tiny.pas >/dev/full"},
-                      SinkCase{"Closed", "\"$CORVEX\" --batch --screen big.pas >&-"},
-                      SinkCase{"ClosedAtTheFinalFlush", "\"$CORVEX\" --batch --screen tiny.pas >&-"}),
+    ::testing::Values(
+        SinkCase{"FullDevice", "\"$CORVEX\" --batch --screen big.pas >/dev/full"},
+        SinkCase{"FullDeviceAtTheFinalFlush", "\"$CORVEX\" --batch --screen tiny.pas >/dev/full"},
+        SinkCase{"Closed", "\"$CORVEX\" --batch --screen big.pas >&-"},
+        SinkCase{"ClosedAtTheFinalFlush", "\"$CORVEX\" --batch --screen tiny.pas >&-"}),
     [](const ::testing::TestParamInfo<SinkCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

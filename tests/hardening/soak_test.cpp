@@ -26,8 +26,8 @@ namespace corvex::testing {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kSwitches[] = {"headings", "index-numbers", "cross-index", "includes",
-                                     "flow",     "line-numbers",  "upper",       "hilite",
+constexpr const char* kSwitches[] = {"headings",  "index-numbers", "cross-index", "includes",
+                                     "flow",      "line-numbers",  "upper",       "hilite",
                                      "variables", "structure"};
 
 // Combination i of the covering set: six free options, four parities of three of them.
@@ -44,7 +44,8 @@ std::vector<fs::path> CorpusFiles(const fs::path& root) {
     if (!entry.is_regular_file()) continue;
     std::string extension = entry.path().extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-    if (extension == ".pas" || extension == ".ii" || extension == ".inc") files.push_back(entry.path());
+    if (extension == ".pas" || extension == ".ii" || extension == ".inc")
+      files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -54,7 +55,8 @@ std::string ReadBytes(const fs::path& path) {
   std::string bytes;
   if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
     char buffer[1 << 16];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.append(buffer, got);
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+      bytes.append(buffer, got);
     std::fclose(in);
   }
   return bytes;
@@ -86,7 +88,8 @@ std::string ListOnce(const fs::path& file, unsigned combination, const fs::path&
   ::waitpid(child, &status, 0);
 
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return "status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    return "status " +
+           std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   }
   if (const std::string err = ReadBytes(out.string() + ".err"); !err.empty()) {
     return "standard error: " + err.substr(0, 200);
@@ -101,12 +104,14 @@ std::string ListOnce(const fs::path& file, unsigned combination, const fs::path&
 
 TEST(Soak, EveryCorpusFileInEveryCombination) {
   const char* mode = std::getenv("CORVEX_SOAK");
-  if (mode == nullptr) GTEST_SKIP() << "the soak runs only with CORVEX_SOAK=cover or all (scripts/soak)";
+  if (mode == nullptr)
+    GTEST_SKIP() << "the soak runs only with CORVEX_SOAK=cover or all (scripts/soak)";
   const char* corpusVariable = std::getenv("CORVEX_CORPUS");
   const fs::path corpus = corpusVariable != nullptr
                               ? fs::path(corpusVariable)
                               : fs::path(CORVEX_SOURCE_DIR) / ".." / "shared" / "corpus";
-  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus << "; the soak is skipped";
+  if (!fs::is_directory(corpus))
+    GTEST_SKIP() << "no corpus at " << corpus << "; the soak is skipped";
   const std::vector<fs::path> files = CorpusFiles(corpus);
   ASSERT_FALSE(files.empty()) << "no Pascal files under " << corpus;
 
@@ -134,7 +139,8 @@ TEST(Soak, EveryCorpusFileInEveryCombination) {
         const std::string problem = ListOnce(file, combination, out);
         if (problem.empty()) continue;
         std::lock_guard<std::mutex> guard(lock);
-        failures.push_back(file.string() + " with options " + std::to_string(combination) + ": " + problem);
+        failures.push_back(file.string() + " with options " + std::to_string(combination) + ": " +
+                           problem);
       }
     });
   }
@@ -142,7 +148,8 @@ TEST(Soak, EveryCorpusFileInEveryCombination) {
   std::sort(failures.begin(), failures.end());
   for (std::size_t i = 0; i < failures.size() && i < 30; ++i) ADD_FAILURE() << failures[i];
   EXPECT_TRUE(failures.empty()) << failures.size() << " of " << total << " runs failed";
-  std::printf("soak: %zu files x %zu combinations = %zu runs\n", files.size(), combinations.size(), total);
+  std::printf("soak: %zu files x %zu combinations = %zu runs\n", files.size(), combinations.size(),
+              total);
 }
 
 }  // namespace

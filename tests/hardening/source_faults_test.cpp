@@ -20,7 +20,8 @@ namespace {
 // Gives the bytes of a file up to `failAt`, then fails as a read from a lost disk does.
 class FailingReader : public ByteReader {
  public:
-  FailingReader(std::string bytes, std::size_t failAt) : bytes_(std::move(bytes)), failAt_(failAt) {}
+  FailingReader(std::string bytes, std::size_t failAt)
+      : bytes_(std::move(bytes)), failAt_(failAt) {}
   int Get() override {
     const int byte = Peek();
     if (byte >= 0) ++pos_;
@@ -73,7 +74,8 @@ TEST_P(SourceLost, EndsWithTheReadErrorAfterWhatWasRead) {
   RunContext ctx(Platform{world.screen, world.keys, files, world.devices, world.clock,
                           world.environment, world.heap});
   std::string error;
-  ASSERT_TRUE(ParseCommandLine({"--batch", "-o", "out.lst", "input.pas"}, &ctx.commandLine, &error));
+  ASSERT_TRUE(
+      ParseCommandLine({"--batch", "-o", "out.lst", "input.pas"}, &ctx.commandLine, &error));
 
   EXPECT_EQ(RunListing(ctx), 100);
   EXPECT_EQ(world.devices.errorLines, std::vector<std::string>{"Runtime error 100"});
@@ -83,14 +85,15 @@ TEST_P(SourceLost, EndsWithTheReadErrorAfterWhatWasRead) {
   EXPECT_EQ(listing.find("\x1b\x33\x24\x12"), std::string::npos) << "no end codes after a failure";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SourceLost,
-    ::testing::Values(LostCase{"MainMidLine", "input.pas", 10},
-                      LostCase{"MainAtLineStart", "input.pas", 7},
-                      LostCase{"IncludeMidLine", "part.inc", 3},
-                      LostCase{"IncludeAtLineStart", "part.inc", 7},
-                      LostCase{"IncludeAtItsEnd", "part.inc", 15}),
-    [](const ::testing::TestParamInfo<LostCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SourceLost,
+                         ::testing::Values(LostCase{"MainMidLine", "input.pas", 10},
+                                           LostCase{"MainAtLineStart", "input.pas", 7},
+                                           LostCase{"IncludeMidLine", "part.inc", 3},
+                                           LostCase{"IncludeAtLineStart", "part.inc", 7},
+                                           LostCase{"IncludeAtItsEnd", "part.inc", 15}),
+                         [](const ::testing::TestParamInfo<LostCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // Makes `name` below `dir` an entry of the given kind that is not a readable file.
 // Returns false when this machine cannot make it (root reads every file).
@@ -138,7 +141,9 @@ TEST_P(NotAFile, IncludeIsSkippedAtOnceAndDefinitionIgnored) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NotAFile,
                          ::testing::Values("directory", "fifo", "socket", "unreadable"),
-                         [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                           return param.param;
+                         });
 
 }  // namespace
 }  // namespace corvex::testing

@@ -22,7 +22,9 @@ std::string WithoutUnderlineSwitches(std::string text) {
 TEST(TerminalText, NoSourceByteReachesTheTerminalAsAControlCode) {
   std::string every;
   for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
-  every += "\x1b]2;title\x07\x1b[?1049h\x1b" "c\x1b[2J";
+  every +=
+      "\x1b]2;title\x07\x1b[?1049h\x1b"
+      "c\x1b[2J";
   TerminalTextFilter filter;
   std::string text;
   filter.Translate(every, &text);
@@ -36,7 +38,10 @@ TEST(TerminalText, NoSourceByteReachesTheTerminalAsAControlCode) {
 TEST(TerminalText, EveryWriteLeavesTheUnderlineOff) {
   TerminalTextFilter filter;
   std::string first, second, third;
-  filter.Translate("a\x1bl\x01" "b", &first);  // switched on and left on
+  filter.Translate(
+      "a\x1bl\x01"
+      "b",
+      &first);  // switched on and left on
   filter.Translate(std::string_view("c\x1bm\0d", 5), &second);
   filter.Translate("e", &third);
   EXPECT_EQ(first, "a\x1b[4mb\x1b[24m");
@@ -59,9 +64,11 @@ class Pane {
 
   std::string Tmux(const std::string& arguments) {
     std::string text;
-    if (FILE* pipe = ::popen(("env -u TMUX tmux -L " + socket_ + " " + arguments + " 2>&1").c_str(), "r")) {
+    if (FILE* pipe =
+            ::popen(("env -u TMUX tmux -L " + socket_ + " " + arguments + " 2>&1").c_str(), "r")) {
       char buffer[4096];
-      for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
+      for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, got);
       ::pclose(pipe);
     }
     return text;
@@ -74,8 +81,8 @@ class Pane {
   // The row of the pane that holds `text`, with its attributes as escape sequences.
   std::string RowWith(const std::string& text) {
     for (int row = 0; row < 30; ++row) {
-      const std::string line = Tmux("capture-pane -p -e -t s -S " + std::to_string(row) + " -E " +
-                                    std::to_string(row));
+      const std::string line =
+          Tmux("capture-pane -p -e -t s -S " + std::to_string(row) + " -E " + std::to_string(row));
       if (line.find(text) != std::string::npos) return line;
     }
     return "";
@@ -91,7 +98,8 @@ TEST(TerminalSafety, AListedFileCannotTakeOverTheTerminal) {
   // A window title, the alternate screen, red text, a hidden cursor, a full reset, and
   // the printer's underline code switched on and never off.
   dir.Write("evil.pas",
-            "program evil;\n\x1b]2;taken-over\x07\x1b[?1049h\x1b[31mred\x1b[?25l\x1b" "c\n"
+            "program evil;\n\x1b]2;taken-over\x07\x1b[?1049h\x1b[31mred\x1b[?25l\x1b"
+            "c\n"
             "\x1b-\x01underlined to the end\nbegin\nend.\n");
   Pane pane(dir.path());
   const std::string title = pane.Format("#{pane_title}");
