@@ -104,8 +104,7 @@ int main(int argc, char** argv) {
   ProcessEnvironment environment;
   SystemClock clock(SourceDateEpoch(environment));
   RealFileSystem files;
-  const auto printer = environment.Get("CORVEX_PRINTER");
-  RealDevices devices(printer && !printer->empty() ? *printer : "lp -o raw");
+  RealDevices devices(PrinterCommand(environment));
   ScreenModel screen;
   NoKeyboard keyboard;
   ModeledHeap heap(line.heapParagraphs.value_or(ModeledHeap::kDefaultParagraphs));
