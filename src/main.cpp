@@ -11,6 +11,9 @@
 #include "driver/run_context.h"
 #include "driver/run_listing.h"
 #include "platform/platform.h"
+#include "platform/terminal_devices.h"
+#include "platform/terminal_keyboard.h"
+#include "platform/terminal_session.h"
 #include "version.h"
 
 namespace {
@@ -24,6 +27,54 @@ std::optional<std::int64_t> SourceDateEpoch(const corvex::Environment& environme
     seconds = seconds * 10 + (c - '0');
   }
   return seconds;
+}
+
+std::string PrinterCommand(const corvex::Environment& environment) {
+  const auto printer = environment.Get("CORVEX_PRINTER");
+  return printer && !printer->empty() ? *printer : "lp -o raw";
+}
+
+// The menu and the listing on the terminal the program was started from.
+int RunInteractive(const corvex::CommandLine& line) {
+  using namespace corvex;
+  if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) {
+    std::fputs("corvex: the menu needs a terminal; use --batch\n", stderr);
+    return kExitUsage;
+  }
+  const auto size = TerminalSizeOf(STDOUT_FILENO);
+  if (!size || size->columns < ScreenModel::kColumns || size->rows < ScreenModel::kRows) {
+    std::fprintf(stderr,
+                 "corvex: the menu needs a terminal of at least %d columns and %d rows; this one "
+                 "has %d columns and %d rows\n",
+                 ScreenModel::kColumns, ScreenModel::kRows, size ? size->columns : 0,
+                 size ? size->rows : 0);
+    return kExitUsage;
+  }
+  // A closed pipe or printer must show up as a failed write, not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  std::string error;
+  const int status = RunOnTerminal(
+      [&line](const TerminalChannels& terminal) {
+        ProcessEnvironment environment;
+        SystemClock clock(SourceDateEpoch(environment));
+        RealFileSystem files;
+        ScreenModel screen;
+        TerminalDevices devices(PrinterCommand(environment), screen);
+        TerminalKeyboard keyboard(terminal, screen, [&devices] { devices.FlushScreen(); });
+        ModeledHeap heap(line.heapParagraphs.value_or(ModeledHeap::kDefaultParagraphs));
+
+        RunContext ctx(Platform{screen, keyboard, files, devices, clock, environment, heap});
+        ctx.commandLine = line;
+        ctx.interactive = true;
+        return RunListing(ctx);
+      },
+      &error);
+  if (status < 0) {
+    std::fprintf(stderr, "corvex: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  return status;
 }
 
 }  // namespace
@@ -45,10 +96,7 @@ int main(int argc, char** argv) {
     std::printf("corvex %s\n", kVersion);
     return 0;
   }
-  if (!line.batch) {
-    std::fputs("corvex: the menu is not built yet; use --batch\n", stderr);
-    return kExitUsage;
-  }
+  if (!line.batch) return RunInteractive(line);
 
   // A closed pipe or printer must show up as a failed write, not end the process.
   std::signal(SIGPIPE, SIG_IGN);
@@ -56,8 +104,7 @@ int main(int argc, char** argv) {
   ProcessEnvironment environment;
   SystemClock clock(SourceDateEpoch(environment));
   RealFileSystem files;
-  const auto printer = environment.Get("CORVEX_PRINTER");
-  RealDevices devices(printer && !printer->empty() ? *printer : "lp -o raw");
+  RealDevices devices(PrinterCommand(environment));
   ScreenModel screen;
   NoKeyboard keyboard;
   ModeledHeap heap(line.heapParagraphs.value_or(ModeledHeap::kDefaultParagraphs));

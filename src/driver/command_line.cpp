@@ -160,10 +160,9 @@ void ApplyCommandLineOptions(const CommandLine& line, ListingOptions& options) {
 void ApplyCommandLineName(RunContext& ctx, std::size_t cut) {
   const CommandLine& line = ctx.commandLine;
   ctx.options.sourceFileName = TakeCommandLineName(line.file.value_or(std::string()), cut, ctx.options);
-  if (line.output) {
-    ctx.options.diskFileName = *line.output;
-    CutText(ctx.options.diskFileName, kMaxFileName);
-  }
+  // The disk file is the one --output names, whatever its length: a cut path would
+  // name another file, which the listing would then create or empty.
+  if (line.output) ctx.options.diskFileName = *line.output;
 }
 
 std::string UsageText() {

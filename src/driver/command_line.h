@@ -36,6 +36,12 @@ std::string UsageText();
 // Sets the options the command line names.
 void ApplyCommandLineOptions(const CommandLine& line, ListingOptions& options);
 
+// The menu takes 15 characters of the command-line name, as its form always did. A
+// batch caller names real paths, so a batch run takes the name whole: a cut path
+// would name another file.
+inline constexpr std::size_t kMenuNameCut = 15;
+inline constexpr std::size_t kBatchNameCut = std::string::npos;
+
 // Takes the file to list from the command line (cut at `cut` characters), derives the
 // disk file name from it, and lets -o win over that name.
 void ApplyCommandLineName(RunContext& ctx, std::size_t cut);

@@ -1,5 +1,7 @@
 #include "driver/run_listing.h"
 
+#include <optional>
+
 #include "analysis/line_classifier.h"
 #include "analysis/procedure_headings.h"
 #include "driver/run_context.h"
@@ -26,6 +28,12 @@ int SinkFailure(RunContext& ctx, int error) {
   return RuntimeError(ctx, error);
 }
 
+// A run that ended early still hands what it listed to the sink.
+int EndedRun(RunContext& ctx) {
+  if (ctx.page.sink) ctx.page.sink->Close();
+  return ctx.end.exitCode;
+}
+
 int SinkError(const RunContext& ctx) { return ctx.page.sink ? ctx.page.sink->error() : 0; }
 
 bool OpenSink(RunContext& ctx, int* error) {
@@ -35,7 +43,14 @@ bool OpenSink(RunContext& ctx, int* error) {
   } else if (!ctx.options.listToDisk) {
     ctx.page.sink = ctx.platform.devices.OpenPrinter(error);
   } else {
-    ctx.page.sink = ctx.platform.files.Create(ctx.options.diskFileName, error);
+    // Creating the disk file empties it: never the file to list, whatever names it.
+    FileSystem& files = ctx.platform.files;
+    const std::optional<FileId> target = files.Identity(ctx.options.diskFileName);
+    if (target && target == files.Identity(ctx.options.sourceFileName)) {
+      *error = io_error::kAccessDenied;
+      return false;
+    }
+    ctx.page.sink = files.Create(ctx.options.diskFileName, error);
   }
   return ctx.page.sink != nullptr;
 }
@@ -74,6 +89,11 @@ void WaitForKey(RunContext& ctx) {
 
 enum class LoopEnd { kEndOfFile, kStopped, kQuit, kFailed };
 
+LoopEnd ReadFailed(RunContext& ctx) {
+  EndRun(ctx, RuntimeError(ctx, SourceReadError(ctx.reader)));
+  return LoopEnd::kQuit;
+}
+
 // One pass over the source: every line is read, analysed, written and counted.
 LoopEnd ListLines(RunContext& ctx) {
   ListingOptions& options = ctx.options;
@@ -82,6 +102,7 @@ LoopEnd ListLines(RunContext& ctx) {
   while (!MainFileAtEnd(ctx)) {
     if (page.outputPaused) return LoopEnd::kStopped;
     ReadSourceLine(ctx);
+    if (SourceReadError(reader) != 0) return ReadFailed(ctx);  // the line is not listed
     ctx.structure.dotCommandLine = false;
     ctx.scan.lineStartCommentState = ctx.scan.commentState;
     if (AnalysisScanWanted(options)) ScanHeadings(ctx);
@@ -115,14 +136,9 @@ LoopEnd ListLines(RunContext& ctx) {
     }
     ShowProgress(ctx, Progress::kLine);
     if (SinkError(ctx) != 0) return LoopEnd::kFailed;
-    const int readError = reader.mainFile->error() != 0 ? reader.mainFile->error()
-                          : reader.includeFile          ? reader.includeFile->error()
-                                                        : 0;
-    if (readError != 0) {
-      EndRun(ctx, RuntimeError(ctx, readError));
-      return LoopEnd::kQuit;
-    }
   }
+  // A read that fails where a line would start looks like the end of the file.
+  if (SourceReadError(reader) != 0) return ReadFailed(ctx);
   return LoopEnd::kEndOfFile;
 }
 
@@ -187,7 +203,7 @@ int RunListing(RunContext& ctx) {
     MainMenu(ctx);
     if (ctx.end.ended) return ctx.end.exitCode;
   } else {
-    ApplyCommandLineName(ctx, kMaxFileName);
+    ApplyCommandLineName(ctx, kBatchNameCut);
     ctx.ui.menuCommand = 'P';
   }
   ListingOptions& options = ctx.options;
@@ -228,7 +244,7 @@ int RunListing(RunContext& ctx) {
     case LoopEnd::kFailed:
       return SinkFailure(ctx, SinkError(ctx));
     case LoopEnd::kQuit:
-      if (ctx.end.ended) return ctx.end.exitCode;
+      if (ctx.end.ended) return EndedRun(ctx);
       return FinishListing(ctx, false);
     case LoopEnd::kStopped:
       CloseSource(ctx);
@@ -241,9 +257,9 @@ int RunListing(RunContext& ctx) {
   options.reservedUpperCase = false;
   ctx.structure.level = 0;
   if (ctx.procedures.procedureCount > 0 && options.showProgramFlow) PrintFlowDiagram(ctx);
-  if (ctx.end.ended) return ctx.end.exitCode;
+  if (ctx.end.ended) return EndedRun(ctx);
   if (ctx.procedures.procedureCount > 0 && options.procedureCrossIndex) PrintCrossReference(ctx);
-  if (ctx.end.ended) return ctx.end.exitCode;
+  if (ctx.end.ended) return EndedRun(ctx);
   if (SinkError(ctx) != 0) return SinkFailure(ctx, SinkError(ctx));
   CloseSource(ctx);
   return FinishListing(ctx, ctx.page.pageNumber <= options.endingPage && !ctx.page.outputPaused);

@@ -30,12 +30,23 @@ bool MainFileAtEnd(RunContext& ctx) {
   return !ctx.reader.mainFile || TextAtEnd(*ctx.reader.mainFile);
 }
 
+int SourceReadError(const ReaderState& reader) {
+  if (reader.closedIncludeError != 0) return reader.closedIncludeError;
+  if (reader.includeFile && reader.includeFile->error() != 0) return reader.includeFile->error();
+  return reader.mainFile ? reader.mainFile->error() : 0;
+}
+
+void CloseIncludeFile(ReaderState& reader) {
+  if (reader.includeFile && reader.closedIncludeError == 0) {
+    reader.closedIncludeError = reader.includeFile->error();
+  }
+  reader.includeFile.reset();
+  reader.includeActive = false;
+}
+
 void ReadSourceLine(RunContext& ctx) {
   ReaderState& reader = ctx.reader;
-  if (reader.includeActive && TextAtEnd(*reader.includeFile)) {
-    reader.includeFile.reset();
-    reader.includeActive = false;
-  }
+  if (reader.includeActive && TextAtEnd(*reader.includeFile)) CloseIncludeFile(reader);
   if (!reader.includeActive) reader.includeChain.clear();
   ByteReader& file = reader.includeActive ? *reader.includeFile : *reader.mainFile;
 
@@ -195,6 +206,10 @@ void CheckIncludeDirective(RunContext& ctx, const std::string& line) {
       std::find(reader.includeChain.begin(), reader.includeChain.end(), *identity) !=
           reader.includeChain.end()) {
     return;  // a file that led here: following it would repeat forever
+  }
+  if (identity && ctx.options.listToDisk && !ctx.options.listToScreen &&
+      identity == files.Identity(ctx.options.diskFileName)) {
+    return;  // the listing being written: it would grow as fast as it is read
   }
 
   reader.includeFile.reset();

@@ -24,12 +24,20 @@ struct ReaderState {
   // The files opened by include directives since a line was last read from the main
   // file; a directive naming one of them again would repeat forever and is not followed.
   std::vector<FileId> includeChain;
+  // The first failed read of an include file that has since been closed.
+  int closedIncludeError = 0;
 };
 
 // Reads the next line from the include file being read or from the main file.
 void ReadSourceLine(RunContext& ctx);
 // Looks for an include directive in a listed line and opens the file it names.
 void CheckIncludeDirective(RunContext& ctx, const std::string& line);
+// The error number of the first failed read of a source file, 0 when none failed.
+int SourceReadError(const ReaderState& reader);
+
+// Closes the include file being read, keeping the error of a failed read.
+void CloseIncludeFile(ReaderState& reader);
+
 // True when the main source file is at its end.
 bool MainFileAtEnd(RunContext& ctx);
 

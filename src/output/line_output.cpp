@@ -334,7 +334,8 @@ void WriteListingLine(RunContext& ctx, std::string text) {
     }
     sink->Write(std::string_view(data + run, line.size() - run));
   }
-  WatchKeyboard(ctx);
+  // Keys are noticed between the characters of a line, so an empty line notices none.
+  if (!line.empty()) WatchKeyboard(ctx);
   WriteLineEnd(ctx, line);
 
   if (!ctx.page.outputPaused) return;

@@ -1,7 +1,10 @@
 #include "platform/devices.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +64,20 @@ class PrinterSink : public ByteSink {
     return WriteAll(fd_, bytes) == 0 ? 0 : io_error::kDeviceWrite;
   }
   int CloseDevice() override {
+    // Bytes still in the pipe once the command has ended were never taken: a command
+    // that reads nothing or closes its input has not printed the listing, even when it
+    // exits with success. So the pipe is closed only when it has been drained.
+    for (;;) {
+      int unread = 0;
+      if (::ioctl(fd_, FIONREAD, &unread) != 0 || unread == 0) break;
+      int status = 0;
+      const pid_t done = ::waitpid(child_, &status, WNOHANG);
+      if (done == child_ || (done < 0 && errno != EINTR)) {
+        ::close(fd_);
+        return io_error::kDeviceWrite;
+      }
+      ::poll(nullptr, 0, 10);
+    }
     ::close(fd_);
     int status = 0;
     while (::waitpid(child_, &status, 0) < 0) {
@@ -78,6 +95,7 @@ class PrinterSink : public ByteSink {
 
 void TerminalTextFilter::Translate(std::string_view bytes, std::string* out) {
   out->reserve(out->size() + bytes.size() * 2);
+  if (underline_) out->append("\x1b[4m");
   for (const char raw : bytes) {
     const auto c = static_cast<unsigned char>(raw);
     if (state_ == 2) {
@@ -88,6 +106,7 @@ void TerminalTextFilter::Translate(std::string_view bytes, std::string* out) {
       state_ = 0;
       if (c == 'l' || c == 'm') {
         out->append(c == 'l' ? "\x1b[4m" : "\x1b[24m");
+        underline_ = c == 'l';
         state_ = 2;
         continue;
       }
@@ -103,6 +122,7 @@ void TerminalTextFilter::Translate(std::string_view bytes, std::string* out) {
       out->append(Cp437Glyph(c));
     }
   }
+  if (underline_) out->append("\x1b[24m");
 }
 
 std::unique_ptr<ByteSink> RealDevices::OpenScreen() { return std::make_unique<StdoutSink>(); }
@@ -120,8 +140,18 @@ std::unique_ptr<ByteSink> RealDevices::OpenPrinter(int* error) {
   const char* shell = "/bin/sh";
   char* const argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
                         const_cast<char*>(printerCommand_.c_str()), nullptr};
+  // The command starts with the default action for SIGPIPE, which this program
+  // ignores for itself.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child = 0;
-  const int spawned = ::posix_spawn(&child, shell, &actions, nullptr, argv, environ);
+  const int spawned = ::posix_spawn(&child, shell, &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeEnds[0]);
   if (spawned != 0) {

@@ -46,13 +46,17 @@ class MemoryDevices : public OutputDevices {
 // Turns listing bytes into text for a terminal: every byte shows as its code page 437
 // glyph in UTF-8 except carriage return and line feed, so nothing in a listed file
 // can control the terminal. The screen form of the underline codes (ESC 'l' x and
-// ESC 'm' x) switches the terminal's underline on and off.
+// ESC 'm' x) switches the terminal's underline on and off. Every piece of text
+// translated leaves the terminal's underline off (the next piece turns it on again),
+// so a listing that ends, or is killed, between two writes never leaves the terminal
+// underlined, whatever the listed file holds.
 class TerminalTextFilter {
  public:
   void Translate(std::string_view bytes, std::string* out);
 
  private:
   int state_ = 0;  // 0 plain, 1 after ESC, 2 after ESC l or ESC m (one byte to drop)
+  bool underline_ = false;
 };
 
 }  // namespace corvex

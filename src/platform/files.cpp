@@ -128,7 +128,8 @@ std::unique_ptr<ByteSink> RealFileSystem::Create(const std::string& path, int* e
   *error = 0;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
-    *error = OpenErrorNumber(errno);
+    // A file that is being created is not missing: a missing folder on its path is.
+    *error = errno == ENOENT ? io_error::kPathNotFound : OpenErrorNumber(errno);
     return nullptr;
   }
   return std::make_unique<FdSink>(fd);

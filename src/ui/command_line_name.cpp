@@ -9,7 +9,6 @@ std::string TakeCommandLineName(const std::string& parameter, std::size_t cut,
   std::string name = parameter.substr(0, cut);
   if (!name.empty()) {
     options.diskFileName = name.substr(0, name.find('.')) + ".LST";
-    CutText(options.diskFileName, kMaxFileName);
   }
   return name;
 }

@@ -2,8 +2,47 @@
 
 #include "driver/run_context.h"
 #include "ui/help_screens.h"
+#include "ui/screen_colours.h"
 
 namespace corvex {
+namespace {
+
+// Clears rows 20 to 25 to green and leaves the whole screen as the output region.
+void ClearBarRows(ScreenModel& screen) {
+  screen.SetBackground(colour::kGreen);
+  screen.SetWindow(1, 20, ScreenModel::kColumns, ScreenModel::kRows);
+  screen.ClearWindow();
+  screen.FullWindow();
+  screen.GotoXY(1, 20);
+}
+
+void WriteIn(ScreenModel& screen, int foreground, std::string_view text) {
+  screen.SetForeground(foreground);
+  screen.Write(text);
+}
+
+}  // namespace
+
+unsigned char ReadValidKey(RunContext& ctx, int column, int row, const KeySet& accepted) {
+  UiState& ui = ctx.ui;
+  KeyboardDevice& keyboard = ctx.platform.keyboard;
+  ui.lastKeyExtended = false;
+  for (;;) {
+    ctx.platform.screen.GotoXY(column, row);
+    // The wait: the keyboard blocks until a key comes.
+    unsigned char key = keyboard.ReadByte();
+    if (key == 27 && keyboard.KeyReady()) {
+      key = keyboard.ReadByte();
+      ui.lastKeyExtended = true;
+      if (key == scan_code::kAltH) {
+        ShowHelp(ctx);
+        ui.lastKeyExtended = false;
+        key = 0;
+      }
+    }
+    if (ui.lastKeyExtended || (key != 0 && accepted[key])) return key;
+  }
+}
 
 KeySet MakeKeySet(std::string_view characters) {
   KeySet set;
@@ -11,85 +50,53 @@ KeySet MakeKeySet(std::string_view characters) {
   return set;
 }
 
-unsigned char ReadValidKey(RunContext& ctx, int column, int row, const KeySet& accepted) {
-  KeyboardDevice& keyboard = ctx.platform.keyboard;
-  for (;;) {
-    ctx.ui.lastKeyExtended = false;
-    ctx.platform.screen.GotoXY(column, row);
-    // Waiting for the byte is the same as polling until one is ready.
-    unsigned char key = keyboard.ReadByte();
-    if (key == 27 && keyboard.KeyReady()) {
-      key = keyboard.ReadByte();
-      ctx.ui.lastKeyExtended = true;
-      if (key == scan_code::kAltH) {
-        ShowHelp(ctx);
-        ctx.ui.lastKeyExtended = false;
-        key = 0;
-      }
-    }
-    if (key != 0 && (accepted.test(key) || ctx.ui.lastKeyExtended)) return key;
-  }
+KeySet AllKeys() {
+  KeySet set;
+  set.set();
+  set.reset(0);
+  return set;
 }
 
-namespace {
-
-struct Piece {
-  int foreground;
-  const char* text;
-};
-
-void WritePieces(ScreenModel& screen, std::initializer_list<Piece> pieces) {
-  for (const Piece& piece : pieces) {
-    screen.SetForeground(piece.foreground);
-    screen.Write(piece.text);
-  }
+void BuildKeySets(UiState& ui) {
+  ui.cursorKeys = MakeKeySet("\x04\x05\x0a\x0b\x0c\x18");  // ^D ^E ^J ^K ^L ^X
+  ui.formKeys = MakeKeySet("\x01\x1b\x0d");                // ^A Esc Enter
+  ui.nameChars.reset();
+  for (int c = ' '; c <= 'z'; ++c) ui.nameChars.set(static_cast<std::size_t>(c));
 }
-
-constexpr int kBlack = 0;
-constexpr int kGreen = 2;
-constexpr int kRed = 4;
-constexpr int kLightGrey = 7;
-constexpr int kWhite = 15;
-
-void ClearBarRows(ScreenModel& screen) {
-  screen.SetBackground(kGreen);
-  for (int row = 20; row <= 25; ++row) {
-    screen.GotoXY(1, row);
-    screen.ClearToEndOfLine();
-  }
-  screen.GotoXY(1, 20);
-}
-
-}  // namespace
 
 void ShowCommandBar(RunContext& ctx) {
   ScreenModel& screen = ctx.platform.screen;
   ClearBarRows(screen);
-  WritePieces(screen, {{kBlack, " Options:   "},
-                       {kWhite, "E"},
-                       {kBlack, "dit      "},
-                       {kWhite, "P"},
-                       {kBlack, "rint      "},
-                       {kWhite, "Alt-H"},
-                       {kBlack, "elp"}});
-  screen.Write("\r\n");
-  WritePieces(screen, {{kBlack, "            "}, {kRed, "Q"}, {kBlack, "uit      "}, {kWhite, "D"}, {kBlack, "ir"}});
-  screen.Write("\r\n\r\n");
-  WritePieces(screen, {{kBlack, "            Command >"}});
-  screen.SetColors(kBlack, kGreen);
+  WriteIn(screen, colour::kBlack, " Options:   ");
+  WriteIn(screen, colour::kWhite, "E");
+  WriteIn(screen, colour::kBlack, "dit      ");
+  WriteIn(screen, colour::kWhite, "P");
+  WriteIn(screen, colour::kBlack, "rint      ");
+  WriteIn(screen, colour::kWhite, "Alt-H");
+  WriteIn(screen, colour::kBlack, "elp");
+  screen.WriteLine("");
+  WriteIn(screen, colour::kBlack, "            ");
+  WriteIn(screen, colour::kRed, "Q");
+  WriteIn(screen, colour::kBlack, "uit      ");
+  WriteIn(screen, colour::kWhite, "D");
+  WriteIn(screen, colour::kBlack, "ir");
+  screen.WriteLine("");
+  screen.WriteLine("");
+  screen.Write("            Command >");
 }
 
 void ShowEditBar(RunContext& ctx) {
   ScreenModel& screen = ctx.platform.screen;
   ClearBarRows(screen);
-  screen.Write("\r\n");
-  WritePieces(screen, {{kBlack, " Options:   "},
-                       {kWhite, "^A"},
-                       {kBlack, "   Accept edit screen   "},
-                       {kWhite, "Alt-H"},
-                       {kBlack, "   To get Help   "}});
-  screen.Write("\r\n\r\n");
-  screen.SetColors(kRed, kLightGrey);
+  screen.WriteLine("");
+  WriteIn(screen, colour::kBlack, " Options:   ");
+  WriteIn(screen, colour::kWhite, "^A");
+  WriteIn(screen, colour::kBlack, "   Accept edit screen   ");
+  WriteIn(screen, colour::kWhite, "Alt-H");
+  WriteIn(screen, colour::kBlack, "   To get Help   ");
+  screen.WriteLine("");
+  screen.WriteLine("");
+  screen.SetColors(colour::kRed, colour::kLightGrey);
 }
 
 }  // namespace corvex

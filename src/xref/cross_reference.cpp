@@ -105,9 +105,7 @@ void PrintCrossReference(RunContext& ctx) {
     const ProcedureEntry& entry = tables.entries[i];
     std::string row = entry.name;
     if (row.size() < kNameWidth) row.append(kNameWidth - row.size(), ' ');
-    row += "   ";
-    row += RightAligned(entry.page, 4);
-    row += "   ";
+    row += "   " + RightAligned(entry.page, 4) + "   ";
     const int number = entry.entryNumber;
     if (number >= 1 && number <= entryCount) {
       for (const std::int16_t line : callLines[static_cast<std::size_t>(number)]) {
@@ -115,7 +113,7 @@ void PrintCrossReference(RunContext& ctx) {
           PrintRow(ctx, row);
           row.assign(kRowStart, ' ');
         }
-        row += ' ';
+        row += ' ';  // appended apart: GCC 12 at -O3 warns falsely on " " + text
         row += RightAligned(line, 5);
       }
     }

@@ -64,14 +64,22 @@ void BuildFlowIndex(RunContext& ctx) {
 // Once the user has stopped the output the diagram writes nothing more, but it still
 // walks the tree and counts its lines and pages.
 void PrintFlowLine(RunContext& ctx, std::string line) {
+  if (ctx.flow.cutAtLastPage) return;
   CutText(line);
   if (!ctx.page.outputPaused) WriteListingLine(ctx, std::move(line));
   ctx.page.pageLine = static_cast<std::int16_t>(ctx.page.pageLine + 1);
 }
 
 void CheckPage(RunContext& ctx) {
-  if (PageIsFull(ctx, kFlowLimitAt17)) StartNewPage(ctx, PageForm::kReport);
+  if (!PageIsFull(ctx, kFlowLimitAt17)) return;
+  if (ctx.page.pageNumber >= kLastFlowPage) {
+    ctx.flow.cutAtLastPage = true;
+    return;
+  }
+  StartNewPage(ctx, PageForm::kReport);
 }
+
+bool Finished(const RunContext& ctx) { return ctx.end.ended || ctx.flow.cutAtLastPage; }
 
 // blank, barVertical, blank for each depth below the first.
 std::string Indent(const RunContext& ctx, int depth) {
@@ -99,7 +107,7 @@ void PrintFlowTree(RunContext& ctx, std::int16_t index) {
   const ProcedureTables& tables = ctx.procedures;
   // The level limit, and the path's capacity: a deeper chain is cut as by the limit.
   if (flow.flowDepth >= ctx.options.flowLevelLimit || flow.flowDepth >= kFlowPathSize) return;
-  if (ctx.end.ended) return;
+  if (Finished(ctx)) return;
   if (!flow.indexed) BuildFlowIndex(ctx);
   if (index >= 1 && index <= kMaxProcedures) index = flow.printedEntry[index];
 
@@ -129,7 +137,7 @@ void PrintFlowTree(RunContext& ctx, std::int16_t index) {
   int highestIndex = index;
   std::size_t steps = 0;
   for (std::int32_t at = tables.flowRecords[static_cast<std::size_t>(heading)].next;
-       IsRecord(tables, at) && steps < tables.flowRecords.size() && !ctx.end.ended;
+       IsRecord(tables, at) && steps < tables.flowRecords.size() && !Finished(ctx);
        at = tables.flowRecords[static_cast<std::size_t>(at)].next, ++steps) {
     const std::int16_t code = tables.flowRecords[static_cast<std::size_t>(at)].code;
     const int recordIndex = IndexOf(code);
@@ -168,7 +176,7 @@ void PrintFlowDiagram(RunContext& ctx) {
   const ProcedureTables& tables = ctx.procedures;
   std::size_t steps = 0;
   for (std::int32_t at = tables.mainFlowHead;
-       IsRecord(tables, at) && steps < tables.flowRecords.size() && !ctx.end.ended;
+       IsRecord(tables, at) && steps < tables.flowRecords.size() && !Finished(ctx);
        at = tables.flowRecords[static_cast<std::size_t>(at)].next, ++steps) {
     PrintFlowTree(ctx, tables.flowRecords[static_cast<std::size_t>(at)].code);
     CheckPage(ctx);

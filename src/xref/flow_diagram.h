@@ -10,6 +10,9 @@ namespace corvex {
 struct RunContext;
 
 inline constexpr int kFlowPathSize = 50;
+// The diagram prints a tree, which a small program calling each routine twice can
+// make exponentially large; it ends at the highest page number a listing can name.
+inline constexpr int kLastFlowPage = 9999;
 // A flow record's code is its table position plus 300 times its nesting depth.
 inline constexpr int kFlowLevelFactor = 300;
 
@@ -23,6 +26,8 @@ struct FlowPath {
   // each position the entry whose heading is printed for it (a routine declared
   // FORWARD is printed from the later heading of its body).
   bool indexed = false;
+  // Set when the diagram reached its last page: the tree is printed no further.
+  bool cutAtLastPage = false;
   std::array<std::int32_t, kFlowLevelFactor> firstRecord{};
   std::array<std::int16_t, kMaxProcedures + 1> printedEntry{};
 };

@@ -268,5 +268,29 @@ TEST(FlowDiagram, StoppedOutputWritesNothingButCounts) {
   EXPECT_EQ(f.ctx.page.pageLine, 6);
 }
 
+// Each R(k) calls R(k-1) twice with X between, so the tree doubles at every level:
+// printed in full it would never end. The diagram stops at the last page a listing
+// can number.
+TEST(FlowDiagram, AnExponentialTreeEndsAtTheLastPage) {
+  FlowRun f;
+  f.ctx.options.charsPerInch = 17;
+  f.ctx.page.pageNumber = kLastFlowPage - 2;
+  const int x = f.Entry("X");
+  f.Declarations({x});
+  int below = f.Entry("R0");
+  f.Declarations({below});
+  for (int k = 1; k <= 40; ++k) {
+    const int r = f.Entry("R" + std::to_string(k));
+    f.Declarations({r, below, x, below});
+    below = r;
+  }
+  f.MainBody({below});
+  const std::string out = f.Print();
+  EXPECT_TRUE(f.ctx.flow.cutAtLastPage);
+  EXPECT_EQ(f.ctx.page.pageNumber, kLastFlowPage);
+  EXPECT_EQ(out.find("Page10000"), std::string::npos);
+  EXPECT_NE(out.find("Page" + testing::Num(kLastFlowPage, 4)), std::string::npos);
+}
+
 }  // namespace
 }  // namespace corvex

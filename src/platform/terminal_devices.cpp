@@ -1,0 +1,44 @@
+#include "platform/terminal_devices.h"
+
+namespace corvex {
+
+// Writes what it receives into the screen model.
+class ScreenModelSink : public ByteSink {
+ public:
+  explicit ScreenModelSink(TerminalDevices& owner) : owner_(&owner) { owner_->openScreen_ = this; }
+  ~ScreenModelSink() override {
+    Close();
+    Forget();
+  }
+  ScreenModelSink(const ScreenModelSink&) = delete;
+  ScreenModelSink& operator=(const ScreenModelSink&) = delete;
+
+  void Forget() {
+    if (owner_ != nullptr && owner_->openScreen_ == this) owner_->openScreen_ = nullptr;
+    owner_ = nullptr;
+  }
+
+ protected:
+  int Emit(std::string_view bytes) override {
+    if (owner_ != nullptr) owner_->screen_.Write(bytes);
+    return 0;
+  }
+  int CloseDevice() override { return 0; }
+
+ private:
+  TerminalDevices* owner_;
+};
+
+TerminalDevices::~TerminalDevices() {
+  if (openScreen_ != nullptr) openScreen_->Forget();
+}
+
+std::unique_ptr<ByteSink> TerminalDevices::OpenScreen() {
+  return std::make_unique<ScreenModelSink>(*this);
+}
+
+void TerminalDevices::FlushScreen() {
+  if (openScreen_ != nullptr) openScreen_->Flush();
+}
+
+}  // namespace corvex

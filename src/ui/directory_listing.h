@@ -1,0 +1,11 @@
+#pragma once
+
+namespace corvex {
+
+struct RunContext;
+
+// Clears the screen and lists the names in the current directory, five to a line.
+// Does not wait for a key.
+void ListDirectory(RunContext& ctx);
+
+}  // namespace corvex

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "ui/ui_state.h"
+
+namespace corvex {
+
+struct RunContext;
+
+// What a field editor hands back: the new value and the key that ended the field.
+// lastKeyExtended (UiState) tells whether that key was an extended key's scan code.
+template <typename Value>
+struct FieldEdit {
+  Value value;
+  unsigned char key;
+};
+
+// Edits a text of at most `width` characters at (column, row). What is typed replaces
+// the value; typing nothing keeps it. Only `allowed` characters are taken; backspace,
+// ^S and Left take the last typed one back.
+FieldEdit<std::string> EditTextField(RunContext& ctx, int column, int row, int width,
+                                     const std::string& value, const KeySet& allowed,
+                                     const KeySet& endKeys);
+
+// Edits a Yes/No value at (column, row): a yes or no key sets it and ends the field,
+// an ending key or an extended key ends it unchanged.
+FieldEdit<bool> EditYesNoField(RunContext& ctx, int column, int row, bool value,
+                               const KeySet& yesKeys, const KeySet& noKeys, const KeySet& endKeys);
+
+// Edits a whole number of at most `width` digits at (column, row), shown right-aligned.
+FieldEdit<int> EditNumberField(RunContext& ctx, int column, int row, int width, int value,
+                               const KeySet& endKeys);
+
+}  // namespace corvex

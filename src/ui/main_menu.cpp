@@ -1,0 +1,54 @@
+#include "ui/main_menu.h"
+
+#include "driver/command_line.h"
+#include "driver/run_context.h"
+#include "ui/directory_listing.h"
+#include "ui/key_input.h"
+#include "ui/options_form.h"
+#include "ui/screen_colours.h"
+
+namespace corvex {
+namespace {
+
+char UpperCaseLetter(unsigned char c) {
+  return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+}
+
+// Lists the directory and waits for a key, which is handed back as the next command.
+char ShowDirectory(RunContext& ctx) {
+  ScreenModel& screen = ctx.platform.screen;
+  KeyboardDevice& keyboard = ctx.platform.keyboard;
+  ListDirectory(ctx);
+  screen.WriteLine("");
+  screen.SetForeground(colour::kBlinkingWhite);
+  screen.WriteLine(" Press any key to continue  :");
+  screen.SetForeground(colour::kWhite);
+  auto command = static_cast<char>(keyboard.ReadByte());
+  if (keyboard.KeyReady()) command = static_cast<char>(keyboard.ReadByte());
+  DrawOptionsForm(ctx);
+  ShowOptionValues(ctx);
+  return command;
+}
+
+}  // namespace
+
+void MainMenu(RunContext& ctx) {
+  UiState& ui = ctx.ui;
+  ui.helpContext = 0;
+  BuildKeySets(ui);
+  ApplyCommandLineName(ctx, kMenuNameCut);
+  DrawOptionsForm(ctx);
+  ShowOptionValues(ctx);
+
+  const KeySet commands = MakeKeySet("EeDdQqPp");
+  ui.menuCommand = ctx.options.sourceFileName.empty() ? 'E' : 0;
+  while (ui.menuCommand != 'Q' && ui.menuCommand != 'P') {
+    if (ui.menuCommand == 'E') EditOptionsForm(ctx);
+    // The extended-key flag is not looked at: a scan code acts as the letter it equals.
+    ui.menuCommand = UpperCaseLetter(ReadValidKey(ctx, 23, 23, commands));
+    if (ui.menuCommand == 'D') ui.menuCommand = ShowDirectory(ctx);
+  }
+  ctx.platform.screen.SetColors(colour::kWhite, colour::kBlack);
+}
+
+}  // namespace corvex

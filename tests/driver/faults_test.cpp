@@ -1,0 +1,388 @@
+// What the real program does when its files, pipes or printer command fail: the
+// message, the exit status, and that it neither hangs nor dies of a signal.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/run_binary.h"
+
+namespace corvex {
+namespace {
+
+using testing::BinaryResult;
+using testing::BinaryRun;
+using testing::RunCorvex;
+using testing::ScratchDirectory;
+
+const std::string kSetUp17 = "\x1b\x40\x0f\x1b\x30";
+const std::string kEndCodes = "\x1b\x33\x24\x12";
+
+// A listing far larger than a pipe holds.
+std::string LargeSource() {
+  std::string source;
+  for (int i = 0; i < 6000; ++i) source += "  writeln('a line that makes the listing long');\r\n";
+  return source;
+}
+
+class Faults : public ::testing::Test {
+ protected:
+  ScratchDirectory dir;
+
+  void SetUp() override {
+    ASSERT_FALSE(dir.path.empty());
+    dir.Write("a.pas", "program A;\r\nbegin\r\nend.\r\n");
+  }
+  BinaryResult Run(std::vector<std::string> args, std::vector<std::string> extraEnvironment = {}) {
+    BinaryRun run;
+    run.args = std::move(args);
+    run.directory = dir.path.string();
+    run.environment.insert(run.environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    return RunCorvex(run);
+  }
+};
+
+void ExpectEnded(const BinaryResult& result) {
+  ASSERT_TRUE(result.started);
+  EXPECT_FALSE(result.timedOut) << "the program did not end";
+  EXPECT_EQ(result.signal, 0) << "ended by a signal";
+}
+
+TEST_F(Faults, MissingSourceReportsNotFoundAfterTheSetUp) {
+  const BinaryResult result = Run({"--batch", "-o", "out.lst", "nofile.pas"});
+  ExpectEnded(result);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "FILE : nofile.pas Not Found\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(dir.Read("out.lst"), kSetUp17);
+}
+
+TEST_F(Faults, SourceThatIsNoRegularFileIsNotFoundAtOnce) {
+  ASSERT_EQ(::mkdir((dir / "folder.pas").c_str(), 0755), 0);
+  ASSERT_EQ(::mkfifo((dir / "fifo.pas").c_str(), 0644), 0);
+  for (const char* name : {"folder.pas", "fifo.pas"}) {
+    const BinaryResult result = Run({"--batch", "-o", "out.lst", name});
+    ExpectEnded(result);
+    EXPECT_EQ(result.status, 2) << name;
+    EXPECT_EQ(result.err, std::string("FILE : ") + name + " Not Found\n");
+  }
+}
+
+TEST_F(Faults, IncludeThatIsAFifoIsSkipped) {
+  ASSERT_EQ(::mkfifo((dir / "fifo.inc").c_str(), 0644), 0);
+  dir.Write("main.pas", "{$I fifo.inc}\r\nx\r\n");
+  const BinaryResult result = Run({"--batch", "--no-headings", "-o", "out.lst", "main.pas"});
+  ExpectEnded(result);
+  EXPECT_EQ(result.status, 0);
+  const std::string out = dir.Read("out.lst");
+  EXPECT_NE(out.find("    1         {$I fifo.inc}\r\n"), std::string::npos);
+  EXPECT_NE(out.find("    2         x\r\n"), std::string::npos);
+}
+
+struct DestinationCase {
+  const char* label;
+  std::string output;  // the -o value
+  int error;
+};
+
+class Destinations : public Faults, public ::testing::WithParamInterface<DestinationCase> {};
+
+TEST_P(Destinations, ThatCannotBeWrittenEndTheRunWithTheirNumber) {
+  ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
+  const BinaryResult result = Run({"--batch", "-o", GetParam().output, "a.pas"});
+  ExpectEnded(result);
+  const std::string text = "Runtime error " + std::to_string(GetParam().error);
+  EXPECT_EQ(result.err, text + "\n");
+  EXPECT_EQ(result.status, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Destinations,
+                         ::testing::Values(DestinationCase{"directory", "folder", 5},
+                                           DestinationCase{"current_directory", ".", 5},
+                                           DestinationCase{"missing_folder", "missing/out.lst", 3},
+                                           DestinationCase{"below_a_file", "a.pas/out.lst", 3},
+                                           DestinationCase{"full_disk", "/dev/full", 101}),
+                         [](const ::testing::TestParamInfo<DestinationCase>& param) {
+                           return std::string(param.param.label);
+                         });
+
+TEST_F(Faults, LongOutputPathIsWrittenAsNamed) {
+  const std::string folder = std::string(70, 'd');
+  ASSERT_EQ(::mkdir((dir / folder).c_str(), 0755), 0);
+  const std::string name = folder + "/out.listing.file.lst";
+  const std::string cutName = name.substr(0, 80);
+  dir.Write(cutName, "another file");
+  const BinaryResult result = Run({"--batch", "-o", name, "a.pas"});
+  ExpectEnded(result);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(dir.Read(cutName), "another file");
+  EXPECT_EQ(dir.Read(name).substr(0, 5), kSetUp17);
+}
+
+TEST_F(Faults, DestinationThatIsTheSourceIsRefused) {
+  const std::string source = "program A;\r\nbegin\r\nend.\r\n";
+  ASSERT_EQ(::symlink("a.pas", (dir / "same.lst").c_str()), 0);
+  for (const char* output : {"a.pas", "./a.pas", "same.lst"}) {
+    const BinaryResult result = Run({"--batch", "-o", output, "a.pas"});
+    ExpectEnded(result);
+    EXPECT_EQ(result.status, 5) << output;
+    EXPECT_EQ(result.err, "Runtime error 5\n") << output;
+    EXPECT_EQ(dir.Read("a.pas"), source) << output;
+  }
+}
+
+// An include directive naming the disk file being written would read the listing as
+// it grows, and list it again without end.
+TEST_F(Faults, IncludeOfTheDiskFileBeingWrittenIsNotFollowed) {
+  std::string source;
+  for (int i = 0; i < 3000; ++i) source += "  writeln(" + std::to_string(i) + ");\n";
+  dir.Write("self.pas", source + "{$I out.lst}\nend.\n");
+  BinaryRun run;
+  run.args = {"--batch", "--no-headings", "-o", "out.lst", "self.pas"};
+  run.directory = dir.path.string();
+  run.timeoutSeconds = 20;
+  const BinaryResult result = RunCorvex(run);
+  ExpectEnded(result);
+  EXPECT_EQ(result.status, 0);
+  const std::string out = dir.Read("out.lst");
+  EXPECT_NE(out.find(" 3001         {$I out.lst}\r\n"), std::string::npos);
+  EXPECT_NE(out.find(" 3002         END.\r\n"), std::string::npos);
+  EXPECT_LT(out.size(), 200000u);
+}
+
+TEST_F(Faults, ReadOnlyDestinationIsAccessDenied) {
+  dir.Write("ro.lst", "keep");
+  ASSERT_EQ(::chmod((dir / "ro.lst").c_str(), 0444), 0);
+  BinaryRun run;
+  run.args = {"--batch", "-o", "ro.lst", "a.pas"};
+  run.directory = dir.path.string();
+  run.asUnprivilegedUser = true;  // as root the mode would not bind
+  const BinaryResult result = RunCorvex(run);
+  ExpectEnded(result);
+  ASSERT_NE(result.status, 126) << "could not drop privileges";
+  EXPECT_EQ(result.err, "Runtime error 5\n");
+  EXPECT_EQ(result.status, 5);
+  EXPECT_EQ(dir.Read("ro.lst"), "keep");
+}
+
+TEST_F(Faults, LargeListingToAFullDiskFailsWhileListing) {
+  dir.Write("big.pas", LargeSource());
+  const BinaryResult result = Run({"--batch", "-o", "/dev/full", "big.pas"});
+  ExpectEnded(result);
+  EXPECT_EQ(result.err, "Runtime error 101\n");
+  EXPECT_EQ(result.status, 101);
+}
+
+struct PrinterCase {
+  const char* label;
+  std::string command;
+  bool largeListing;
+};
+
+class FailingPrinters : public Faults, public ::testing::WithParamInterface<PrinterCase> {};
+
+TEST_P(FailingPrinters, AreADeviceWriteFault) {
+  if (GetParam().largeListing) dir.Write("a.pas", LargeSource());
+  const BinaryResult result = Run({"--batch", "a.pas"}, {"CORVEX_PRINTER=" + GetParam().command});
+  ExpectEnded(result);
+  EXPECT_EQ(result.status, 160);
+  const std::string text = "Runtime error 160\n";
+  ASSERT_GE(result.err.size(), text.size()) << result.err;
+  EXPECT_EQ(result.err.substr(result.err.size() - text.size()), text);
+  EXPECT_EQ(result.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailingPrinters,
+    ::testing::Values(PrinterCase{"false", "false", false}, PrinterCase{"exit_3", "exit 3", false},
+                      PrinterCase{"missing_command", "corvex-no-such-printer-command", false},
+                      PrinterCase{"missing_path", "/nonexistent/print", false},
+                      PrinterCase{"reads_nothing", "true", false},
+                      PrinterCase{"closes_input_at_once", "exec 0<&-; sleep 1", false},
+                      PrinterCase{"reads_part_and_fails", "head -c 10 >/dev/null; exit 1", false},
+                      PrinterCase{"reads_part_of_a_large_listing", "head -c 10 >/dev/null", true},
+                      PrinterCase{"fails_after_reading_all", "cat >/dev/null; exit 2", true}),
+    [](const ::testing::TestParamInfo<PrinterCase>& param) {
+      return std::string(param.param.label);
+    });
+
+TEST_F(Faults, PrinterCommandGetsTheSameBytesAsADiskFile) {
+  const BinaryResult disk = Run({"--batch", "-o", "out.lst", "a.pas"});
+  ExpectEnded(disk);
+  ASSERT_EQ(disk.status, 0);
+  const BinaryResult printer = Run({"--batch", "a.pas"}, {"CORVEX_PRINTER=cat > printed.lst"});
+  ExpectEnded(printer);
+  EXPECT_EQ(printer.status, 0);
+  EXPECT_EQ(printer.err, "");
+  EXPECT_EQ(dir.Read("printed.lst"), dir.Read("out.lst"));
+  EXPECT_EQ(dir.Read("printed.lst").substr(0, 5), kSetUp17);
+}
+
+// corvex ignores SIGPIPE for itself; the printer command must not inherit that, or a
+// pipeline in it would no longer end quietly when its reader goes away.
+TEST_F(Faults, PrinterCommandStartsWithTheDefaultSignalActions) {
+  const BinaryResult result =
+      Run({"--batch", "a.pas"},
+          {"CORVEX_PRINTER=grep SigIgn /proc/self/status > ignored.txt; cat >/dev/null"});
+  ExpectEnded(result);
+  ASSERT_EQ(result.status, 0);
+  const std::string line = dir.Read("ignored.txt");
+  ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+  const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+  EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << line;
+}
+
+TEST_F(Faults, SlowPrinterGetsTheWholeListing) {
+  dir.Write("big.pas", LargeSource());
+  const BinaryResult disk = Run({"--batch", "-o", "out.lst", "big.pas"});
+  ASSERT_EQ(disk.status, 0);
+  const BinaryResult printer =
+      Run({"--batch", "big.pas"}, {"CORVEX_PRINTER=sleep 1; cat > printed.lst"});
+  ExpectEnded(printer);
+  EXPECT_EQ(printer.status, 0);
+  EXPECT_EQ(dir.Read("printed.lst"), dir.Read("out.lst"));
+}
+
+TEST_F(Faults, ScreenIntoAClosedPipeEndsQuietly) {
+  dir.Write("big.pas", LargeSource());
+  for (const char* name : {"a.pas", "big.pas"}) {
+    BinaryRun run;
+    run.args = {"--batch", "--screen", name};
+    run.directory = dir.path.string();
+    run.closedStdout = true;
+    const BinaryResult result = RunCorvex(run);
+    ExpectEnded(result);
+    EXPECT_EQ(result.status, 0) << name;
+    EXPECT_EQ(result.err, "") << name;
+  }
+}
+
+TEST_F(Faults, ScreenThroughAPipeGetsTheListingBytes) {
+  dir.Write("c.pas", std::string("x\x01\x1b-\x01y\xb3\r\n", 9));
+  const BinaryResult result =
+      Run({"--batch", "--screen", "--no-headings", "--no-structure", "c.pas"});
+  ExpectEnded(result);
+  EXPECT_EQ(result.status, 0);
+  const std::string blank = "       \r\n";
+  // Not a terminal: the bytes as the listing gives them (the top bit cleared on
+  // reading, ESC '-' rewritten as ESC 'l' for the screen).
+  EXPECT_EQ(result.out, blank + blank + blank + blank + blank + "          1" +
+                            std::string(9, ' ') + "x\x01\x1bl\x01y3\r\n" +
+                            "      \r\n      ------- Page feed -------\r\n      \r\n");
+}
+
+TEST_F(Faults, SourceDateEpochFixesTheHeading) {
+  const BinaryResult zero = Run({"--batch", "-o", "out.lst", "a.pas"});
+  ExpectEnded(zero);
+  ASSERT_EQ(zero.status, 0);
+  EXPECT_NE(dir.Read("out.lst").find("      Date : 1 Jan  1970" + std::string(52, ' ') +
+                                     "Time   0:00:00 am\r\n"),
+            std::string::npos);
+
+  BinaryRun run;
+  run.args = {"--batch", "-o", "out.lst", "a.pas"};
+  run.directory = dir.path.string();
+  run.environment = {"PATH=/usr/bin:/bin", "SOURCE_DATE_EPOCH=536457599", "TZ=Pacific/Kiritimati"};
+  const BinaryResult late = RunCorvex(run);
+  ASSERT_EQ(late.status, 0);
+  EXPECT_NE(dir.Read("out.lst").find("      Date : 31 Dec  1986" + std::string(52, ' ') +
+                                     "Time  11:59:59 pm\r\n"),
+            std::string::npos);
+}
+
+TEST_F(Faults, ShortPrinterDefinitionEndsTheRunBeforeAnyListing) {
+  dir.Write("corvex.pdf", std::string(136, 'x'));
+  const BinaryResult result = Run({"--batch", "-o", "out.lst", "a.pas"});
+  ExpectEnded(result);
+  EXPECT_EQ(result.status, 100);
+  EXPECT_EQ(result.err, "Runtime error 100\n");
+  EXPECT_FALSE(dir.Has("out.lst"));
+}
+
+TEST_F(Faults, EmptyPrinterDefinitionEndsTheRunToo) {
+  dir.Write("corvex.pdf", "");
+  const BinaryResult result = Run({"--batch", "-o", "out.lst", "a.pas"});
+  ExpectEnded(result);
+  EXPECT_EQ(result.status, 100);
+  EXPECT_FALSE(dir.Has("out.lst"));
+}
+
+TEST_F(Faults, PrinterDefinitionIsFoundAlongThePath) {
+  ASSERT_EQ(::mkdir((dir / "etc").c_str(), 0755), 0);
+  std::string record(147, '\0');
+  record[131] = 2;  // leftMargin 2
+  record[141] = 1;  // number lines
+  dir.Write("etc/corvex.pdf", record);
+  BinaryRun run;
+  run.args = {"--batch", "-o", "out.lst", "a.pas"};
+  run.directory = dir.path.string();
+  run.environment = {"PATH=/usr/bin:" + (dir / "etc") + ":/bin", "SOURCE_DATE_EPOCH=0"};
+  const BinaryResult result = RunCorvex(run);
+  ASSERT_EQ(result.status, 0);
+  // Every option byte but one says No: no headings, no marking, no bars; the codes
+  // are all empty, so the set-up is the reset alone and nothing follows the feed.
+  const std::string blank = "   \r\n";
+  const std::string gap(9, ' ');
+  EXPECT_EQ(dir.Read("out.lst"), "\x1b\x40" + blank + blank + blank + blank + blank + "      1" +
+                                     gap + "program A;\r\n      2" + gap + "begin\r\n      3" +
+                                     gap + "end.\r\n\r\x0c");
+}
+
+struct UsageCase {
+  const char* label;
+  std::vector<std::string> args;
+  std::string named;
+};
+
+class BinaryUsageErrors : public Faults, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(BinaryUsageErrors, ExitWith64AndAHint) {
+  const BinaryResult result = Run(GetParam().args);
+  ExpectEnded(result);
+  EXPECT_EQ(result.status, 64);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find(GetParam().named), std::string::npos) << result.err;
+  if (GetParam().named != "--batch") {
+    EXPECT_NE(result.err.find("--help"), std::string::npos) << result.err;
+  }
+  EXPECT_FALSE(dir.Has("out.lst"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BinaryUsageErrors,
+    ::testing::Values(
+        UsageCase{"unknown_option", {"--batch", "--bogus", "-o", "out.lst", "a.pas"}, "--bogus"},
+        UsageCase{"bad_number", {"--batch", "--cpi=x", "-o", "out.lst", "a.pas"}, "--cpi"},
+        UsageCase{"out_of_range",
+                  {"--batch", "--end-page=10000", "-o", "out.lst", "a.pas"},
+                  "--end-page"},
+        UsageCase{"no_file", {"--batch", "-o", "out.lst"}, "--batch"},
+        // The command line is checked first: before the missing source file.
+        UsageCase{
+            "before_not_found", {"--batch", "--heap=0", "-o", "out.lst", "nofile.pas"}, "--heap"},
+        UsageCase{"without_batch", {"-o", "out.lst", "a.pas"}, "--batch"}),
+    [](const ::testing::TestParamInfo<UsageCase>& param) {
+      return std::string(param.param.label);
+    });
+
+TEST_F(Faults, UsageErrorComesBeforeTheShortPrinterDefinition) {
+  dir.Write("corvex.pdf", "short");
+  const BinaryResult result = Run({"--batch", "--level-limit=100", "-o", "out.lst", "a.pas"});
+  EXPECT_EQ(result.status, 64);
+}
+
+TEST_F(Faults, HelpAndVersionGoToStandardOutput) {
+  const BinaryResult help = Run({"--help"});
+  ExpectEnded(help);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: corvex", 0), 0u);
+  EXPECT_EQ(help.err, "");
+  const BinaryResult version = Run({"-V"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("corvex ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace corvex

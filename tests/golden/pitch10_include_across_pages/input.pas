@@ -1,0 +1,5 @@
+program Pages;
+{$I body.inc}
+begin
+  writeln('done')
+end.

@@ -1,0 +1,5 @@
+program Codes;
+begin
+	writeln('begin'); { end }
+  if x then x := 0 else x := 1;
+end.

@@ -1,0 +1,40 @@
+// The screen sink (standard output) when it cannot take the listing: a full device
+// or a closed descriptor is a disk write error, also when the only write is the final
+// flush of a short listing. (A pipe whose reader went away, disk files and printer
+// commands are covered with the other faults of the real program.)
+#include <gtest/gtest.h>
+
+#include "hardening/shell_run.h"
+
+namespace corvex::testing {
+namespace {
+
+struct SinkCase {
+  const char* name;
+  const char* script;
+};
+
+class ScreenSinkFaults : public ::testing::TestWithParam<SinkCase> {};
+
+TEST_P(ScreenSinkFaults, AreADiskWriteError) {
+  const ScratchDir dir;
+  std::string big;
+  for (int i = 0; i < 20000; ++i) big += "x := x + 1;  { a line to make the listing long }\n";
+  dir.Write("big.pas", big);
+  dir.Write("tiny.pas", "begin\nend.\n");
+  const ShellResult result = RunShell(dir.path(), GetParam().script, 20);
+  EXPECT_EQ(result.status, 101);
+  EXPECT_EQ(result.err, "Runtime error 101\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenSinkFaults,
+    ::testing::Values(
+        SinkCase{"FullDevice", "\"$CORVEX\" --batch --screen big.pas >/dev/full"},
+        SinkCase{"FullDeviceAtTheFinalFlush", "\"$CORVEX\" --batch --screen tiny.pas >/dev/full"},
+        SinkCase{"Closed", "\"$CORVEX\" --batch --screen big.pas >&-"},
+        SinkCase{"ClosedAtTheFinalFlush", "\"$CORVEX\" --batch --screen tiny.pas >&-"}),
+    [](const ::testing::TestParamInfo<SinkCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace corvex::testing

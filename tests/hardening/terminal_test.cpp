@@ -1,0 +1,123 @@
+// A screen listing on a terminal: nothing in the listed file may control the terminal,
+// and however the file uses the underline codes, the terminal is not left underlined.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "hardening/shell_run.h"
+#include "platform/devices.h"
+
+namespace corvex::testing {
+namespace {
+
+// The translated text without the underline switches the filter itself writes.
+std::string WithoutUnderlineSwitches(std::string text) {
+  for (const std::string code : {"\x1b[4m", "\x1b[24m"}) {
+    for (std::size_t at; (at = text.find(code)) != std::string::npos;) text.erase(at, code.size());
+  }
+  return text;
+}
+
+TEST(TerminalText, NoSourceByteReachesTheTerminalAsAControlCode) {
+  std::string every;
+  for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
+  every +=
+      "\x1b]2;title\x07\x1b[?1049h\x1b"
+      "c\x1b[2J";
+  TerminalTextFilter filter;
+  std::string text;
+  filter.Translate(every, &text);
+  for (const char c : WithoutUnderlineSwitches(text)) {
+    const auto code = static_cast<unsigned char>(c);
+    EXPECT_TRUE(code >= 32 || code == '\r' || code == '\n') << "control byte " << int{code};
+    EXPECT_NE(code, 127);
+  }
+}
+
+TEST(TerminalText, EveryWriteLeavesTheUnderlineOff) {
+  TerminalTextFilter filter;
+  std::string first, second, third;
+  filter.Translate(
+      "a\x1bl\x01"
+      "b",
+      &first);  // switched on and left on
+  filter.Translate(std::string_view("c\x1bm\0d", 5), &second);
+  filter.Translate("e", &third);
+  EXPECT_EQ(first, "a\x1b[4mb\x1b[24m");
+  EXPECT_EQ(second, std::string("\x1b[4mc\x1b[24md"));
+  EXPECT_EQ(third, "e");
+}
+
+bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+// One tmux server of its own running a shell in a 100 by 30 pane.
+class Pane {
+ public:
+  explicit Pane(const std::filesystem::path& dir)
+      : socket_("corvex-hardening-" + std::to_string(::getpid())) {
+    Tmux("-f /dev/null new-session -d -s s -x 100 -y 30 -c '" + dir.string() + "' sh");
+  }
+  ~Pane() { Tmux("kill-server"); }
+  Pane(const Pane&) = delete;
+  Pane& operator=(const Pane&) = delete;
+
+  std::string Tmux(const std::string& arguments) {
+    std::string text;
+    if (FILE* pipe =
+            ::popen(("env -u TMUX tmux -L " + socket_ + " " + arguments + " 2>&1").c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, got);
+      ::pclose(pipe);
+    }
+    return text;
+  }
+  std::string Format(const std::string& format) {
+    std::string value = Tmux("display-message -p -t s '" + format + "'");
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+  // The row of the pane that holds `text`, with its attributes as escape sequences.
+  std::string RowWith(const std::string& text) {
+    for (int row = 0; row < 30; ++row) {
+      const std::string line =
+          Tmux("capture-pane -p -e -t s -S " + std::to_string(row) + " -E " + std::to_string(row));
+      if (line.find(text) != std::string::npos) return line;
+    }
+    return "";
+  }
+
+ private:
+  std::string socket_;
+};
+
+TEST(TerminalSafety, AListedFileCannotTakeOverTheTerminal) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed: the terminal test is skipped";
+  const ScratchDir dir;
+  // A window title, the alternate screen, red text, a hidden cursor, a full reset, and
+  // the printer's underline code switched on and never off.
+  dir.Write("evil.pas",
+            "program evil;\n\x1b]2;taken-over\x07\x1b[?1049h\x1b[31mred\x1b[?25l\x1b"
+            "c\n"
+            "\x1b-\x01underlined to the end\nbegin\nend.\n");
+  Pane pane(dir.path());
+  const std::string title = pane.Format("#{pane_title}");
+  pane.Tmux("send-keys -t s -l 'clear; \"" + std::string(CORVEX_BINARY) +
+            "\" --batch --screen evil.pas; echo after=$?'");
+  pane.Tmux("send-keys -t s Enter");
+  std::string after;
+  for (int i = 0; i < 300 && after.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    after = pane.RowWith("after=");
+  }
+  ASSERT_NE(after, "") << pane.Tmux("capture-pane -p -t s");
+  EXPECT_EQ(after, "after=0\n") << "the line after the listing carries attributes";
+  EXPECT_EQ(pane.Format("#{pane_title}"), title);
+  EXPECT_EQ(pane.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(pane.Format("#{cursor_flag}"), "1");
+  EXPECT_NE(pane.RowWith("red"), "") << "the listing was cleared away";
+}
+
+}  // namespace
+}  // namespace corvex::testing

@@ -1,0 +1,328 @@
+// The real program driven in a real terminal: tmux runs a shell in a detached pane,
+// keys go in with send-keys and the screen comes back with capture-pane. Skipped when
+// tmux is not installed.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace corvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+// Runs a shell command; returns what it printed and sets its exit status.
+std::string Output(const std::string& command, int* status = nullptr) {
+  std::string text;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return text;
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+  const int result = ::pclose(pipe);
+  if (status != nullptr) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  return text;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+const std::string kBinary = CORVEX_BINARY;
+
+const char kProgram[] =
+    "PROGRAM Tiny;\n"
+    "VAR i: INTEGER;\n"
+    "PROCEDURE Show(n: INTEGER);\n"
+    "BEGIN\n"
+    "  WRITELN(n)\n"
+    "END;\n"
+    "BEGIN\n"
+    "  FOR i := 1 TO 3 DO\n"
+    "    Show(i)\n"
+    "END.\n";
+
+// One tmux server of its own with one session running a plain shell in `dir`.
+class Terminal {
+ public:
+  Terminal(const fs::path& dir, int columns, int rows)
+      : socket_("corvex-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++count_)) {
+    Tmux("-f /dev/null new-session -d -s s -x " + std::to_string(columns) + " -y " +
+         std::to_string(rows) + " -c " + ShellQuoted(dir.string()) + " -e SOURCE_DATE_EPOCH=0 sh");
+    WaitFor([](const std::vector<std::string>& screen) { return !screen[0].empty(); });
+  }
+  ~Terminal() { Tmux("kill-server"); }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  std::string Tmux(const std::string& arguments) {
+    return Output("env -u TMUX tmux -L " + socket_ + " " + arguments + " 2>&1");
+  }
+  // Types a command line into the shell.
+  void Command(const std::string& line) {
+    Tmux("send-keys -t s -l " + ShellQuoted(line));
+    Tmux("send-keys -t s Enter");
+  }
+  void Keys(const std::string& keys) { Tmux("send-keys -t s " + keys); }
+
+  std::vector<std::string> Screen() {
+    std::vector<std::string> rows;
+    std::istringstream text(Tmux("capture-pane -p -t s"));
+    for (std::string row; std::getline(text, row);) rows.push_back(row);
+    rows.resize(25);
+    return rows;
+  }
+  std::string Row(int row) { return Screen()[static_cast<std::size_t>(row - 1)]; }
+  std::string ColouredRow(int row) {
+    return Tmux("capture-pane -p -e -t s -S " + std::to_string(row - 1) + " -E " +
+                std::to_string(row - 1));
+  }
+  std::string Format(const std::string& format) {
+    std::string value = Tmux("display-message -p -t s " + ShellQuoted(format));
+    while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+    return value;
+  }
+
+  // Waits until the screen satisfies `ready`; false after ten seconds.
+  bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& ready) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      if (ready(Screen())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return false;
+  }
+  bool WaitForRow(int row, const std::string& text) {
+    const bool seen = WaitFor([&](const std::vector<std::string>& rows) {
+      return rows[static_cast<std::size_t>(row - 1)].find(text) != std::string::npos;
+    });
+    if (!seen) ADD_FAILURE() << "row " << row << " never showed \"" << text << "\":\n" << Dump();
+    return seen;
+  }
+  bool WaitForText(const std::string& text) {
+    const bool seen = WaitFor([&](const std::vector<std::string>& rows) {
+      for (const std::string& row : rows) {
+        if (row.find(text) != std::string::npos) return true;
+      }
+      return false;
+    });
+    if (!seen) ADD_FAILURE() << "the screen never showed \"" << text << "\":\n" << Dump();
+    return seen;
+  }
+  std::string Dump() {
+    std::string text;
+    for (const std::string& row : Screen()) text += "|" + row + "\n";
+    return text;
+  }
+
+  // The process the shell started, and the one that process started.
+  std::string ShellChild() { return Child(Format("#{pane_pid}")); }
+  static std::string Child(const std::string& parent) {
+    std::string pid = Output("pgrep -P " + parent + " | head -n 1");
+    while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+    return pid;
+  }
+
+ private:
+  static inline int count_ = 0;
+  std::string socket_;
+};
+
+class TerminalRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed: the end-to-end test is skipped";
+    dir_ = fs::temp_directory_path() /
+           ("corvex-e2e-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "tiny.pas", std::ios::binary) << kProgram;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  // The shell line that runs corvex with `arguments` and notes the terminal's mode
+  // before and after and the exit status.
+  std::string RunLine(const std::string& arguments) {
+    return "stty -g > before.txt; " + ShellQuoted(kBinary) + " " + arguments +
+           "; echo \"exit=$?\"; stty -g > after.txt";
+  }
+  // The terminal is as it was before corvex ran.
+  void ExpectRestored(Terminal& terminal) {
+    EXPECT_EQ(terminal.Format("#{alternate_on}"), "0");
+    EXPECT_EQ(terminal.Format("#{cursor_flag}"), "1");
+    EXPECT_TRUE(terminal.WaitFor([&](const std::vector<std::string>&) {
+      return fs::exists(dir_ / "after.txt") && !ReadFile(dir_ / "after.txt").empty();
+    }));
+    EXPECT_EQ(ReadFile(dir_ / "before.txt"), ReadFile(dir_ / "after.txt"));
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(TerminalRun, FormHelpEditingAndAListingToDisk) {
+  Terminal terminal(dir_, 80, 25);
+  terminal.Command(RunLine("tiny.pas"));
+  ASSERT_TRUE(terminal.WaitForRow(23, "            Command >"));
+  EXPECT_EQ(terminal.Format("#{alternate_on}"), "1");
+  const std::vector<std::string> form = terminal.Screen();
+  EXPECT_EQ(form[0], "              Pascal Program Corvex   Version 5.0     10  Dec 1987");
+  EXPECT_EQ(form[3], "  File to list <tiny.pas                 >");
+  EXPECT_EQ(form[6], "  include Headings ?     (Yes)");
+  EXPECT_EQ(form[13], "  Char Per Inch<10,12,17>: 17         as upper case  (Yes)");
+  EXPECT_EQ(form[15], "  Printer type :     ProPrinter   Show Structure?    (Yes)");
+  EXPECT_EQ(form[19], " Options:   Edit      Print      Alt-Help");
+  EXPECT_EQ(form[20], "            Quit      Dir");
+  // The title band is on brown (ANSI yellow, 43), the values on light grey (47).
+  EXPECT_NE(terminal.ColouredRow(1).find("43m"), std::string::npos);
+  EXPECT_NE(terminal.ColouredRow(4).find("47mtiny.pas"), std::string::npos);
+
+  // The main menu help, closed by any key.
+  terminal.Keys("M-h");
+  ASSERT_TRUE(terminal.WaitForRow(15, "Main menu options:"));
+  EXPECT_EQ(terminal.Row(25), "        Press any key to continue ...");
+  terminal.Keys("x");
+  ASSERT_TRUE(terminal.WaitForRow(15, "  hilite reserved words"));
+
+  // Edit: field 1 kept, help on field 2, paged to the disk page, closed with Esc.
+  terminal.Keys("e Enter M-h");
+  ASSERT_TRUE(terminal.WaitForRow(4, "         Help        ( headings )"));
+  terminal.Keys("PgDn");
+  ASSERT_TRUE(terminal.WaitForRow(4, "         Help        ( List to disk )"));
+  terminal.Keys("Escape");
+  ASSERT_TRUE(terminal.WaitForRow(4, "  File to list <tiny.pas"));
+  // Headings off, list to disk on, a file name, ^A, then Print.
+  terminal.Keys("n y");
+  terminal.Tmux("send-keys -t s -l out.lst");
+  terminal.Keys("C-a");
+  ASSERT_TRUE(terminal.WaitForRow(20, " Options:   Edit"));
+  EXPECT_EQ(terminal.Row(7), "  include Headings ?     (No )");
+  EXPECT_EQ(terminal.Row(8), "  list to disk ?         (Yes)   out.lst");
+  terminal.Keys("p");
+  ASSERT_TRUE(terminal.WaitForText("exit=0"));
+  ExpectRestored(terminal);
+
+  // The disk file holds what a batch run with the same options writes.
+  int status = -1;
+  Output("cd " + ShellQuoted(dir_.string()) + " && SOURCE_DATE_EPOCH=0 " + ShellQuoted(kBinary) +
+             " --batch --no-headings -o batch.lst tiny.pas",
+         &status);
+  ASSERT_EQ(status, 0);
+  const std::string listing = ReadFile(dir_ / "out.lst");
+  EXPECT_NE(listing.find("PROGRAM Tiny;"), std::string::npos);
+  EXPECT_EQ(listing, ReadFile(dir_ / "batch.lst"));
+}
+
+TEST_F(TerminalRun, ScreenListingPausedAndEndedWithCtrlC) {
+  {
+    std::ofstream long_program(dir_ / "long.pas", std::ios::binary);
+    long_program << "PROGRAM Long;\nBEGIN\n";
+    for (int i = 0; i < 5000; ++i) long_program << "  WRITELN(" << i << ");\n";
+    long_program << "END.\n";
+  }
+  Terminal terminal(dir_, 80, 25);
+  terminal.Command(RunLine("--screen long.pas"));
+  ASSERT_TRUE(terminal.WaitForRow(23, "Command >"));
+  EXPECT_EQ(terminal.Row(9), "  List to screen ?       (Yes)");
+  terminal.Keys("p x");  // the second key pauses the listing after its first line
+  ASSERT_TRUE(terminal.WaitForText("PROGRAM Long;"));
+  terminal.Keys("C-c");
+  ASSERT_TRUE(terminal.WaitForText("exit=0"));
+  ExpectRestored(terminal);
+}
+
+TEST_F(TerminalRun, TheTerminalIsRestoredWhenTheRunIsKilledOrCrashes) {
+  Terminal terminal(dir_, 80, 25);
+  // Signals sent to the program end it with that signal.
+  for (const auto& [signal, status] : {std::pair<std::string, std::string>{"TERM", "exit=143"},
+                                       {"HUP", "exit=129"}}) {
+    fs::remove(dir_ / "after.txt");
+    terminal.Command("clear; " + RunLine("tiny.pas"));
+    ASSERT_TRUE(terminal.WaitForRow(23, "Command >"));
+    const std::string program = terminal.ShellChild();
+    ASSERT_FALSE(program.empty());
+    Output("kill -" + signal + " " + program);
+    ASSERT_TRUE(terminal.WaitForText(status)) << signal;
+    ExpectRestored(terminal);
+  }
+  // After SIGINT the shell drops the rest of its command line, as after a Ctrl-C.
+  fs::remove(dir_ / "after.txt");
+  terminal.Command("clear; " + RunLine("tiny.pas"));
+  ASSERT_TRUE(terminal.WaitForRow(23, "Command >"));
+  Output("kill -INT " + terminal.ShellChild());
+  ASSERT_TRUE(terminal.WaitFor([&](const std::vector<std::string>&) {
+    return terminal.Format("#{alternate_on}") == "0";
+  }));
+  terminal.Command("stty -g > after.txt");
+  ExpectRestored(terminal);
+
+  fs::remove(dir_ / "after.txt");
+  terminal.Command("clear; " + RunLine("tiny.pas"));
+  ASSERT_TRUE(terminal.WaitForRow(23, "Command >"));
+  // The process that runs the menu, under the one that watches the terminal, crashes.
+  const std::string menu = Terminal::Child(terminal.ShellChild());
+  ASSERT_FALSE(menu.empty());
+  Output("kill -SEGV " + menu);
+  // 139 (a sanitizer build reports the fault itself and exits otherwise).
+  ASSERT_TRUE(terminal.WaitForText("exit="));
+  EXPECT_EQ(terminal.Dump().find("exit=0"), std::string::npos);
+  ExpectRestored(terminal);
+}
+
+TEST_F(TerminalRun, ARuntimeErrorIsShownAfterTheTerminalIsBack) {
+  Terminal terminal(dir_, 80, 25);
+  // A directory cannot be listed to: access denied.
+  terminal.Command(RunLine("-o . tiny.pas"));
+  ASSERT_TRUE(terminal.WaitForRow(23, "Command >"));
+  terminal.Keys("p");
+  ASSERT_TRUE(terminal.WaitForText("exit=5"));
+  EXPECT_TRUE(terminal.WaitForText("Runtime error 5"));
+  ExpectRestored(terminal);
+}
+
+TEST_F(TerminalRun, ATerminalSmallerThanTheFormIsRefused) {
+  Terminal terminal(dir_, 70, 20);
+  terminal.Command(RunLine("tiny.pas"));
+  ASSERT_TRUE(terminal.WaitForText("exit=64"));
+  EXPECT_TRUE(terminal.WaitForText("at least 80 columns and 25 rows"));
+  EXPECT_EQ(ReadFile(dir_ / "before.txt"), ReadFile(dir_ / "after.txt"));
+}
+
+TEST(Interactive, WithoutATerminalTheMenuIsRefused) {
+  int status = -1;
+  const std::string text =
+      Output(ShellQuoted(kBinary) + " tiny.pas </dev/null 2>&1 | cat", &status);
+  EXPECT_EQ(text, "corvex: the menu needs a terminal; use --batch\n");
+  Output(ShellQuoted(kBinary) + " tiny.pas </dev/null >/dev/null 2>&1", &status);
+  EXPECT_EQ(status, 64);
+}
+
+}  // namespace
+}  // namespace corvex
