@@ -127,11 +127,22 @@ void ScreenModel::WriteLine(std::string_view text) {
 }
 
 void ScreenModel::WriteNumber(long value, int width) {
-  std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) < width) {
-    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), ' ');
+  // Formatted in place: this is written for every recorded name and use.
+  char text[48];
+  char* const end = text + sizeof text;
+  char* first = end;
+  const bool negative = value < 0;
+  unsigned long rest = negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    *--first = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (negative) *--first = '-';
+  while (end - first < width && first > text) *--first = ' ';
+  if (end - first < width) {
+    Write(std::string(static_cast<std::size_t>(width - (end - first)), ' '));
   }
-  Write(digits);
+  Write(std::string_view(first, static_cast<std::size_t>(end - first)));
 }
 
 std::string ScreenModel::RowText(int row) const {
