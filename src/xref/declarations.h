@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +13,13 @@ namespace corvex {
 struct RunContext;
 
 inline constexpr int kMaxScopes = 20;
+
+// A hash of names that also takes string views, so that a name is looked up without
+// being copied.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
 inline constexpr std::int32_t kNoDeclaration = -1;
 
 // One recorded name. Links are positions in DeclarationTable::records.
@@ -41,11 +50,14 @@ struct DeclarationTable {
   bool inDeclarationPart = false;
   bool expectName = false;
 
-  // Lookups that give the answers of walking the chains: the positions of the local
-  // records of each name, ascending (the local chain's order), and the first global
-  // record of each name.
-  std::unordered_map<std::string, std::vector<std::int32_t>> localsByName;
-  std::unordered_map<std::string, std::int32_t> firstGlobalByName;
+  // Lookups that give the answers of walking the chains: for each name, the positions
+  // of its local records, ascending (the local chain's order), and its first global
+  // record.
+  struct NameRecords {
+    std::vector<std::int32_t> locals;
+    std::int32_t firstGlobal = kNoDeclaration;
+  };
+  std::unordered_map<std::string, NameRecords, NameHash, std::equal_to<>> byName;
 };
 
 // Records the names declared in a line from column `start` (1-based).

@@ -23,9 +23,11 @@ void InsertNode(UsageList& list, UsageNode node, const std::string& name) {
   std::int32_t after = kNoUsage;
   if (const auto same = list.lastNodeByName.find(name); same != list.lastNodeByName.end()) {
     after = same->second;
-  } else if (auto greater = list.lastNodeByName.upper_bound(name);
-             greater != list.lastNodeByName.begin()) {
-    after = std::prev(greater)->second;
+    same->second = index;
+  } else {
+    const auto [at, added] = list.names.insert(name);
+    if (at != list.names.begin()) after = list.lastNodeByName.find(*std::prev(at))->second;
+    list.lastNodeByName.emplace(name, index);
   }
   if (after == kNoUsage) {
     node.next = list.first;
@@ -35,7 +37,6 @@ void InsertNode(UsageList& list, UsageNode node, const std::string& name) {
     list.nodes[after].next = index;
   }
   list.nodes.push_back(node);
-  list.lastNodeByName[name] = index;
 }
 
 // Makes the node when the heap allows it.
@@ -53,10 +54,9 @@ bool Record(RunContext& ctx, std::int32_t declaration, bool isGlobal) {
 
 // The local record a word resolves to: from the innermost routine outwards, the first
 // record of that name from the routine's first local to the end of the local chain.
-std::int32_t FindLocal(const DeclarationTable& table, const std::string& word) {
-  const auto named = table.localsByName.find(word);
-  if (named == table.localsByName.end()) return kNoDeclaration;
-  const std::vector<std::int32_t>& positions = named->second;
+std::int32_t FindLocal(const DeclarationTable& table, const DeclarationTable::NameRecords& named) {
+  const std::vector<std::int32_t>& positions = named.locals;
+  if (positions.empty()) return kNoDeclaration;
   for (int k = table.scopeDepth; k >= 1; --k) {
     const std::int32_t firstLocal = table.scopes[k].firstLocal;
     if (firstLocal == kNoDeclaration) continue;
@@ -70,35 +70,43 @@ std::int32_t FindLocal(const DeclarationTable& table, const std::string& word) {
 
 void ScanUsages(RunContext& ctx, const std::string& line, int start) {
   if (static_cast<int>(line.size()) <= start) return;
-  const std::string upper = UpperCase(line);
-  std::string word;
-  for (std::size_t i = start > 0 ? start - 1 : 0; i < upper.size(); ++i) {
-    const auto c = static_cast<unsigned char>(upper[i]);
+  // Words are collected in upper case; the line's own characters are not changed.
+  std::string upper;
+  UpperCaseInto(line, upper);
+  const std::string_view text = upper;
+  std::size_t wordStart = 0;
+  bool inWord = false;
+  for (std::size_t i = start > 0 ? start - 1 : 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
     if (IsIdentifierChar(c)) {
-      word.push_back(static_cast<char>(c));
-      if (i + 1 == upper.size() && MaskIsProgramText(ctx.scan, i)) RecordUsage(ctx, word);
+      if (!inWord) wordStart = i;
+      inWord = true;
+      if (i + 1 == text.size() && MaskIsProgramText(ctx.scan, i)) {
+        RecordUsage(ctx, text.substr(wordStart, i + 1 - wordStart));
+      }
       continue;
     }
     // The delimiter must be program text, and so must the word: the closing apostrophe
     // of a string is program text, the word before it is not.
-    if (!word.empty() && MaskIsProgramText(ctx.scan, i) && MaskIsProgramText(ctx.scan, i - 1)) {
-      RecordUsage(ctx, word);
+    if (inWord && MaskIsProgramText(ctx.scan, i) && MaskIsProgramText(ctx.scan, i - 1)) {
+      RecordUsage(ctx, text.substr(wordStart, i - wordStart));
     }
-    word.clear();
+    inWord = false;
   }
 }
 
-void RecordUsage(RunContext& ctx, const std::string& used) {
+void RecordUsage(RunContext& ctx, std::string_view used) {
   const DeclarationTable& table = ctx.declarations;
   // Names are kept to 35 characters, so a longer word is looked up by its first 35.
-  const std::string word = used.substr(0, kMaxName);
+  const std::string_view word = used.substr(0, kMaxName);
+  const auto named = table.byName.find(word);
+  if (named == table.byName.end()) return;  // a word that names no record
   if (table.scopeDepth > 0 && !word.empty() &&
       std::find(std::begin(kNotLocal), std::end(kNotLocal), word) == std::end(kNotLocal)) {
-    const std::int32_t local = FindLocal(table, word);
+    const std::int32_t local = FindLocal(table, named->second);
     if (local != kNoDeclaration && Record(ctx, local, false)) return;
   }
-  const auto global = table.firstGlobalByName.find(word);
-  if (global != table.firstGlobalByName.end()) Record(ctx, global->second, true);
+  if (named->second.firstGlobal != kNoDeclaration) Record(ctx, named->second.firstGlobal, true);
 }
 
 }  // namespace corvex

@@ -2,9 +2,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <set>
+#include <string_view>
+#include <unordered_map>
 #include <string>
 #include <vector>
+
+#include "xref/declarations.h"
 
 namespace corvex {
 
@@ -23,12 +27,14 @@ struct UsageNode {
 struct UsageList {
   std::vector<UsageNode> nodes;  // heap records, never freed
   std::int32_t first = kNoUsage;
-  // The last node of each name in the list, so a new node is linked in without a walk.
-  std::map<std::string, std::int32_t, std::less<>> lastNodeByName;
+  // The last node of each name in the list, so a new node is linked in without a walk;
+  // and the names in order, to find the place of a name not in the list yet.
+  std::unordered_map<std::string, std::int32_t, NameHash, std::equal_to<>> lastNodeByName;
+  std::set<std::string, std::less<>> names;
 };
 
 // Records the uses of declared names in a line from column `start` (1-based).
 void ScanUsages(RunContext& ctx, const std::string& line, int start);
-void RecordUsage(RunContext& ctx, const std::string& word);
+void RecordUsage(RunContext& ctx, std::string_view word);
 
 }  // namespace corvex
