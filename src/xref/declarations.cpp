@@ -1,5 +1,8 @@
 #include "xref/declarations.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "driver/run_context.h"
 
 namespace corvex {
@@ -19,13 +22,33 @@ void AppendRecord(DeclarationTable& table, DeclarationRecord record, std::int32_
   if (first == kNoDeclaration) first = index;
 }
 
+// `label`, the number right-aligned in 5 characters (wider when it does not fit) and
+// ">", written at once at the cursor.
+void WriteFigure(ScreenModel& screen, std::string_view label, long value) {
+  char text[48];
+  std::size_t length = label.size();
+  std::memcpy(text, label.data(), length);
+  char digits[24];
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  unsigned long rest = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    *--first = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) *--first = '-';
+  while (end - first < 5) *--first = ' ';
+  std::memcpy(text + length, first, static_cast<std::size_t>(end - first));
+  length += static_cast<std::size_t>(end - first);
+  text[length++] = '>';
+  screen.Write(std::string_view(text, length));
+}
+
 void ShowVariableCount(RunContext& ctx) {
   if (ctx.options.listToScreen) return;
   ScreenModel& screen = ctx.platform.screen;
   screen.GotoXY(60, 15);
-  screen.Write("Variables <");
-  screen.WriteNumber(ctx.declarations.declarationCount, 5);
-  screen.Write(">");
+  WriteFigure(screen, "Variables <", ctx.declarations.declarationCount);
 }
 
 }  // namespace
@@ -34,9 +57,7 @@ void ShowMemoryFigure(RunContext& ctx, std::int32_t figure) {
   if (ctx.options.listToScreen) return;
   ScreenModel& screen = ctx.platform.screen;
   screen.GotoXY(60, 14);
-  screen.Write("Mem avail <");
-  screen.WriteNumber(figure, 5);
-  screen.Write(">");
+  WriteFigure(screen, "Mem avail <", figure);
 }
 
 void ScanDeclarations(RunContext& ctx, const std::string& line, int start) {

@@ -71,7 +71,7 @@ std::int32_t FindLocal(const DeclarationTable& table, const DeclarationTable::Na
 void ScanUsages(RunContext& ctx, const std::string& line, int start) {
   if (static_cast<int>(line.size()) <= start) return;
   // Words are collected in upper case; the line's own characters are not changed.
-  std::string upper;
+  std::string& upper = ctx.usages.upperLine;
   UpperCaseInto(line, upper);
   const std::string_view text = upper;
   std::size_t wordStart = 0;

@@ -31,6 +31,8 @@ struct UsageList {
   // and the names in order, to find the place of a name not in the list yet.
   std::unordered_map<std::string, std::int32_t, NameHash, std::equal_to<>> lastNodeByName;
   std::set<std::string, std::less<>> names;
+  // Storage for the usage scan's upper-case copy of the line, kept from line to line.
+  std::string upperLine;
 };
 
 // Records the uses of declared names in a line from column `start` (1-based).
