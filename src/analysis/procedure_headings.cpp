@@ -28,7 +28,7 @@ void AppendFlowRecord(ProcedureTables& tables, std::int16_t code, std::int32_t& 
 }
 
 struct LineScan {
-  std::string upper;        // the line in upper case, kept in step with currentLine
+  std::string& upper;       // the line in upper case, kept in step with currentLine
   CommentState startState;  // the comment state the line began with
 };
 
@@ -202,7 +202,7 @@ void ScanHeadings(RunContext& ctx) {
   tables.headingDropped = false;
   if (ctx.structure.indexStopped) return;
 
-  LineScan line;
+  LineScan line{tables.upperLine, {}};
   line.startState = ctx.scan.commentState;
   Rebuild(ctx, line);
   tables.lineMaskBuilt = true;

@@ -64,6 +64,8 @@ struct ProcedureTables {
   // describes the line, and a heading on it found the table full (its scope gets no name).
   bool lineMaskBuilt = false;
   bool headingDropped = false;
+  // Storage for the heading scan's upper-case copy of the line, kept from line to line.
+  std::string upperLine;
 };
 
 // Finds calls of known routines in currentLine (inserting page references), records
