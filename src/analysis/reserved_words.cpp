@@ -56,13 +56,19 @@ ReservedWordTable::Packed PackWord(const char* word, std::size_t length) {
 
 void FillReservedWords(ReservedWordTable& table) {
   table.slots.fill(ReservedWordTable::Packed{});
+  table.farthest = 0;
   for (const std::string_view word : kReservedWords) {
     char bytes[16] = {};
     std::memcpy(bytes, word.data(), word.size());
     const ReservedWordTable::Packed packed = PackWord(bytes, word.size());
     std::size_t slot = ReservedWordTable::Slot(packed);
-    while (!(table.slots[slot] == ReservedWordTable::Packed{})) slot = (slot + 1) % ReservedWordTable::kSlots;
+    std::size_t distance = 0;
+    while (!(table.slots[slot] == ReservedWordTable::Packed{})) {
+      slot = (slot + 1) % ReservedWordTable::kSlots;
+      ++distance;
+    }
     table.slots[slot] = packed;
+    if (distance > table.farthest) table.farthest = distance;
   }
 }
 

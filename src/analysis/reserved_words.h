@@ -20,7 +20,10 @@ struct ReservedWordTable {
     bool operator==(const Packed&) const = default;
   };
   std::array<Packed, kSlots> slots{};
+  // The farthest any word lies from the slot its search starts at.
+  std::size_t farthest = 0;
 
+  static_assert((kSlots & (kSlots - 1)) == 0, "slots are counted in a power of two");
   static std::size_t Slot(const Packed& word) {
     return static_cast<std::size_t>((word.low * 0x9E3779B97F4A7C15ULL ^ word.high * 0xC2B2AE3D27D4EB4FULL) >> 54) %
            kSlots;
@@ -37,7 +40,18 @@ void FillReservedWords(ReservedWordTable& table);
 bool IsReserved(const ReservedWordTable& table, std::string_view word);
 // The same for a packed word.
 inline bool IsReservedPacked(const ReservedWordTable& table, const ReservedWordTable::Packed& word) {
-  for (std::size_t slot = ReservedWordTable::Slot(word);; slot = (slot + 1) % ReservedWordTable::kSlots) {
+  constexpr std::size_t kLast = ReservedWordTable::kSlots - 1;
+  const std::size_t home = ReservedWordTable::Slot(word);
+  if (table.farthest <= 3) {
+    // Every word lies in one of the four slots from its start: they are compared without
+    // a branch between them.
+    const auto same = [&](std::size_t k) {
+      const ReservedWordTable::Packed& held = table.slots[(home + k) & kLast];
+      return ((held.low ^ word.low) | (held.high ^ word.high)) == 0;
+    };
+    return same(0) | same(1) | same(2) | same(3);
+  }
+  for (std::size_t slot = home;; slot = (slot + 1) & kLast) {
     const ReservedWordTable::Packed& held = table.slots[slot];
     if (held == word) return true;
     if (held.low == 0 && held.high == 0) return false;

@@ -1,6 +1,8 @@
 #include "output/line_output.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "analysis/reserved_words.h"
@@ -224,7 +226,94 @@ std::string PrepareLinePrefix(RunContext& ctx) {
   return prefix;
 }
 
+// The identifier characters of 8 bytes: one high bit for each.
+inline std::uint64_t IdentifierFlags(std::uint64_t block) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  const std::uint64_t low = block & (kOnes * 0x7F);
+  const auto inRange = [low](unsigned char first, unsigned char last) {
+    return (low + kOnes * (0x80 - first)) & ~(low + kOnes * (0x80 - last - 1));
+  };
+  return (inRange('0', '9') | inRange('A', 'Z') | inRange('a', 'z') | inRange('_', '_')) & ~block & kHighs;
+}
+
+// Reserved words in upper case, without hilite codes, for a line of at most 256
+// characters: every word is looked up without a branch on what it is, and changed in
+// place, or not, by a blend.
+void UpperCaseReservedWords(RunContext& ctx, std::string& text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  const std::string& mask = ctx.scan.lineMask;
+  const std::size_t size = text.size();
+  // The line with room to read and write 16 bytes from any of its places.
+  alignas(8) char line[256 + 24] = {};
+  std::memcpy(line, text.data(), size);
+  // One bit for each identifier character, and the places where a word begins or the
+  // character after one stands, in order.
+  std::uint64_t bits[5] = {};
+  for (std::size_t i = 0; i < size; i += 8) {
+    std::uint64_t block;
+    std::memcpy(&block, line + i, 8);
+    const std::uint64_t packed = ((IdentifierFlags(block) >> 7) * 0x0102040810204080ULL) >> 56;
+    bits[i / 64] |= packed << (i % 64);
+  }
+  if (size % 64 != 0) bits[size / 64] &= (std::uint64_t{1} << (size % 64)) - 1;
+  std::uint16_t edges[264];
+  std::size_t edgeCount = 0;
+  std::uint64_t carry = 0;
+  for (std::size_t w = 0; w * 64 < size + 1 && w < 5; ++w) {
+    std::uint64_t change = bits[w] ^ ((bits[w] << 1) | carry);
+    carry = bits[w] >> 63;
+    while (change != 0) {
+      edges[edgeCount++] = static_cast<std::uint16_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(change)));
+      change &= change - 1;
+    }
+  }
+  if (edgeCount % 2 != 0) edges[edgeCount++] = static_cast<std::uint16_t>(size);
+
+  for (std::size_t e = 0; e < edgeCount; e += 2) {
+    const std::size_t start = edges[e];
+    const std::size_t end = edges[e + 1];
+    const std::size_t length = end - start;
+    const std::size_t column = end < size ? end + 1 : size;
+    const auto first = static_cast<unsigned char>(line[start]);
+    const bool letterFirst = static_cast<unsigned char>((first | 0x20) - 'a') < 26;
+    const bool candidate = length - 2 <= 13 && column <= mask.size() && letterFirst;
+    if (!candidate) continue;
+    // The word's 16 bytes in upper case, zero after its end, its length in the last.
+    std::uint64_t low, high;
+    std::memcpy(&low, line + start, 8);
+    std::memcpy(&high, line + start + 8, 8);
+    const std::uint64_t keepLow = length >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length)) - 1;
+    const std::uint64_t keepHigh = length <= 8 ? 0 : (std::uint64_t{1} << (8 * (length - 8))) - 1;
+    const auto upper = [&](std::uint64_t x) {
+      const std::uint64_t seven = x & (kOnes * 0x7F);
+      const std::uint64_t lower = (seven + kOnes * (0x80 - 'a')) & ~(seven + kOnes * (0x80 - 'z' - 1)) & ~x & kHighs;
+      return x ^ (lower >> 2);
+    };
+    const std::uint64_t wordLow = upper(low) & keepLow;
+    const std::uint64_t wordHigh = upper(high) & keepHigh;
+    ReservedWordTable::Packed word;
+    word.low = wordLow;
+    word.high = wordHigh | static_cast<std::uint64_t>(length) << 56;
+    const bool reserved = mask[column - 1] == '0' && IsReservedPacked(ctx.reserved, word);
+    // Blend: the word's bytes become upper case when it is reserved.
+    const std::uint64_t take = reserved ? ~std::uint64_t{0} : 0;
+    low = (low & ~(keepLow & take)) | (wordLow & take);
+    high = (high & ~(keepHigh & take)) | (wordHigh & take);
+    std::memcpy(line + start, &low, 8);
+    std::memcpy(line + start + 8, &high, 8);
+  }
+  std::memcpy(text.data(), line, size);
+}
+
 void MarkReservedWords(RunContext& ctx, std::string& text) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!ctx.options.hiliteReserved && ctx.options.reservedUpperCase && text.size() <= 256) {
+      UpperCaseReservedWords(ctx, text);
+      return;
+    }
+  }
   const std::string& mask = ctx.scan.lineMask;
   const bool toUpper = ctx.options.reservedUpperCase;
   const bool hilite = ctx.options.hiliteReserved;
