@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "analysis/word_scan.h"
 #include "driver/run_context.h"
@@ -55,7 +58,7 @@ void ReadSourceLine(RunContext& ctx) {
   // Bytes are taken a buffer at a time where the file keeps one. A byte 26 ends the
   // file before it is taken; a byte that reads as 10 with its top bit cleared ends the
   // line and is taken. Only the first 255 characters are kept.
-  char kept[kMaxText];
+  char kept[kMaxText + 8];  // room for a last block of eight
   std::size_t count = 0;
   for (;;) {
     const std::string_view held = file.Buffered();
@@ -63,6 +66,23 @@ void ReadSourceLine(RunContext& ctx) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(held.data());
     std::size_t i = 0;
     bool ended = false;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight bytes at a time until the block that holds the line's end.
+      constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+      constexpr std::uint64_t kSevens = kOnes * 0x7F;
+      const auto zeroBytes = [](std::uint64_t x) { return ~(((x & kSevens) + kSevens) | x | kSevens); };
+      for (; i + 8 <= held.size(); i += 8) {
+        std::uint64_t raw;
+        std::memcpy(&raw, bytes + i, 8);
+        std::uint64_t low = raw & kSevens;
+        if ((zeroBytes(low ^ (kOnes * 10)) | zeroBytes(raw ^ (kOnes * 26))) != 0) break;
+        low ^= (zeroBytes(low ^ (kOnes * 31)) >> 7) * ('-' ^ 31);
+        if (count < kMaxText) {
+          std::memcpy(kept + count, &low, 8);
+          count = count + 8 < kMaxText ? count + 8 : kMaxText;
+        }
+      }
+    }
     for (; i < held.size(); ++i) {
       const unsigned char raw = bytes[i];
       const unsigned char byte = kLineByte[raw];

@@ -246,8 +246,9 @@ void UpperCaseReservedWords(RunContext& ctx, std::string& text) {
   const std::string& mask = ctx.scan.lineMask;
   const std::size_t size = text.size();
   // The line with room to read and write 16 bytes from any of its places.
-  alignas(8) char line[256 + 24] = {};
+  alignas(8) char line[256 + 24];
   std::memcpy(line, text.data(), size);
+  std::memset(line + size, 0, 24);  // what is read past the end is never an identifier
   // One bit for each identifier character, and the places where a word begins or the
   // character after one stands, in order.
   std::uint64_t bits[5] = {};
