@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,21 @@ inline constexpr int kMaxScopes = 20;
 // being copied.
 struct NameHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  std::size_t operator()(std::string_view name) const {
+    // Eight bytes at a time, each block mixed in by a multiplication.
+    std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ name.size();
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+      std::uint64_t block;
+      std::memcpy(&block, name.data() + i, 8);
+      hash = (hash ^ block) * 0xFF51AFD7ED558CCDULL;
+      hash ^= hash >> 32;
+    }
+    std::uint64_t tail = 0;
+    if (i < name.size()) std::memcpy(&tail, name.data() + i, name.size() - i);
+    hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ULL;
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
+  }
 };
 inline constexpr std::int32_t kNoDeclaration = -1;
 
@@ -56,6 +71,9 @@ struct DeclarationTable {
   struct NameRecords {
     std::vector<std::int32_t> locals;
     std::int32_t firstGlobal = kNoDeclaration;
+    // The usage list's last node of this name (-1 for none), kept here so that a use
+    // finds its place in the list with its declaration.
+    std::int32_t lastUsage = -1;
   };
   std::unordered_map<std::string, NameRecords, NameHash, std::equal_to<>> byName;
 };

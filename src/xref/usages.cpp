@@ -18,17 +18,16 @@ bool MaskIsProgramText(const ScanState& scan, std::size_t index) {
 }
 
 // Links a new node in after the last node whose name is not greater than `name`.
-void InsertNode(UsageList& list, UsageNode node, const std::string& name) {
+void InsertNode(DeclarationTable& table, UsageList& list, UsageNode node, const std::string& name,
+                DeclarationTable::NameRecords& named) {
   const auto index = static_cast<std::int32_t>(list.nodes.size());
-  std::int32_t after = kNoUsage;
-  if (const auto same = list.lastNodeByName.find(name); same != list.lastNodeByName.end()) {
-    after = same->second;
-    same->second = index;
-  } else {
-    const auto [at, added] = list.names.insert(name);
-    if (at != list.names.begin()) after = list.lastNodeByName.find(*std::prev(at))->second;
-    list.lastNodeByName.emplace(name, index);
+  std::int32_t after = named.lastUsage;
+  if (after == kNoUsage) {
+    // The first node of the name: after the last node of the greatest name below it.
+    const auto at = list.names.insert(name).first;
+    if (at != list.names.begin()) after = table.byName.find(*std::prev(at))->second.lastUsage;
   }
+  named.lastUsage = index;
   if (after == kNoUsage) {
     node.next = list.first;
     list.first = index;
@@ -40,14 +39,15 @@ void InsertNode(UsageList& list, UsageNode node, const std::string& name) {
 }
 
 // Makes the node when the heap allows it.
-bool Record(RunContext& ctx, std::int32_t declaration, bool isGlobal) {
+bool Record(RunContext& ctx, std::int32_t declaration, bool isGlobal,
+            DeclarationTable::NameRecords& named) {
   if (FreeMemoryFigure(ctx.platform.heap) <= kMemoryReserve ||
       !ctx.platform.heap.Allocate(record_cost::kUsageNode)) {
     return false;
   }
   const std::string& name = ctx.declarations.records[declaration].name;
-  InsertNode(ctx.usages, UsageNode{ctx.reader.globalLineNumber, kNoUsage, isGlobal, declaration},
-             name);
+  InsertNode(ctx.declarations, ctx.usages,
+             UsageNode{ctx.reader.globalLineNumber, kNoUsage, isGlobal, declaration}, name, named);
   ShowMemoryFigure(ctx, FreeMemoryFigure(ctx.platform.heap));
   return true;
 }
@@ -96,7 +96,7 @@ void ScanUsages(RunContext& ctx, const std::string& line, int start) {
 }
 
 void RecordUsage(RunContext& ctx, std::string_view used) {
-  const DeclarationTable& table = ctx.declarations;
+  DeclarationTable& table = ctx.declarations;
   // Names are kept to 35 characters, so a longer word is looked up by its first 35.
   const std::string_view word = used.substr(0, kMaxName);
   const auto named = table.byName.find(word);
@@ -104,9 +104,11 @@ void RecordUsage(RunContext& ctx, std::string_view used) {
   if (table.scopeDepth > 0 && !word.empty() &&
       std::find(std::begin(kNotLocal), std::end(kNotLocal), word) == std::end(kNotLocal)) {
     const std::int32_t local = FindLocal(table, named->second);
-    if (local != kNoDeclaration && Record(ctx, local, false)) return;
+    if (local != kNoDeclaration && Record(ctx, local, false, named->second)) return;
   }
-  if (named->second.firstGlobal != kNoDeclaration) Record(ctx, named->second.firstGlobal, true);
+  if (named->second.firstGlobal != kNoDeclaration) {
+    Record(ctx, named->second.firstGlobal, true, named->second);
+  }
 }
 
 }  // namespace corvex

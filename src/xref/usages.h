@@ -4,7 +4,6 @@
 #include <functional>
 #include <set>
 #include <string_view>
-#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -27,9 +26,9 @@ struct UsageNode {
 struct UsageList {
   std::vector<UsageNode> nodes;  // heap records, never freed
   std::int32_t first = kNoUsage;
-  // The last node of each name in the list, so a new node is linked in without a walk;
-  // and the names in order, to find the place of a name not in the list yet.
-  std::unordered_map<std::string, std::int32_t, NameHash, std::equal_to<>> lastNodeByName;
+  // The names in the list, in order, to find the place of a name not in it yet. (The
+  // last node of each name is kept with the name's declarations, so a new node of a
+  // name already in the list is linked in without a walk.)
   std::set<std::string, std::less<>> names;
   // Storage for the usage scan's upper-case copy of the line, kept from line to line.
   std::string upperLine;
