@@ -237,10 +237,15 @@ inline std::uint64_t IdentifierFlags(std::uint64_t block) {
   return (inRange('0', '9') | inRange('A', 'Z') | inRange('a', 'z') | inRange('_', '_')) & ~block & kHighs;
 }
 
-// Reserved words in upper case, without hilite codes, for a line of at most 256
-// characters: every word is looked up without a branch on what it is, and changed in
+// MarkReservedWords for a line of at most 256 characters: every word is looked up
+// without a branch on what it is; without hilite codes a reserved word is changed in
 // place, or not, by a blend.
-void UpperCaseReservedWords(RunContext& ctx, std::string& text) {
+void MarkReservedWordsInShortLine(RunContext& ctx, std::string& text) {
+  const bool toUpper = ctx.options.reservedUpperCase;
+  const bool hilite = ctx.options.hiliteReserved;
+  if (!toUpper && !hilite) return;
+  std::string marked;      // the line with the hilite codes, when they are wanted
+  std::size_t copied = 0;  // characters of the line already in marked
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
   const std::string& mask = ctx.scan.lineMask;
@@ -298,20 +303,46 @@ void UpperCaseReservedWords(RunContext& ctx, std::string& text) {
     word.low = wordLow;
     word.high = wordHigh | static_cast<std::uint64_t>(length) << 56;
     const bool reserved = mask[column - 1] == '0' && IsReservedPacked(ctx.reserved, word);
-    // Blend: the word's bytes become upper case when it is reserved.
-    const std::uint64_t take = reserved ? ~std::uint64_t{0} : 0;
-    low = (low & ~(keepLow & take)) | (wordLow & take);
-    high = (high & ~(keepHigh & take)) | (wordHigh & take);
-    std::memcpy(line + start, &low, 8);
-    std::memcpy(line + start + 8, &high, 8);
+    if (!hilite) {
+      // Blend: the word's bytes become upper case when it is reserved.
+      const std::uint64_t take = reserved ? ~std::uint64_t{0} : 0;
+      low = (low & ~(keepLow & take)) | (wordLow & take);
+      high = (high & ~(keepHigh & take)) | (wordHigh & take);
+      std::memcpy(line + start, &low, 8);
+      std::memcpy(line + start + 8, &high, 8);
+      continue;
+    }
+    if (!reserved) continue;
+    // With the hilite codes around each word the line grows; it is built anew and cut
+    // at its 255th character, as cutting after every insertion would leave it.
+    if (copied == 0) marked.reserve(size + 64);
+    marked.append(line + copied, start - copied);
+    marked.append(ctx.codes.hiliteOn);
+    if (toUpper) {
+      char upperWord[16];
+      std::memcpy(upperWord, &wordLow, 8);
+      std::memcpy(upperWord + 8, &wordHigh, 8);
+      marked.append(upperWord, length);
+    } else {
+      marked.append(line + start, length);
+    }
+    marked.append(ctx.codes.hiliteOff);
+    copied = end;
   }
-  std::memcpy(text.data(), line, size);
+  if (!hilite) {
+    std::memcpy(text.data(), line, size);
+    return;
+  }
+  if (copied == 0) return;
+  marked.append(line + copied, size - copied);
+  CutText(marked);
+  text.swap(marked);
 }
 
 void MarkReservedWords(RunContext& ctx, std::string& text) {
   if constexpr (std::endian::native == std::endian::little) {
-    if (!ctx.options.hiliteReserved && ctx.options.reservedUpperCase && text.size() <= 256) {
-      UpperCaseReservedWords(ctx, text);
+    if (text.size() <= 256) {
+      MarkReservedWordsInShortLine(ctx, text);
       return;
     }
   }
