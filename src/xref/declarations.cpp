@@ -106,7 +106,7 @@ void AddDeclaration(RunContext& ctx, const std::string& word) {
   if (table.scopeDepth == 0) {
     if (figure > kMemoryReserve && ctx.platform.heap.Allocate(record_cost::kGlobalDeclaration)) {
       const auto index = static_cast<std::int32_t>(table.records.size());
-      DeclarationTable::NameRecords& named = table.byName[name];
+      DeclarationTable::NameRecords& named = RecordsNamed(table, name);
       if (named.firstGlobal == kNoDeclaration) named.firstGlobal = index;
       AppendRecord(table,
                    DeclarationRecord{name, ctx.reader.globalLineNumber, kNoDeclaration, false,
@@ -118,7 +118,7 @@ void AddDeclaration(RunContext& ctx, const std::string& word) {
     ScopeEntry& scope = table.scopes[table.scopeDepth];
     const auto index = static_cast<std::int32_t>(table.records.size());
     if (scope.firstLocal == kNoDeclaration) scope.firstLocal = index;
-    table.byName[name].locals.push_back(index);
+    RecordsNamed(table, name).locals.push_back(index);
     AppendRecord(
         table,
         DeclarationRecord{name, ctx.reader.globalLineNumber, kNoDeclaration, true, scope.name},

@@ -30,7 +30,11 @@ struct NameHash {
       hash ^= hash >> 32;
     }
     std::uint64_t tail = 0;
-    if (i < name.size()) std::memcpy(&tail, name.data() + i, name.size() - i);
+    if (name.size() >= 8) {
+      std::memcpy(&tail, name.data() + name.size() - 8, 8);  // the last eight, again
+    } else {
+      for (; i < name.size(); ++i) tail = tail << 8 | static_cast<unsigned char>(name[i]);
+    }
     hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ULL;
     return static_cast<std::size_t>(hash ^ (hash >> 29));
   }
@@ -76,7 +80,25 @@ struct DeclarationTable {
     std::int32_t lastUsage = -1;
   };
   std::unordered_map<std::string, NameRecords, NameHash, std::equal_to<>> byName;
+  // One bit, chosen by the name's hash, for every name in byName: a word whose bit is
+  // clear names no record, and is not looked up.
+  std::array<std::uint64_t, 1024> nameBits{};
 };
+
+inline std::size_t NameBit(std::size_t hash) { return (hash >> 40) % (1024 * 64); }
+
+// The lookup entry of a name, made when there is none, with the name's bit set.
+inline DeclarationTable::NameRecords& RecordsNamed(DeclarationTable& table, const std::string& name) {
+  const std::size_t bit = NameBit(NameHash{}(name));
+  table.nameBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  return table.byName[name];
+}
+
+// False when no record has a name of this hash (NameHash of the name).
+inline bool MayNameARecord(const DeclarationTable& table, std::size_t hash) {
+  const std::size_t bit = NameBit(hash);
+  return (table.nameBits[bit / 64] & (std::uint64_t{1} << (bit % 64))) != 0;
+}
 
 // Records the names declared in a line from column `start` (1-based).
 void ScanDeclarations(RunContext& ctx, const std::string& line, int start);

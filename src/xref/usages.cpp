@@ -99,8 +99,10 @@ void RecordUsage(RunContext& ctx, std::string_view used) {
   DeclarationTable& table = ctx.declarations;
   // Names are kept to 35 characters, so a longer word is looked up by its first 35.
   const std::string_view word = used.substr(0, kMaxName);
+  const std::size_t hash = NameHash{}(word);
+  if (!MayNameARecord(table, hash)) return;  // a word that names no record
   const auto named = table.byName.find(word);
-  if (named == table.byName.end()) return;  // a word that names no record
+  if (named == table.byName.end()) return;
   if (table.scopeDepth > 0 && !word.empty() &&
       std::find(std::begin(kNotLocal), std::end(kNotLocal), word) == std::end(kNotLocal)) {
     const std::int32_t local = FindLocal(table, named->second);
