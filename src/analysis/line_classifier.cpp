@@ -36,14 +36,15 @@ bool DotCommandPresent(const std::string& upperLine, std::string_view command) {
 
 std::int16_t Decrement(std::int16_t value) { return static_cast<std::int16_t>(value - 1); }
 
-void RaiseLevel(RunContext& ctx) {
+// mainBodyOpened: the heading scan has already started the main body's chain here.
+void RaiseLevel(RunContext& ctx, bool mainBodyOpened) {
   StructureState& structure = ctx.structure;
   if (Has(ctx, "BEGIN")) {
     // A BEGIN outside every routine at level 0 opens the main program's body, unless
     // the line holds a routine heading (a routine written on one line).
     const bool heading = Has(ctx, "PROCEDURE") || Has(ctx, "FUNCTION");
     if (ctx.declarations.scopeDepth == 0 && structure.level == 0 && ctx.options.showProgramFlow &&
-        !heading) {
+        !heading && !mainBodyOpened) {
       ctx.procedures.inMainBody = true;
       ctx.procedures.flowTail = kNoRecord;
     }
@@ -178,13 +179,15 @@ bool LeadingNumber(const std::string& text, std::int16_t& value) {
 void ClassifyLine(RunContext& ctx) {
   const bool maskBuilt = ctx.procedures.lineMaskBuilt;
   const bool headingDropped = ctx.procedures.headingDropped;
+  const bool mainBodyOpened = ctx.procedures.mainBodyOpened;
   ctx.procedures.lineMaskBuilt = false;
   ctx.procedures.headingDropped = false;
+  ctx.procedures.mainBodyOpened = false;
   if (!maskBuilt) ctx.scan.lineMask = CommentMask(ctx.reader.currentLine, ctx.scan.commentState);
 
   const ListingOptions& options = ctx.options;
   const std::int16_t lineStartLevel = ctx.structure.level;
-  if (options.showStructure || options.showProgramFlow) RaiseLevel(ctx);
+  if (options.showStructure || options.showProgramFlow) RaiseLevel(ctx, mainBodyOpened);
   if (options.variableIndex || options.showProgramFlow) {
     HandDeclarationsOrUses(ctx, lineStartLevel, headingDropped);
   }
