@@ -32,14 +32,15 @@ bool DotCommandPresent(const std::string& upperLine, std::string_view command) {
 
 std::int16_t Decrement(std::int16_t value) { return static_cast<std::int16_t>(value - 1); }
 
-void RaiseLevel(RunContext& ctx, const KeywordColumns& keywords) {
+// mainBodyOpened: the heading scan has already started the main body's chain here.
+void RaiseLevel(RunContext& ctx, const KeywordColumns& keywords, bool mainBodyOpened) {
   StructureState& structure = ctx.structure;
   if (Has(keywords, kBegin)) {
     // A BEGIN outside every routine at level 0 opens the main program's body, unless
     // the line holds a routine heading (a routine written on one line).
     const bool heading = Has(keywords, kProcedure) || Has(keywords, kFunction);
     if (ctx.declarations.scopeDepth == 0 && structure.level == 0 && ctx.options.showProgramFlow &&
-        !heading) {
+        !heading && !mainBodyOpened) {
       ctx.procedures.inMainBody = true;
       ctx.procedures.flowTail = kNoRecord;
     }
@@ -176,8 +177,10 @@ bool LeadingNumber(const std::string& text, std::int16_t& value) {
 void ClassifyLine(RunContext& ctx) {
   const bool maskBuilt = ctx.procedures.lineMaskBuilt;
   const bool headingDropped = ctx.procedures.headingDropped;
+  const bool mainBodyOpened = ctx.procedures.mainBodyOpened;
   ctx.procedures.lineMaskBuilt = false;
   ctx.procedures.headingDropped = false;
+  ctx.procedures.mainBodyOpened = false;
   if (!maskBuilt) CommentMaskInto(ctx.reader.currentLine, ctx.scan.commentState, ctx.scan.lineMask);
 
   const ListingOptions& options = ctx.options;
@@ -186,7 +189,7 @@ void ClassifyLine(RunContext& ctx) {
   const bool declarations = options.variableIndex || options.showProgramFlow;
   if (structure || declarations) {
     const KeywordColumns& keywords = LineKeywords(ctx.scan, ctx.reader.currentLine);
-    if (structure) RaiseLevel(ctx, keywords);
+    if (structure) RaiseLevel(ctx, keywords, mainBodyOpened);
     if (declarations) HandDeclarationsOrUses(ctx, keywords, lineStartLevel, headingDropped);
   }
   ApplyDotCommands(ctx);
@@ -202,8 +205,8 @@ void CloseScopes(RunContext& ctx) {
   };
   const auto pop = [&] { table.scopeDepth = static_cast<std::uint8_t>(table.scopeDepth - 1); };
 
-  const KeywordColumns& keywords = LineKeywords(ctx.scan, ctx.reader.currentLine);
   // A routine declared FORWARD or EXTERNAL has no body.
+  const KeywordColumns& keywords = LineKeywords(ctx.scan, ctx.reader.currentLine);
   if (Has(keywords, kForward) && topLevelIs(structure.level)) pop();
   if (Has(keywords, kExternal) && topLevelIs(structure.level)) pop();
   if (Has(keywords, kEnd)) {

@@ -27,9 +27,17 @@ void AppendFlowRecord(ProcedureTables& tables, std::int16_t code, std::int32_t& 
   if (head == kNoRecord) head = index;
 }
 
+// A call's flow record, made while the line is searched and linked into its chain
+// once the line's heading or main-program BEGIN is known.
+struct PendingCall {
+  int column;  // where the name begins in the line as it stands now
+  std::int16_t entry;
+};
+
 struct LineScan {
   std::string& upper;       // the line in upper case, kept in step with currentLine
   CommentState startState;  // the comment state the line began with
+  std::vector<PendingCall> calls;  // in the order found
 };
 
 void Rebuild(RunContext& ctx, LineScan& line) {
@@ -38,13 +46,17 @@ void Rebuild(RunContext& ctx, LineScan& line) {
   CommentMaskInto(line.upper, ctx.scan.commentState, ctx.scan.lineMask);
 }
 
-void RecordCall(RunContext& ctx, std::int16_t entry) {
+// Links a call's flow record made by the body of the routine `depth` scopes deep.
+void AppendCallRecord(ProcedureTables& tables, std::int16_t entry, int depth) {
+  const auto code = static_cast<std::int16_t>(depth > 0 ? entry + 300 * (depth - 1) : entry);
+  AppendFlowRecord(tables, code, tables.inMainBody ? tables.mainFlowHead : tables.flowHead);
+}
+
+void RecordCall(RunContext& ctx, std::int16_t entry, int column, LineScan& line) {
   ProcedureTables& tables = ctx.procedures;
   const std::int16_t page = tables.entries[entry].page;
   if (ctx.options.showProgramFlow && page > 0 && MemoryToSpare(ctx)) {
-    const int depth = ctx.declarations.scopeDepth;
-    const auto code = static_cast<std::int16_t>(depth > 0 ? entry + 300 * (depth - 1) : entry);
-    AppendFlowRecord(tables, code, tables.inMainBody ? tables.mainFlowHead : tables.flowHead);
+    line.calls.push_back(PendingCall{column, entry});
   }
   if (tables.callCount < kMaxCalls) {
     tables.callCount = static_cast<std::int16_t>(tables.callCount + 1);
@@ -78,12 +90,16 @@ bool ScanCallsOf(RunContext& ctx, std::int16_t entry, LineScan& line) {
         !(IsIdentifierChar(static_cast<unsigned char>(text[end - 1])) || text[end - 1] == '\'');
     if (!(inProgramText && startsWord && endsWord)) continue;
 
-    RecordCall(ctx, entry);
+    RecordCall(ctx, entry, begin, line);
     const std::int16_t page = ctx.procedures.entries[entry].page;
     if (ctx.options.indexNumbers && page > 0) {
       std::string& current = ctx.reader.currentLine;
-      current.insert(std::min<std::size_t>(end - 1, current.size()), PageReference(ctx, page));
+      const std::string reference = PageReference(ctx, page);
+      current.insert(std::min<std::size_t>(end - 1, current.size()), reference);
       CutText(current);
+      for (PendingCall& call : line.calls) {
+        if (call.column >= end) call.column += static_cast<int>(reference.size());
+      }
       Rebuild(ctx, line);
       changed = true;
     }
@@ -93,11 +109,17 @@ bool ScanCallsOf(RunContext& ctx, std::int16_t entry, LineScan& line) {
 
 // The name after the keyword at `column`: past the first blank and any further
 // blanks, one character of any kind followed by identifier characters.
-std::string HeadingName(const std::string& upper, int column) {
+// The 0-based place where that name begins (the end of the line when there is none).
+std::size_t HeadingNameStart(const std::string& upper, int column) {
   std::size_t i = column - 1;
   while (i < upper.size() && upper[i] != ' ') ++i;
   if (i < upper.size()) ++i;
   while (i < upper.size() && upper[i] == ' ') ++i;
+  return i;
+}
+
+std::string HeadingName(const std::string& upper, int column) {
+  std::size_t i = HeadingNameStart(upper, column);
   if (i >= upper.size()) return {};
   // The carriage return that ends a line is no name.
   if (i + 1 == upper.size() && upper[i] == '\r') return {};
@@ -109,18 +131,20 @@ std::string HeadingName(const std::string& upper, int column) {
   return name;
 }
 
-void RegisterHeading(RunContext& ctx, const std::string& upper) {
-  // The keywords are found in the line as written: case makes no difference to them.
-  const KeywordColumns& keywords = LineKeywords(ctx.scan, ctx.reader.currentLine);
-  int column = keywords.column[kFunction];
-  if (column == 0) {
-    column = keywords.column[kProcedure];
-    if (column == 0) return;
-  }
+// The column of the line's FUNCTION, else of its PROCEDURE; 0 when it holds neither.
+// (The keywords are found in the line as written: case makes no difference to them.)
+int HeadingColumn(const KeywordColumns& keywords) {
+  if (keywords.Has(kFunction)) return keywords.column[kFunction];
+  return keywords.column[kProcedure];
+}
+
+// Registers the heading at `column`; false when the table is full.
+bool RegisterHeading(RunContext& ctx, const KeywordColumns& keywords, const std::string& upper,
+                     int column) {
   ProcedureTables& tables = ctx.procedures;
   if (tables.procedureCount >= kMaxProcedures) {
     tables.headingDropped = true;
-    return;
+    return false;
   }
   tables.procedureCount = static_cast<std::int16_t>(tables.procedureCount + 1);
   const std::int16_t entry = tables.procedureCount;
@@ -132,7 +156,7 @@ void RegisterHeading(RunContext& ctx, const std::string& upper) {
   }
 
   std::string name = HeadingName(upper, column);
-  if (name.empty()) return;
+  if (name.empty()) return true;
   for (int j = 1; j < entry; ++j) {
     if (tables.entries[j].name == name) {
       tables.entries[j].page = static_cast<std::int16_t>(-tables.entries[j].page);
@@ -141,6 +165,48 @@ void RegisterHeading(RunContext& ctx, const std::string& upper) {
   AddToNameIndex(tables.nameIndex, name, entry);
   tables.entries[entry].name = std::move(name);
   tables.entries[entry].page = ctx.page.pageNumber;
+  return true;
+}
+
+// The column of a BEGIN that opens the main program's body (outside every routine, at
+// level 0, on a line with no heading), or 0; the classifier uses the same rule.
+int MainBodyColumn(const RunContext& ctx, const KeywordColumns& keywords) {
+  if (!ctx.options.showProgramFlow || ctx.declarations.scopeDepth != 0 ||
+      ctx.structure.level != 0) {
+    return 0;
+  }
+  return keywords.column[kBegin];
+}
+
+// Links the line's call records and registers its heading. A call that stands after a
+// heading on the same line is made by that routine's body (a routine written on one
+// line); one after the main program's BEGIN is made by the main body.
+void FinishLine(RunContext& ctx, LineScan& line) {
+  ProcedureTables& tables = ctx.procedures;
+  const int depth = ctx.declarations.scopeDepth;
+  const KeywordColumns& keywords = LineKeywords(ctx.scan, ctx.reader.currentLine);
+  const int heading = HeadingColumn(keywords);
+  const int mainBody = heading == 0 ? MainBodyColumn(ctx, keywords) : 0;
+  // The heading's own name (a forward declaration superseded here) is no call of the
+  // body: only what stands after it is.
+  const int split =
+      heading != 0 ? static_cast<int>(HeadingNameStart(line.upper, heading)) + 2 : mainBody;
+  auto before = [&](const PendingCall& call) { return split == 0 || call.column < split; };
+
+  for (const PendingCall& call : line.calls) {
+    if (before(call)) AppendCallRecord(tables, call.entry, depth);
+  }
+  if (mainBody != 0) {
+    tables.inMainBody = true;
+    tables.flowTail = kNoRecord;
+    tables.mainBodyOpened = true;
+  }
+  // The body of the new routine is one scope deeper, as far as the scope stack reaches.
+  const int bodyDepth = heading != 0 ? std::min(depth + 1, kMaxScopes) : depth;
+  if (heading != 0 && !RegisterHeading(ctx, keywords, line.upper, heading)) return;
+  for (const PendingCall& call : line.calls) {
+    if (!before(call)) AppendCallRecord(tables, call.entry, bodyDepth);
+  }
 }
 
 }  // namespace
@@ -200,9 +266,10 @@ void ScanHeadings(RunContext& ctx) {
   ProcedureTables& tables = ctx.procedures;
   tables.lineMaskBuilt = false;
   tables.headingDropped = false;
+  tables.mainBodyOpened = false;
   if (ctx.structure.indexStopped) return;
 
-  LineScan line{tables.upperLine, {}};
+  LineScan line{tables.upperLine, {}, {}};
   line.startState = ctx.scan.commentState;
   Rebuild(ctx, line);
   tables.lineMaskBuilt = true;
@@ -220,7 +287,7 @@ void ScanHeadings(RunContext& ctx) {
     }
   }
 
-  RegisterHeading(ctx, line.upper);
+  FinishLine(ctx, line);
 }
 
 }  // namespace corvex

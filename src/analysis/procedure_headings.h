@@ -64,6 +64,9 @@ struct ProcedureTables {
   // describes the line, and a heading on it found the table full (its scope gets no name).
   bool lineMaskBuilt = false;
   bool headingDropped = false;
+  // The heading scan met the BEGIN of the main program's body on this line and has
+  // already started the body's chain there; the classifier does not start it again.
+  bool mainBodyOpened = false;
   // Storage for the heading scan's upper-case copy of the line, kept from line to line.
   std::string upperLine;
 };
