@@ -74,24 +74,22 @@ void ScanUsages(RunContext& ctx, const std::string& line, int start) {
   std::string& upper = ctx.usages.upperLine;
   UpperCaseInto(line, upper);
   const std::string_view text = upper;
-  std::size_t wordStart = 0;
-  bool inWord = false;
-  for (std::size_t i = start > 0 ? start - 1 : 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (IsIdentifierChar(c)) {
-      if (!inWord) wordStart = i;
-      inWord = true;
-      if (i + 1 == text.size() && MaskIsProgramText(ctx.scan, i)) {
-        RecordUsage(ctx, text.substr(wordStart, i + 1 - wordStart));
-      }
-      continue;
+  const std::size_t from = start > 0 ? static_cast<std::size_t>(start - 1) : 0;
+  // The runs of identifier characters from `from` on, each with the character after it.
+  const IdentifierBits words(text);
+  for (std::size_t i = words.NextSet(from); i < text.size(); i = words.NextSet(i)) {
+    const std::size_t wordStart = i;
+    i = words.NextClear(i);
+    if (i == text.size()) {
+      // A word that ends the line: its last character must be program text.
+      if (MaskIsProgramText(ctx.scan, i - 1)) RecordUsage(ctx, text.substr(wordStart));
+      break;
     }
     // The delimiter must be program text, and so must the word: the closing apostrophe
     // of a string is program text, the word before it is not.
-    if (inWord && MaskIsProgramText(ctx.scan, i) && MaskIsProgramText(ctx.scan, i - 1)) {
+    if (MaskIsProgramText(ctx.scan, i) && MaskIsProgramText(ctx.scan, i - 1)) {
       RecordUsage(ctx, text.substr(wordStart, i - wordStart));
     }
-    inWord = false;
   }
 }
 
