@@ -112,11 +112,14 @@ LoopEnd ListLines(RunContext& ctx) {
     if (page.pageNumber > options.endingPage) return LoopEnd::kStopped;
 
     if (options.startingPage <= page.pageNumber && page.pageNumber <= options.endingPage) {
-      const std::string prefix = PrepareLinePrefix(ctx);
+      const std::string& prefix = PrepareLinePrefix(ctx);
       if (listed && !page.outputPaused) {
-        std::string text = prefix + reader.currentLine;
+        // The output line is built in storage kept from line to line.
+        std::string& text = page.outputLine;
+        text.assign(prefix);
+        text.append(reader.currentLine);
         CutText(text);
-        WriteListingLine(ctx, std::move(text));
+        WriteListingLineInPlace(ctx, text);
       }
     } else if (ctx.platform.keyboard.KeyReady()) {
       WaitForKey(ctx);

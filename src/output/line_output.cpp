@@ -210,7 +210,7 @@ void WriteLineEnd(RunContext& ctx, std::string_view text) {
   WriteToSink(ctx, last == '\r' ? "\n" : "\r\n");
 }
 
-std::string PrepareLinePrefix(RunContext& ctx) {
+const std::string& PrepareLinePrefix(RunContext& ctx) {
   std::string& prefix = ctx.page.lineNumberPrefix;
   prefix.clear();
   if (!ctx.options.numberLines) return prefix;
@@ -395,7 +395,9 @@ void MarkReservedWords(RunContext& ctx, std::string& text) {
   text.swap(marked);
 }
 
-void WriteListingLine(RunContext& ctx, std::string text) {
+void WriteListingLine(RunContext& ctx, std::string text) { WriteListingLineInPlace(ctx, text); }
+
+void WriteListingLineInPlace(RunContext& ctx, std::string& text) {
   if (ctx.end.ended) return;  // the program was ended at a pause
   std::string& line = text;
   // Whether this is the current source line behind its number prefix (cut at 255),

@@ -17,12 +17,15 @@ struct PageState {
   std::int16_t pageLine = 0;       // 1 plus the lines counted on the current page
   bool outputPaused = false;       // a key press interrupted the output
   std::string lineNumberPrefix;    // 14 characters or empty
+  std::string outputLine;          // storage for the listed line, kept from line to line
 };
 
 // The global line number, and the include line number while an include file is read.
-std::string PrepareLinePrefix(RunContext& ctx);
+const std::string& PrepareLinePrefix(RunContext& ctx);
 // Writes one output line with margin, bars, marks, TABs expanded and its line end.
 void WriteListingLine(RunContext& ctx, std::string text);
+// The same, with the bars and marks made in `text` itself.
+void WriteListingLineInPlace(RunContext& ctx, std::string& text);
 void MarkReservedWords(RunContext& ctx, std::string& text);
 // True when the page holds its 55 lines, or `limitAt17` at 17 characters per inch.
 bool PageIsFull(const RunContext& ctx, int limitAt17);
