@@ -1,0 +1,99 @@
+// MarkReservedWords takes a short line (at most 256 characters) through a pass that
+// looks every word up without branching on it. The result must be the rule's: each
+// reserved word whose following character is program text upper-cased and/or framed
+// by the hilite codes, the line cut at 255 characters after each framing.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/listing_helpers.h"
+#include "output/line_output.h"
+
+namespace corvex {
+namespace {
+
+// The marking as the rule gives it, word by word, cutting after every insertion.
+std::string PlainMarking(const RunContext& ctx, std::string text) {
+  const std::string upper = UpperCase(text);
+  const std::string& mask = ctx.scan.lineMask;
+  const bool toUpper = ctx.options.reservedUpperCase;
+  const bool hilite = ctx.options.hiliteReserved;
+  const std::string& on = ctx.codes.hiliteOn;
+  const std::string& off = ctx.codes.hiliteOff;
+  auto mark = [&](std::size_t first, std::size_t last) {
+    if (toUpper) {
+      for (std::size_t c = first; c <= last && c <= text.size(); ++c) {
+        char& ch = text[c - 1];
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+      }
+    }
+    if (hilite) {
+      if (last <= text.size()) text.insert(last, off);
+      if (first - 1 <= text.size()) text.insert(first - 1, on);
+      if (text.size() > 255) text.resize(255);
+    }
+  };
+  auto reservedAt = [&](const std::string& word, std::size_t column) {
+    return column <= mask.size() && mask[column - 1] == '0' && IsReserved(ctx.reserved, word);
+  };
+  std::size_t p = 0;
+  std::string word;
+  for (std::size_t i = 1; i <= upper.size(); ++i) {
+    ++p;
+    const auto c = static_cast<unsigned char>(upper[i - 1]);
+    if (IsIdentifierChar(c)) {
+      word.push_back(static_cast<char>(c));
+      if (i == upper.size()) {
+        if (reservedAt(word, i)) mark(p - word.size() + 1, p);
+        word.clear();
+      }
+    } else {
+      if (!word.empty() && reservedAt(word, i)) {
+        mark(p - word.size(), p - 1);
+        if (hilite) p += on.size() + off.size();
+      }
+      word.clear();
+    }
+  }
+  return text;
+}
+
+std::string RandomLine(std::mt19937& random, std::size_t length) {
+  static const std::vector<std::string> kPieces = {
+      "begin", "End", "end", "WriteLn", "writeln", "if", "Then", "x", "count1", "_var", "var_",
+      "9var", "GRAPHBACKGROUND", "graphbackgrounds", "string", " ", "  ", ";", "(", ")", "'",
+      "{", "}", "(*", "*)", "\t", "\r", ".", "\xb3", "do", "of", "TO", "a1b2c3d4e5f6g7h8"};
+  std::string line;
+  while (line.size() < length) line += kPieces[random() % kPieces.size()];
+  line.resize(length);
+  return line;
+}
+
+TEST(MarkReservedWords, ShortLinesAgreeWithTheRuleInEveryMode) {
+  testing::TestWorld world;
+  auto ctx = world.NewRun();
+  ASSERT_EQ(Startup(*ctx), 0);
+  std::mt19937 random(21);
+  for (int round = 0; round < 3000; ++round) {
+    ctx->options.reservedUpperCase = round % 3 != 1;
+    ctx->options.hiliteReserved = round % 3 != 0;
+    // Codes of another length now and then, as a printer definition may give them.
+    ctx->codes.hiliteOn = round % 4 == 0 ? std::string("<") : std::string("\x1b~21");
+    ctx->codes.hiliteOff = round % 4 == 0 ? std::string("/>") : std::string("\x1b~20");
+    const std::size_t length = round % 10 == 0 ? 240 + random() % 17 : random() % 120;
+    const std::string line = RandomLine(random, length);
+    CommentState state;
+    state.inBraceComment = round % 9 == 0;
+    ctx->scan.lineMask = CommentMask(line, state);
+    if (round % 11 == 0 && !ctx->scan.lineMask.empty()) ctx->scan.lineMask.pop_back();
+    std::string marked = line;
+    MarkReservedWords(*ctx, marked);
+    ASSERT_EQ(marked, PlainMarking(*ctx, line)) << "line: " << line;
+  }
+}
+
+}  // namespace
+}  // namespace corvex
