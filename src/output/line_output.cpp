@@ -244,8 +244,12 @@ void MarkReservedWordsInShortLine(RunContext& ctx, std::string& text) {
   const bool toUpper = ctx.options.reservedUpperCase;
   const bool hilite = ctx.options.hiliteReserved;
   if (!toUpper && !hilite) return;
-  std::string marked;      // the line with the hilite codes, when they are wanted
+  // The line with the hilite codes, when they are wanted, built in storage kept from
+  // line to line.
+  std::string& marked = ctx.page.markedLine;
+  marked.clear();
   std::size_t copied = 0;  // characters of the line already in marked
+  bool anyMarked = false;
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
   const std::string& mask = ctx.scan.lineMask;
@@ -315,7 +319,7 @@ void MarkReservedWordsInShortLine(RunContext& ctx, std::string& text) {
     if (!reserved) continue;
     // With the hilite codes around each word the line grows; it is built anew and cut
     // at its 255th character, as cutting after every insertion would leave it.
-    if (copied == 0) marked.reserve(size + 64);
+    anyMarked = true;
     marked.append(line + copied, start - copied);
     marked.append(ctx.codes.hiliteOn);
     if (toUpper) {
@@ -333,7 +337,7 @@ void MarkReservedWordsInShortLine(RunContext& ctx, std::string& text) {
     std::memcpy(text.data(), line, size);
     return;
   }
-  if (copied == 0) return;
+  if (!anyMarked) return;
   marked.append(line + copied, size - copied);
   CutText(marked);
   text.swap(marked);
@@ -448,7 +452,18 @@ void WriteListingLineInPlace(RunContext& ctx, std::string& text) {
     // codes 11, 16 and 19 are left out.
     const char* data = line.data();
     std::size_t run = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Blocks of eight with no byte below 20 hold none of these codes.
+      constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+      constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+      for (; i + 8 <= line.size(); i += 8) {
+        std::uint64_t block;
+        std::memcpy(&block, data + i, 8);
+        if (((block | ((block & (kOnes * 0x7F)) + kOnes * (0x80 - 20))) & kHighs) != kHighs) break;
+      }
+    }
+    for (; i < line.size(); ++i) {
       const char c = data[i];
       if (!kAltered[static_cast<unsigned char>(c)]) continue;
       sink->Write(std::string_view(data + run, i - run));

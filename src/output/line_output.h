@@ -18,6 +18,7 @@ struct PageState {
   bool outputPaused = false;       // a key press interrupted the output
   std::string lineNumberPrefix;    // 14 characters or empty
   std::string outputLine;          // storage for the listed line, kept from line to line
+  std::string markedLine;          // storage for the line with its hilite codes
 };
 
 // The global line number, and the include line number while an include file is read.
