@@ -16,17 +16,24 @@ namespace {
 constexpr int kVariableLimitAt17 = 70;
 constexpr std::uint8_t kNumbersPerLine = 8;
 
-// The number right-aligned in `width` columns, wider when it does not fit.
-std::string RightAligned(long value, int width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() < static_cast<std::size_t>(width)) {
-    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), ' ');
-  }
-  return digits;
+// Appends the number right-aligned in `width` columns, wider when it does not fit.
+void AppendRightAligned(std::string& out, long value, int width) {
+  char digits[24];
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  unsigned long rest = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    *--first = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) *--first = '-';
+  const auto count = static_cast<int>(end - first);
+  if (count < width) out.append(static_cast<std::size_t>(width - count), ' ');
+  out.append(first, static_cast<std::size_t>(count));
 }
 
-std::string Blanks(int count) {
-  return count > 0 ? std::string(static_cast<std::size_t>(count), ' ') : "";
+void AppendBlanks(std::string& out, int count) {
+  if (count > 0) out.append(static_cast<std::size_t>(count), ' ');
 }
 
 // A blank and the line end, which ends every line of the report.
@@ -83,16 +90,21 @@ const DeclarationRecord& DeclarationOf(const RunContext& ctx, const UsageNode& n
   return records[static_cast<std::size_t>(node.declaration)];
 }
 
-std::string RowStart(const UsageNode& node, const DeclarationRecord& declaration) {
+// The start of a row, built in `start` (its storage is reused from row to row).
+void RowStart(std::string& start, const UsageNode& node, const DeclarationRecord& declaration) {
   const int nameLength = static_cast<int>(declaration.name.size());
-  std::string start = declaration.name + Blanks(40 - nameLength);
+  start.assign(declaration.name);
+  AppendBlanks(start, 40 - nameLength);
   if (node.isGlobal) {
-    start += "GLOBAL" + Blanks(27);
+    start += "GLOBAL";
+    AppendBlanks(start, 27);
   } else {
-    start +=
-        declaration.ownerName + Blanks(32 - static_cast<int>(declaration.ownerName.size())) + " ";
+    start += declaration.ownerName;
+    AppendBlanks(start, 32 - static_cast<int>(declaration.ownerName.size()));
+    start += ' ';
   }
-  return start + RightAligned(declaration.declLine, 6) + " ";
+  AppendRightAligned(start, declaration.declLine, 6);
+  start += ' ';
 }
 
 // Uses of one declaration that follow each other share a row.
@@ -119,6 +131,7 @@ void PrintVariableIndex(RunContext& ctx) {
   }
 
   StartVariablePage(ctx);
+  std::string text;  // a row start or a number, its storage reused
   // Each node is handled once; the bound also keeps a damaged list from looping.
   std::size_t steps = 0;
   while (IsNode(usages, usages.first) && steps < usages.nodes.size()) {
@@ -132,14 +145,21 @@ void PrintVariableIndex(RunContext& ctx) {
     if (declaration.name != state.lastPrintedName || node.line != state.lastPrintedLine) {
       if (state.numbersOnRow >= kNumbersPerLine) {
         EndLine(ctx);
-        WriteToSink(ctx, Blanks(80));
+        text.clear();
+        AppendBlanks(text, 80);
+        WriteToSink(ctx, text);
         state.numbersOnRow = 0;
         CountLine(ctx);
       }
-      if (!state.rowStarted) WriteToSink(ctx, RowStart(node, declaration));
+      if (!state.rowStarted) {
+        RowStart(text, node, declaration);
+        WriteToSink(ctx, text);
+      }
       state.lastPrintedName = declaration.name;
       state.lastPrintedLine = node.line;
-      WriteToSink(ctx, RightAligned(node.line, 6));
+      text.clear();
+      AppendRightAligned(text, node.line, 6);
+      WriteToSink(ctx, text);
       state.rowStarted = true;
       state.numbersOnRow = static_cast<std::uint8_t>(state.numbersOnRow + 1);
     }
