@@ -138,11 +138,17 @@ class Generator:
             text += " - don't touch"
         return text.capitalize()
 
-    def comment(self, indent):
+    def comment(self, indent, braces_only=False):
         r = self.rng
-        if r.random() < 0.6:
+        if braces_only or r.random() < 0.6:
             return " " * indent + "{ " + self.comment_text(r.randrange(3, 9)) + " }"
         return " " * indent + "(* " + self.comment_text(r.randrange(3, 9)) + " *)"
+
+    def declaration_comment(self):
+        # The ')' that closes a (* *) comment ends a declaration part for corvex's
+        # declaration scan, as a parameter list's does; declarations carry { } comments
+        # so that the scan records every name.
+        return self.comment(0, braces_only=True)
 
     def block_comment(self, indent, title):
         r = self.rng
@@ -348,7 +354,7 @@ class Generator:
             group = names[start:start + per_line]
             line = " " * ind + ", ".join(group) + ": integer;"
             if self.rng.random() < 0.1:
-                line += "  " + self.comment(0)
+                line += "  " + self.declaration_comment()
             out.append(line)
         return out
 
@@ -361,7 +367,7 @@ class Generator:
             name = self.global_name("k")
             self.consts.append(name)
             out.append("  %s = %d;%s" % (name, r.randrange(1, 500),
-                                         "  " + self.comment(0) if r.random() < 0.15 else ""))
+                                         "  " + self.declaration_comment() if r.random() < 0.15 else ""))
         out.append("  Banner = 'corvex benchmark: it''s generated';")
         self.used_names.update({"BANNER", "TITEMREC", "TITEMARR", "TSHAPE", "TLINE"})
         out += [
