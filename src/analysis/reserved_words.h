@@ -47,9 +47,9 @@ inline bool IsReservedPacked(const ReservedWordTable& table, const ReservedWordT
     // a branch between them.
     const auto same = [&](std::size_t k) {
       const ReservedWordTable::Packed& held = table.slots[(home + k) & kLast];
-      return ((held.low ^ word.low) | (held.high ^ word.high)) == 0;
+      return static_cast<unsigned>(((held.low ^ word.low) | (held.high ^ word.high)) == 0);
     };
-    return same(0) | same(1) | same(2) | same(3);
+    return (same(0) | same(1) | same(2) | same(3)) != 0;
   }
   for (std::size_t slot = home;; slot = (slot + 1) & kLast) {
     const ReservedWordTable::Packed& held = table.slots[slot];
