@@ -10,6 +10,7 @@
 #include "driver/run_context.h"
 #include "output/page_heading.h"
 #include "ui/key_input.h"
+#include "output/number_text.h"
 
 namespace corvex {
 namespace {
@@ -30,48 +31,6 @@ constexpr std::array<bool, 256> kAltered = [] {
   table[9] = table[11] = table[16] = table[19] = true;
   return table;
 }();
-
-// A 16-bit number in decimal, right-aligned in `width` (at most 6) columns, wider when
-// it does not fit, written at `out`. Returns the count of characters written.
-std::size_t FormatRightAligned(char* out, std::int16_t value, int width) {
-  char digits[8];
-  char* first = digits + sizeof digits;
-  unsigned rest = value < 0 ? static_cast<unsigned>(-static_cast<int>(value)) : static_cast<unsigned>(value);
-  do {
-    *--first = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (value < 0) *--first = '-';
-  const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
-  std::size_t written = 0;
-  for (std::size_t pad = count; pad < static_cast<std::size_t>(width); ++pad) out[written++] = ' ';
-  for (const char* c = first; c != digits + sizeof digits; ++c) out[written++] = *c;
-  return written;
-}
-
-// The number in decimal, right-aligned in `width` columns (wider when it does not fit),
-// appended to `out`.
-void AppendRightAligned(std::string& out, long value, int width) {
-  char digits[48];
-  char* end = digits + sizeof digits;
-  char* first = end;
-  const bool negative = value < 0;
-  unsigned long rest = negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  do {
-    *--first = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (negative) *--first = '-';
-  const long count = end - first;
-  if (count < width) out.append(static_cast<std::size_t>(width - count), ' ');
-  out.append(first, static_cast<std::size_t>(count));
-}
-
-std::string RightAligned(long value, int width) {
-  std::string text;
-  AppendRightAligned(text, value, width);
-  return text;
-}
 
 bool OnWrittenPage(const RunContext& ctx) {
   return ctx.options.startingPage <= ctx.page.pageNumber &&
@@ -214,7 +173,7 @@ const std::string& PrepareLinePrefix(RunContext& ctx) {
   std::string& prefix = ctx.page.lineNumberPrefix;
   prefix.clear();
   if (!ctx.options.numberLines) return prefix;
-  char number[8];
+  char number[RightAlignedCapacity(5)];
   prefix.append(number, FormatRightAligned(number, ctx.reader.globalLineNumber, 5));
   prefix.push_back(' ');
   if (ctx.reader.includeActive) {
@@ -512,7 +471,7 @@ void ShowProgress(RunContext& ctx, Progress what) {
     screen.Write("Printing <" + RightAligned(ctx.page.pageNumber, 3) + ">");
   } else {
     screen.GotoXY(63, 19);
-    char text[16] = "  line <";
+    char text[8 + RightAlignedCapacity(5) + 1] = "  line <";
     const std::size_t digits = FormatRightAligned(text + 8, ctx.reader.globalLineNumber, 5);
     text[8 + digits] = '>';
     screen.Write(std::string_view(text, 9 + digits));

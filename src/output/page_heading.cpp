@@ -4,15 +4,10 @@
 
 #include "driver/run_context.h"
 #include "output/line_output.h"
+#include "output/number_text.h"
 
 namespace corvex {
 namespace {
-
-std::string RightAligned(long value, int width) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%*ld", width, value);
-  return text;
-}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "output/line_output.h"
 #include "output/page_heading.h"
 #include "xref/sorting.h"
+#include "output/number_text.h"
 
 namespace corvex {
 
@@ -23,14 +24,6 @@ constexpr std::size_t kRowFull = 105;  // a longer row is printed before the nex
 constexpr int kCrossReferenceLimitAt17 = 70;
 
 // The number right-aligned in `width` columns, wider when it does not fit.
-std::string RightAligned(long value, int width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() < static_cast<std::size_t>(width)) {
-    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), ' ');
-  }
-  return digits;
-}
-
 void AddLines(RunContext& ctx, int count) {
   ctx.page.pageLine = static_cast<std::int16_t>(ctx.page.pageLine + count);
 }

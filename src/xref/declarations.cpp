@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "driver/run_context.h"
+#include "output/number_text.h"
 
 namespace corvex {
 
@@ -28,18 +29,7 @@ void WriteFigure(ScreenModel& screen, std::string_view label, long value) {
   char text[48];
   std::size_t length = label.size();
   std::memcpy(text, label.data(), length);
-  char digits[24];
-  char* const end = digits + sizeof digits;
-  char* first = end;
-  unsigned long rest = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  do {
-    *--first = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (value < 0) *--first = '-';
-  while (end - first < 5) *--first = ' ';
-  std::memcpy(text + length, first, static_cast<std::size_t>(end - first));
-  length += static_cast<std::size_t>(end - first);
+  length += FormatRightAligned(text + length, value, 5);
   text[length++] = '>';
   screen.Write(std::string_view(text, length));
 }

@@ -7,6 +7,7 @@
 #include "driver/run_context.h"
 #include "output/line_output.h"
 #include "output/page_heading.h"
+#include "output/number_text.h"
 
 namespace corvex {
 
@@ -15,22 +16,6 @@ namespace {
 // A variable index page holds 55 counted lines, 70 at 17 characters per inch.
 constexpr int kVariableLimitAt17 = 70;
 constexpr std::uint8_t kNumbersPerLine = 8;
-
-// Appends the number right-aligned in `width` columns, wider when it does not fit.
-void AppendRightAligned(std::string& out, long value, int width) {
-  char digits[24];
-  char* const end = digits + sizeof digits;
-  char* first = end;
-  unsigned long rest = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  do {
-    *--first = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (value < 0) *--first = '-';
-  const auto count = static_cast<int>(end - first);
-  if (count < width) out.append(static_cast<std::size_t>(width - count), ' ');
-  out.append(first, static_cast<std::size_t>(count));
-}
 
 void AppendBlanks(std::string& out, int count) {
   if (count > 0) out.append(static_cast<std::size_t>(count), ' ');
