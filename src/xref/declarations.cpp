@@ -70,7 +70,10 @@ void ScanDeclarations(RunContext& ctx, const std::string& line, int start) {
     if (inWord && table.expectName && MaskIsProgramText(ctx.scan, i)) AddDeclaration(ctx, word);
     word.clear();
     inWord = false;
-    if (c == ')' && MaskIsProgramText(ctx.scan, i)) {
+    // The ')' that closes a "(*" comment follows a '*' inside the comment: it is no end
+    // of a parameter list, though the mask counts it as program text.
+    const bool closesComment = i > 0 && line[i - 1] == '*' && !MaskIsProgramText(ctx.scan, i - 1);
+    if (c == ')' && MaskIsProgramText(ctx.scan, i) && !closesComment) {
       table.inDeclarationPart = false;  // the end of a parameter list
     } else if (c == ':' || c == '=') {
       table.expectName = false;  // a type or a value follows

@@ -72,6 +72,10 @@ TEST(ScanDeclarations, EndsOfADeclarationPart) {
       {"a colon in a comment", {"var f { : } , g: integer;\r"}, {"F@1"}},
       {"a semicolon in a string", {"const s = ';' + x; t = 1;\r"}, {"S@1", "X@1", "T@1"}},
       {"TYPE ends it", {"var a: integer;\r", "type b = integer;\r", "  c: integer;\r"}, {"A@1"}},
+      // The ')' closing a "(*" comment is no end of a parameter list.
+      {"a (* *) comment goes on",
+       {"var a: integer; (* the first *)\r", "  b: char; (*)\r", "  c: real;\r"},
+       {"A@1", "B@2", "C@3"}},
   };
   for (const Case& c : cases) {
     VariableRun run;
