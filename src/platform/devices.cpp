@@ -11,21 +11,12 @@
 #include <cerrno>
 
 #include "platform/cp437.h"
+#include "platform/fd_write.h"
 
 extern char** environ;
 
 namespace corvex {
 namespace {
-
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return errno;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return 0;
-}
 
 class StdoutSink : public ByteSink {
  public:

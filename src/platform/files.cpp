@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <functional>
 
+#include "platform/fd_write.h"
+
 namespace corvex {
 namespace {
 
@@ -84,13 +86,7 @@ class FdSink : public ByteSink {
 
  protected:
   int Emit(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return io_error::kDiskWrite;
-      bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return 0;
+    return WriteAll(fd_, bytes) == 0 ? 0 : io_error::kDiskWrite;
   }
   int CloseDevice() override {
     if (fd_ < 0) return 0;

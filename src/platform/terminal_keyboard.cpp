@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include "platform/fd_write.h"
 #include <csignal>
 #include <string>
 
@@ -20,15 +21,6 @@ constexpr auto kInputInterval = std::chrono::milliseconds(2);
 // A wait for a key looks this often whether the terminal was resized, to draw the
 // whole screen again.
 constexpr int kResizeCheckMs = 200;
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
 
 // The terminal went away: end as a hang-up ends a program.
 [[noreturn]] void HangUp() {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include "platform/fd_write.h"
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,15 +27,6 @@ constexpr char kGiveBack[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // Output held back while the terminal shows the program; more than this is dropped.
 constexpr std::size_t kHeldOutputLimit = 1 << 20;
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
 
 void MakeRaw(termios& mode) {
   mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
