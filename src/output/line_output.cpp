@@ -89,6 +89,14 @@ void DrawStructureBars(const RunContext& ctx, std::string& line, const KeywordCo
   // Each keyword is judged on the line as it stands when it is searched for: a corner
   // drawn can change what a later search finds. The source line's occurrences serve
   // when the line is that line behind its prefix; otherwise the line is searched.
+  if (source != nullptr) {
+    // A source line that holds none of the block words anywhere gets no corner.
+    bool anyBlockWord = false;
+    for (const Keyword word : {kBegin, kRecord, kRepeat, kCase, kEnd, kUntil}) {
+      anyBlockWord = anyBlockWord || source->occurrenceCount[word] != 0;
+    }
+    if (!anyBlockWord) return;
+  }
   KeywordColumns keywords;
   bool searched = false;
   auto found = [&](Keyword word) {
@@ -180,17 +188,24 @@ void WriteLineEnd(RunContext& ctx, std::string_view text) {
 
 const std::string& PrepareLinePrefix(RunContext& ctx) {
   std::string& prefix = ctx.page.lineNumberPrefix;
-  prefix.clear();
-  if (!ctx.options.numberLines) return prefix;
-  char number[RightAlignedCapacity(5)];
-  prefix.append(number, FormatRightAligned(number, ctx.reader.globalLineNumber, 5));
-  prefix.push_back(' ');
-  if (ctx.reader.includeActive) {
-    prefix.append(number, FormatRightAligned(number, ctx.reader.includeLineNumber, 4));
-    prefix += "    ";
-  } else {
-    prefix += "        ";
+  if (!ctx.options.numberLines) {
+    prefix.clear();
+    return prefix;
   }
+  // The global number in five columns and a blank, then the include number in four
+  // columns or four blanks, then four blanks: built here and stored at once.
+  char text[2 * RightAlignedCapacity(5) + 8];
+  std::size_t length = FormatRightAligned(text, ctx.reader.globalLineNumber, 5);
+  text[length++] = ' ';
+  if (ctx.reader.includeActive) {
+    length += FormatRightAligned(text + length, ctx.reader.includeLineNumber, 4);
+  } else {
+    std::memcpy(text + length, "    ", 4);
+    length += 4;
+  }
+  std::memcpy(text + length, "    ", 4);
+  length += 4;
+  prefix.assign(text, length);
   return prefix;
 }
 
