@@ -66,8 +66,8 @@ struct ScanState {
   // The state the line being listed began with (line output builds its marking mask
   // from it).
   CommentState lineStartCommentState;
-  // Storage for the mask of the output line, which line output builds for its marking
-  // and then sets aside again.
+  // Storage for the comment mask line output builds for an output line that is not
+  // the analysed source line behind its prefix.
   std::string outputMask;
   // The keywords of the analysed line (see LineKeywords).
   KeywordMemo lineKeywords;

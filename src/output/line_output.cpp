@@ -89,6 +89,14 @@ void DrawStructureBars(const RunContext& ctx, std::string& line, const KeywordCo
   // Each keyword is judged on the line as it stands when it is searched for: a corner
   // drawn can change what a later search finds. The source line's occurrences serve
   // when the line is that line behind its prefix; otherwise the line is searched.
+  if (source != nullptr) {
+    // A source line that holds none of the block words anywhere gets no corner.
+    bool anyBlockWord = false;
+    for (const Keyword word : {kBegin, kRecord, kRepeat, kCase, kEnd, kUntil}) {
+      anyBlockWord = anyBlockWord || source->occurrenceCount[word] != 0;
+    }
+    if (!anyBlockWord) return;
+  }
   KeywordColumns keywords;
   bool searched = false;
   auto found = [&](Keyword word) {
@@ -111,6 +119,15 @@ void DrawStructureBars(const RunContext& ctx, std::string& line, const KeywordCo
   if (!ctx.structure.inRecord) mark(kCase, codes.barTop);
   mark(kEnd, codes.barBottom);
   mark(kUntil, codes.barBottom);
+}
+
+// Whether a bar character is an identifier character, so that bars drawn over blanks
+// could join or lengthen words.
+bool BarsMakeWords(const PrinterCodes& codes) {
+  for (const unsigned char bar : {codes.barTop, codes.barBottom, codes.barHorizontal, codes.barVertical}) {
+    if (IsIdentifierChar(bar)) return true;
+  }
+  return false;
 }
 
 // Whether `line` is the number prefix followed by the current source line, cut at 255
@@ -171,35 +188,35 @@ void WriteLineEnd(RunContext& ctx, std::string_view text) {
 
 const std::string& PrepareLinePrefix(RunContext& ctx) {
   std::string& prefix = ctx.page.lineNumberPrefix;
-  prefix.clear();
-  if (!ctx.options.numberLines) return prefix;
-  char number[RightAlignedCapacity(5)];
-  prefix.append(number, FormatRightAligned(number, ctx.reader.globalLineNumber, 5));
-  prefix.push_back(' ');
-  if (ctx.reader.includeActive) {
-    prefix.append(number, FormatRightAligned(number, ctx.reader.includeLineNumber, 4));
-    prefix += "    ";
-  } else {
-    prefix += "        ";
+  if (!ctx.options.numberLines) {
+    prefix.clear();
+    return prefix;
   }
+  // The global number in five columns and a blank, then the include number in four
+  // columns or four blanks, then four blanks: built here and stored at once.
+  char text[2 * RightAlignedCapacity(5) + 8];
+  std::size_t length = FormatRightAligned(text, ctx.reader.globalLineNumber, 5);
+  text[length++] = ' ';
+  if (ctx.reader.includeActive) {
+    length += FormatRightAligned(text + length, ctx.reader.includeLineNumber, 4);
+  } else {
+    std::memcpy(text + length, "    ", 4);
+    length += 4;
+  }
+  std::memcpy(text + length, "    ", 4);
+  length += 4;
+  prefix.assign(text, length);
   return prefix;
 }
 
-// The identifier characters of 8 bytes: one high bit for each.
-inline std::uint64_t IdentifierFlags(std::uint64_t block) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  const std::uint64_t low = block & (kOnes * 0x7F);
-  const auto inRange = [low](unsigned char first, unsigned char last) {
-    return (low + kOnes * (0x80 - first)) & ~(low + kOnes * (0x80 - last - 1));
-  };
-  return (inRange('0', '9') | inRange('A', 'Z') | inRange('a', 'z') | inRange('_', '_')) & ~block & kHighs;
-}
+namespace {
 
-// MarkReservedWords for a line of at most 256 characters: every word is looked up
-// without a branch on what it is; without hilite codes a reserved word is changed in
-// place, or not, by a blend.
-void MarkReservedWordsInShortLine(RunContext& ctx, std::string& text) {
+// Marks the reserved words of text[from...], where text[from - 1] (if any) is no
+// identifier character. mask[k] tells whether text[from + k] lies in a comment or a
+// string. Each word is judged on its upper-case form by the mask column of the
+// character after it, or of its last character at the end of the text. No reserved
+// word is shorter than 2 or longer than 15 characters, and all begin with a letter.
+void MarkWordsFrom(RunContext& ctx, std::string& text, std::size_t from, std::string_view mask) {
   const bool toUpper = ctx.options.reservedUpperCase;
   const bool hilite = ctx.options.hiliteReserved;
   if (!toUpper && !hilite) return;
@@ -207,155 +224,53 @@ void MarkReservedWordsInShortLine(RunContext& ctx, std::string& text) {
   // line to line.
   std::string& marked = ctx.page.markedLine;
   marked.clear();
-  std::size_t copied = 0;  // characters of the line already in marked
+  std::size_t copied = 0;  // characters of text already in marked
   bool anyMarked = false;
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  const std::string& mask = ctx.scan.lineMask;
+  char* data = text.data();
   const std::size_t size = text.size();
-  // The line with room to read and write 16 bytes from any of its places.
-  alignas(8) char line[256 + 24];
-  std::memcpy(line, text.data(), size);
-  std::memset(line + size, 0, 24);  // what is read past the end is never an identifier
-  // One bit for each identifier character, and the places where a word begins or the
-  // character after one stands, in order.
-  std::uint64_t bits[5] = {};
-  for (std::size_t i = 0; i < size; i += 8) {
-    std::uint64_t block;
-    std::memcpy(&block, line + i, 8);
-    const std::uint64_t packed = ((IdentifierFlags(block) >> 7) * 0x0102040810204080ULL) >> 56;
-    bits[i / 64] |= packed << (i % 64);
-  }
-  if (size % 64 != 0) bits[size / 64] &= (std::uint64_t{1} << (size % 64)) - 1;
-  std::uint16_t edges[264];
-  std::size_t edgeCount = 0;
-  std::uint64_t carry = 0;
-  for (std::size_t w = 0; w * 64 < size + 1 && w < 5; ++w) {
-    std::uint64_t change = bits[w] ^ ((bits[w] << 1) | carry);
-    carry = bits[w] >> 63;
-    while (change != 0) {
-      edges[edgeCount++] = static_cast<std::uint16_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(change)));
-      change &= change - 1;
-    }
-  }
-  if (edgeCount % 2 != 0) edges[edgeCount++] = static_cast<std::uint16_t>(size);
-
-  for (std::size_t e = 0; e < edgeCount; e += 2) {
-    const std::size_t start = edges[e];
-    const std::size_t end = edges[e + 1];
-    const std::size_t length = end - start;
-    const std::size_t column = end < size ? end + 1 : size;
-    const auto first = static_cast<unsigned char>(line[start]);
-    const bool letterFirst = static_cast<unsigned char>((first | 0x20) - 'a') < 26;
-    const bool candidate = length - 2 <= 13 && column <= mask.size() && letterFirst;
-    if (!candidate) continue;
-    // The word's 16 bytes in upper case, zero after its end, its length in the last.
-    std::uint64_t low, high;
-    std::memcpy(&low, line + start, 8);
-    std::memcpy(&high, line + start + 8, 8);
-    const std::uint64_t keepLow = length >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length)) - 1;
-    const std::uint64_t keepHigh = length <= 8 ? 0 : (std::uint64_t{1} << (8 * (length - 8))) - 1;
-    const auto upper = [&](std::uint64_t x) {
-      const std::uint64_t seven = x & (kOnes * 0x7F);
-      const std::uint64_t lower = (seven + kOnes * (0x80 - 'a')) & ~(seven + kOnes * (0x80 - 'z' - 1)) & ~x & kHighs;
-      return x ^ (lower >> 2);
-    };
-    const std::uint64_t wordLow = upper(low) & keepLow;
-    const std::uint64_t wordHigh = upper(high) & keepHigh;
-    ReservedWordTable::Packed word;
-    word.low = wordLow;
-    word.high = wordHigh | static_cast<std::uint64_t>(length) << 56;
-    const bool reserved = mask[column - 1] == '0' && IsReservedPacked(ctx.reserved, word);
-    if (!hilite) {
-      // Blend: the word's bytes become upper case when it is reserved.
-      const std::uint64_t take = reserved ? ~std::uint64_t{0} : 0;
-      low = (low & ~(keepLow & take)) | (wordLow & take);
-      high = (high & ~(keepHigh & take)) | (wordHigh & take);
-      std::memcpy(line + start, &low, 8);
-      std::memcpy(line + start + 8, &high, 8);
+  std::size_t i = from;
+  while (i < size) {
+    if (kWordChar[static_cast<unsigned char>(data[i])] == 0) {
+      ++i;
       continue;
     }
-    if (!reserved) continue;
+    // The zero byte that ends every std::string's characters ends the last word.
+    const std::size_t start = i;
+    do {
+      ++i;
+    } while (kWordChar[static_cast<unsigned char>(data[i])] != 0);
+    const std::size_t length = i - start;
+    const char first = kWordChar[static_cast<unsigned char>(data[start])];
+    if (length < 2 || length > 15 || first < 'A' || first > 'Z') continue;
+    const std::size_t maskIndex = (i < size ? i : size - 1) - from;
+    if (maskIndex >= mask.size() || mask[maskIndex] != '0') continue;
+    // The word in upper case, zero bytes after it.
+    char word[16] = {};
+    for (std::size_t k = 0; k < length; ++k) word[k] = kWordChar[static_cast<unsigned char>(data[start + k])];
+    if (!IsReservedPacked(ctx.reserved, PackWord(word, length))) continue;
+    if (!hilite) {
+      std::memcpy(data + start, word, length);
+      continue;
+    }
     // With the hilite codes around each word the line grows; it is built anew and cut
     // at its 255th character, as cutting after every insertion would leave it.
     anyMarked = true;
-    marked.append(line + copied, start - copied);
+    marked.append(data + copied, start - copied);
     marked.append(ctx.codes.hiliteOn);
-    if (toUpper) {
-      char upperWord[16];
-      std::memcpy(upperWord, &wordLow, 8);
-      std::memcpy(upperWord + 8, &wordHigh, 8);
-      marked.append(upperWord, length);
-    } else {
-      marked.append(line + start, length);
-    }
+    marked.append(toUpper ? word : data + start, length);
     marked.append(ctx.codes.hiliteOff);
-    copied = end;
-  }
-  if (!hilite) {
-    std::memcpy(text.data(), line, size);
-    return;
+    copied = i;
   }
   if (!anyMarked) return;
-  marked.append(line + copied, size - copied);
+  marked.append(data + copied, size - copied);
   CutText(marked);
   text.swap(marked);
 }
 
-void MarkReservedWords(RunContext& ctx, std::string& text) {
-  if constexpr (std::endian::native == std::endian::little) {
-    if (text.size() <= 256) {
-      MarkReservedWordsInShortLine(ctx, text);
-      return;
-    }
-  }
-  const std::string& mask = ctx.scan.lineMask;
-  const bool toUpper = ctx.options.reservedUpperCase;
-  const bool hilite = ctx.options.hiliteReserved;
-  const std::string& on = ctx.codes.hiliteOn;
-  const std::string& off = ctx.codes.hiliteOff;
-  const std::size_t size = text.size();
-  const char* data = text.data();
+}  // namespace
 
-  // Each word of the line in turn, judged on its upper-case form. The mask column
-  // tested is that of the delimiter after the word, or of the word's last character
-  // at the end of the line. No reserved word is shorter than 2 or longer than 15
-  // characters, and all of them begin with a letter.
-  const IdentifierBits words(text);
-  char word[16];
-  std::string marked;  // the line with the hilite codes, when they are wanted
-  std::size_t copied = 0;  // characters of text already in marked
-  for (std::size_t i = words.NextSet(0); i < size; i = words.NextSet(i)) {
-    const std::size_t start = i;
-    i = words.NextClear(i);
-    const std::size_t length = i - start;
-    const std::size_t column = i < size ? i + 1 : size;
-    if (length < 2 || length > 15 || column > mask.size() || mask[column - 1] != '0') continue;
-    if (kWordChar[static_cast<unsigned char>(data[start])] <= '9') continue;
-    std::memset(word, 0, sizeof word);
-    for (std::size_t k = 0; k < length; ++k) word[k] = kWordChar[static_cast<unsigned char>(data[start + k])];
-    if (!IsReservedPacked(ctx.reserved, PackWord(word, length))) continue;
-    if (!hilite) {
-      if (toUpper) std::memcpy(&text[start], word, length);
-      continue;
-    }
-    // With the hilite codes around each word the line grows; it is built anew and
-    // cut at its 255th character, as cutting after every insertion would leave it.
-    if (copied == 0) marked.reserve(size + 64);
-    marked.append(text, copied, start - copied);
-    marked.append(on);
-    if (toUpper) {
-      marked.append(word, length);
-    } else {
-      marked.append(text, start, length);
-    }
-    marked.append(off);
-    copied = i;
-  }
-  if (!hilite || copied == 0) return;
-  marked.append(text, copied, std::string::npos);
-  CutText(marked);
-  text.swap(marked);
+void MarkReservedWords(RunContext& ctx, std::string& text) {
+  MarkWordsFrom(ctx, text, 0, ctx.scan.lineMask);
 }
 
 void WriteListingLine(RunContext& ctx, std::string text) { WriteListingLineInPlace(ctx, text); }
@@ -370,29 +285,21 @@ void WriteListingLineInPlace(RunContext& ctx, std::string& text) {
     DrawStructureBars(ctx, line, SourceLineKeywords(ctx, listingLineOfSource));
   }
   if (ctx.options.reservedUpperCase || ctx.options.hiliteReserved) {
-    // The marking works on the mask of the output line; the analysed line's mask and
-    // comment state are kept for the steps after the output.
-    ScanState& scan = ctx.scan;
-    scan.lineMask.swap(scan.outputMask);
-    if (!listingLineOfSource) {
+    if (listingLineOfSource && !BarsMakeWords(ctx.codes)) {
+      // The prefix holds numbers and blanks (some blanks now bars), which make no
+      // reserved word and open no comment or string: the words are those of the source
+      // line behind it, judged by the analysed line's mask.
+      MarkWordsFrom(ctx, line, ctx.page.lineNumberPrefix.size(), ctx.scan.lineMask);
+    } else {
+      // The marking works on the mask of the output line; the analysed line's mask and
+      // comment state are kept for the steps after the output.
+      ScanState& scan = ctx.scan;
       const CommentState keptState = scan.commentState;
       scan.commentState = scan.lineStartCommentState;
-      CommentMaskInto(line, scan.commentState, scan.lineMask);
+      CommentMaskInto(line, scan.commentState, scan.outputMask);
       scan.commentState = keptState;
-    } else {
-      // The numbers of the prefix open no comment or string, and the bars drawn over
-      // its blanks and the line's leading blanks neither: the mask is the analysed
-      // line's, after as many columns as the prefix has, marked as the comment open
-      // at the start of the line leaves them.
-      const CommentState& start = scan.lineStartCommentState;
-      const std::string& prefix = ctx.page.lineNumberPrefix;
-      const char fill = start.inBraceComment || start.inParenStarComment ? '1' : '0';
-      scan.lineMask.assign(prefix.size(), fill);
-      scan.lineMask.append(scan.outputMask);
-      if (scan.lineMask.size() > line.size()) scan.lineMask.resize(line.size());
+      MarkWordsFrom(ctx, line, 0, scan.outputMask);
     }
-    MarkReservedWords(ctx, line);
-    scan.lineMask.swap(scan.outputMask);
   }
 
   WriteToSink(ctx, ctx.codes.marginText);

@@ -98,27 +98,22 @@ void ScreenModel::WriteChar(std::uint8_t c) {
 }
 
 void ScreenModel::Write(std::string_view text) {
-  // Fast path: ordinary characters that fit on the cursor's row of the window are
-  // stored at once, with the same cells, cursor and change count as one by one.
+  // The ordinary characters that fit on the cursor's row of the window without a wrap
+  // are stored at once, with the same cells, cursor and change count as one by one;
+  // from the first other character or the wrap on, they are written one by one.
   const int room = right_ - left_ + 1 - cursorX_;  // cells after the cursor's own
-  if (static_cast<int>(text.size()) <= room) {
-    bool plain = true;
-    for (const char c : text) {
-      const auto code = static_cast<std::uint8_t>(c);
-      if (code == 7 || code == 8 || code == 10 || code == 13) {
-        plain = false;
-        break;
-      }
-    }
-    if (plain) {
-      ScreenCell* cell = &cells_[Index(CursorColumn(), CursorRow())];
-      for (const char c : text) *cell++ = ScreenCell{static_cast<std::uint8_t>(c), attribute_};
-      cursorX_ += static_cast<int>(text.size());
-      version_ += text.size();
-      return;
-    }
+  const std::size_t fast = room <= 0 ? 0 : std::min(text.size(), static_cast<std::size_t>(room));
+  ScreenCell* cell = &cells_[Index(CursorColumn(), CursorRow())];
+  const std::uint8_t attribute = attribute_;
+  std::size_t done = 0;
+  for (; done < fast; ++done) {
+    const auto code = static_cast<std::uint8_t>(text[done]);
+    if (code == 7 || code == 8 || code == 10 || code == 13) break;
+    cell[done] = ScreenCell{code, attribute};
   }
-  for (const char c : text) WriteChar(static_cast<std::uint8_t>(c));
+  cursorX_ += static_cast<int>(done);
+  version_ += done;
+  for (const char c : text.substr(done)) WriteChar(static_cast<std::uint8_t>(c));
 }
 
 void ScreenModel::WriteLine(std::string_view text) {

@@ -11,6 +11,7 @@
 
 #include "driver/listing_helpers.h"
 #include "output/line_output.h"
+#include "platform/byte_io.h"
 
 namespace corvex {
 namespace {
@@ -92,6 +93,43 @@ TEST(MarkReservedWords, ShortLinesAgreeWithTheRuleInEveryMode) {
     std::string marked = line;
     MarkReservedWords(*ctx, marked);
     ASSERT_EQ(marked, PlainMarking(*ctx, line)) << "line: " << line;
+  }
+}
+
+// The source line behind its number prefix is marked on the analysed line's mask; any
+// other text on a mask of its own. Both must give the same listed line.
+TEST(WriteListingLine, SourceLineBehindItsPrefixIsMarkedAsAnyOtherText) {
+  testing::TestWorld world;
+  auto ctx = world.NewRun();
+  ASSERT_EQ(Startup(*ctx), 0);
+  std::string out;
+  ctx->page.sink = std::make_unique<MemorySink>(&out);
+  std::mt19937 random(5);
+  auto listed = [&](const std::string& line, const std::string& source) {
+    out.clear();
+    ctx->reader.currentLine = source;
+    std::string text = PrepareLinePrefix(*ctx) + line;
+    CutText(text);
+    WriteListingLineInPlace(*ctx, text);
+    ctx->page.sink->Flush();
+    return out;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    ctx->options.numberLines = round % 5 != 0;
+    ctx->options.reservedUpperCase = round % 3 != 1;
+    ctx->options.hiliteReserved = round % 3 != 0;
+    ctx->structure.level = static_cast<std::int16_t>(round % 4);
+    ctx->reader.globalLineNumber = static_cast<std::int16_t>(random() % 20000);
+    const std::string line = RandomLine(random, round % 10 == 0 ? 230 + random() % 30 : random() % 100);
+    CommentState state;
+    state.inBraceComment = round % 7 == 0;
+    ctx->scan.lineStartCommentState = state;
+    ctx->scan.lineMask = CommentMask(line, state);
+    ctx->scan.commentState = state;
+    const std::string asSource = listed(line, line);
+    // A current line of another length: the written text is no longer taken for it.
+    const std::string asOtherText = listed(line, line + "x");
+    ASSERT_EQ(asSource, asOtherText) << "line: " << line;
   }
 }
 
