@@ -1,6 +1,8 @@
 #include "analysis/procedure_headings.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "driver/run_context.h"
 
@@ -209,6 +211,44 @@ void FinishLine(RunContext& ctx, LineScan& line) {
   }
 }
 
+// The chain a name of kLongName or more bytes is filed on, from its first kLongName bytes.
+std::size_t LongSlot(const char* bytes) {
+  std::uint32_t first{};
+  std::memcpy(&first, bytes, sizeof first);
+  return (first * 0x9E3779B1U) >> (32 - NameIndex::kSlotBits);
+}
+
+// The group of a name: from its slot, so that the names of one slot share a group.
+std::size_t GroupOf(const std::string& name) {
+  if (name.size() >= NameIndex::kLongName) return LongSlot(name.data()) % 64;
+  std::array<char, NameIndex::kLongName> padded{};
+  std::copy(name.begin(), name.end(), padded.begin());
+  return LongSlot(padded.data()) % 64;
+}
+
+std::int16_t& ChainFor(NameIndex& index, const std::string& name) {
+  if (name.size() >= NameIndex::kLongName) return index.firstLong[LongSlot(name.data())];
+  return index.firstShort[static_cast<unsigned char>(name[0])];
+}
+
+// Adds the entries of a chain whose names stand in `text` at `at`.
+void CollectChain(const NameIndex& index, std::int16_t entry, std::string_view text, std::size_t at,
+                  EntrySet& found) {
+  for (; entry != 0; entry = index.nextInChain[entry]) {
+    const std::string& name = index.names[entry];
+    if (text.substr(at, name.size()) == name) found.Insert(entry);
+  }
+}
+
+// Adds the entries whose names stand in `text` at `at`.
+void CollectNamesAt(const NameIndex& index, std::string_view text, std::size_t at,
+                    EntrySet& found) {
+  if (text.size() - at >= NameIndex::kLongName) {
+    CollectChain(index, index.firstLong[LongSlot(text.data() + at)], text, at, found);
+  }
+  CollectChain(index, index.firstShort[static_cast<unsigned char>(text[at])], text, at, found);
+}
+
 }  // namespace
 
 std::string PageReference(const RunContext& ctx, std::int16_t page) {
@@ -218,48 +258,46 @@ std::string PageReference(const RunContext& ctx, std::int16_t page) {
 }
 
 void AddToNameIndex(NameIndex& index, const std::string& name, std::int16_t entry) {
-  const auto set = [&](unsigned pair) { index.namePairs[pair / 64] |= std::uint64_t{1} << (pair % 64); };
-  if (name.size() == 1) {
-    const auto first = static_cast<unsigned char>(name[0]);
-    index.oneCharacterName[first] = true;
-    for (unsigned second = 0; second < 256; ++second) set(first * 256U + second);
-  }
-  if (name.size() >= 2) set(static_cast<unsigned char>(name[0]) * 256U + static_cast<unsigned char>(name[1]));
-  std::size_t node = 0;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (index.nodes[node].child[byte] == 0) {
-      index.nodes[node].child[byte] = static_cast<std::int16_t>(index.nodes.size());
-      index.nodes.emplace_back();
+  if (name.empty()) return;
+  const std::uint64_t group = std::uint64_t{1} << GroupOf(name);
+  for (std::size_t place = 0; place < NameIndex::kLongName; ++place) {
+    auto& groups = index.groupsWithByteAt[place];
+    if (place < name.size()) {
+      groups[static_cast<unsigned char>(name[place])] |= group;
+    } else {
+      for (std::uint64_t& any : groups) any |= group;
     }
-    node = static_cast<std::size_t>(index.nodes[node].child[byte]);
   }
-  index.nodes[node].entries.push_back(entry);
+  std::int16_t& chain = ChainFor(index, name);
+  index.names[entry] = name;
+  index.nextInChain[entry] = chain;
+  chain = entry;
 }
 
-std::vector<std::int16_t> EntriesOccurringIn(const NameIndex& index, std::string_view text) {
-  std::vector<std::int16_t> found;
+EntrySet EntriesOccurringIn(const NameIndex& index, std::string_view text) {
+  EntrySet found;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  unsigned pair = text.empty() ? 0 : bytes[0];
-  for (std::size_t start = 0; start < text.size(); ++start) {
-    // Only where a name can begin is the trie walked.
-    if (start + 1 < text.size()) {
-      pair = ((pair << 8) | bytes[start + 1]) & 0xFFFF;
-      if ((index.namePairs[pair / 64] & (std::uint64_t{1} << (pair % 64))) == 0) continue;
-    } else if (!index.oneCharacterName[bytes[start]]) {
-      break;
-    }
-    std::size_t node = 0;
-    for (std::size_t i = start; i < text.size(); ++i) {
-      node = static_cast<std::size_t>(index.nodes[node].child[static_cast<unsigned char>(text[i])]);
-      if (node == 0) break;
-      const auto& entries = index.nodes[node].entries;
-      found.insert(found.end(), entries.begin(), entries.end());
-    }
+  const auto& byteAt = index.groupsWithByteAt;
+  // Where four bytes remain, the groups tell whether a name can begin; the last three
+  // positions are few and are compared at once.
+  const std::size_t fourRemain = text.size() >= 4 ? text.size() - 3 : 0;
+  for (std::size_t at = 0; at < fourRemain; ++at) {
+    const std::uint64_t groups = byteAt[0][bytes[at]] & byteAt[1][bytes[at + 1]] &
+                                 byteAt[2][bytes[at + 2]] & byteAt[3][bytes[at + 3]];
+    if (groups != 0) CollectNamesAt(index, text, at, found);
   }
-  std::sort(found.begin(), found.end());
-  found.erase(std::unique(found.begin(), found.end()), found.end());
+  for (std::size_t at = fourRemain; at < text.size(); ++at) CollectNamesAt(index, text, at, found);
   return found;
+}
+
+std::int16_t EntrySet::After(std::int16_t entry) const {
+  const auto from = static_cast<std::size_t>(entry) + 1;
+  for (std::size_t word = from / 64; word < words_.size(); ++word) {
+    std::uint64_t bits = words_[word];
+    if (word == from / 64) bits &= ~std::uint64_t{0} << (from % 64);
+    if (bits != 0) return static_cast<std::int16_t>(word * 64 + std::countr_zero(bits));
+  }
+  return 0;
 }
 
 void ScanHeadings(RunContext& ctx) {
@@ -276,15 +314,9 @@ void ScanHeadings(RunContext& ctx) {
 
   // Every entry is searched in registration order; only the entries whose names occur
   // in the line can find a call, and the set is renewed whenever the line changes.
-  std::vector<std::int16_t> candidates = EntriesOccurringIn(tables.nameIndex, line.upper);
-  std::int16_t entry = 0;
-  while (true) {
-    const auto next = std::upper_bound(candidates.begin(), candidates.end(), entry);
-    if (next == candidates.end()) break;
-    entry = *next;
-    if (ScanCallsOf(ctx, entry, line)) {
-      candidates = EntriesOccurringIn(tables.nameIndex, line.upper);
-    }
+  EntrySet candidates = EntriesOccurringIn(tables.nameIndex, line.upper);
+  for (std::int16_t entry = candidates.After(0); entry != 0; entry = candidates.After(entry)) {
+    if (ScanCallsOf(ctx, entry, line)) candidates = EntriesOccurringIn(tables.nameIndex, line.upper);
   }
 
   FinishLine(ctx, line);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,20 +32,39 @@ struct FlowRecord {
   std::int32_t next = kNoRecord;
 };
 
-// The names of the registered routines as a trie, so that one walk over a line tells
-// which entries occur in it at all. Child 0 means none (the root is never a child).
+// The registered names filed so that a line can be tested cheaply for the entries whose
+// names occur in it anywhere. The names fall into 64 groups by their first bytes. For
+// each of the first four places of a name and each byte, one bit per group tells
+// whether a name of the group has that byte there (or is too short to reach that
+// place), so that four lookups tell whether any name can begin at a position of a line.
+// Only where one can are the names of two chains compared in full: a name of four or
+// more bytes is on a chain under a hash of its first four bytes (its slot), a shorter
+// one on a chain under its first byte.
 struct NameIndex {
-  struct Node {
-    std::array<std::int16_t, 256> child{};
-    std::vector<std::int16_t> entries;  // entry numbers whose name ends here
-  };
-  std::vector<Node> nodes = std::vector<Node>(1);
-  // The characters that are whole names, and one bit for each pair of characters (at
-  // first * 256 + second) that begins a name or whose first character is a whole name:
-  // a walk can find an entry only where such a pair, or a last character that is a
-  // whole name, begins.
-  std::array<bool, 256> oneCharacterName{};
-  std::array<std::uint64_t, 256 * 256 / 64> namePairs{};
+  static constexpr int kSlotBits = 12;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+  static constexpr std::size_t kLongName = 4;
+
+  std::array<std::array<std::uint64_t, 256>, kLongName> groupsWithByteAt{};
+  // By entry number: the name filed and the next entry of the same chain (0: none).
+  std::array<std::string, kMaxProcedures + 1> names{};
+  std::array<std::int16_t, kMaxProcedures + 1> nextInChain{};
+  // The first entry of each chain (0: none).
+  std::array<std::int16_t, kSlots> firstLong{};
+  std::array<std::int16_t, 256> firstShort{};
+};
+
+// A set of entry numbers, 1 to kMaxProcedures, visited in ascending order.
+class EntrySet {
+ public:
+  void Insert(std::int16_t entry) {
+    words_[static_cast<std::size_t>(entry) / 64] |= std::uint64_t{1} << (entry % 64);
+  }
+  // The least entry in the set above `entry`; 0 when there is none.
+  std::int16_t After(std::int16_t entry) const;
+
+ private:
+  std::array<std::uint64_t, (kMaxProcedures + 64) / 64> words_{};
 };
 
 // The procedure table, the call table and the flow chains.
@@ -79,8 +99,8 @@ void ScanHeadings(RunContext& ctx);
 // in 3 columns, "}", underlineOff.
 std::string PageReference(const RunContext& ctx, std::int16_t page);
 
-// The entry numbers, ascending, of the registered names that occur anywhere in `text`.
-std::vector<std::int16_t> EntriesOccurringIn(const NameIndex& index, std::string_view text);
+// The entries whose registered names occur anywhere in `text`.
+EntrySet EntriesOccurringIn(const NameIndex& index, std::string_view text);
 void AddToNameIndex(NameIndex& index, const std::string& name, std::int16_t entry);
 
 }  // namespace corvex

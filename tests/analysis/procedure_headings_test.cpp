@@ -299,8 +299,10 @@ PlainScan ScanEveryEntry(const std::vector<ProcedureEntry>& entries, std::string
 
 TEST(ScanHeadings, TheIndexedScanAgreesWithSearchingEveryEntry) {
   std::mt19937 random(20240611);
-  const std::vector<std::string> names = {"A",   "B", "AB", "BA", "A_", "AA", "AAA", "PG",
-                                          "{PG", "-", "1",  "13", "(*", "'A", "B1",  "}"};
+  const std::vector<std::string> names = {
+      "A",    "B",    "AB",    "BA",    "A_",   "AA",    "AAA",    "PG",      "{PG",
+      "-",    "1",    "13",    "(*",    "'A",   "B1",    "}",      "AAAA",    "ABAB",
+      "ABAB1", "ABA_", "PG999", "{PG13", "B_1A", "AB_1B", "(*AB", std::string(35, 'B')};
   const std::string alphabet = "AB_1 ;({*)}'-PGab\x1b";
   const std::vector<std::pair<std::string, std::string>> codes = {
       {std::string("\x1b\x2d\x01", 3), std::string("\x1b\x2d\x00", 3)},
@@ -334,7 +336,15 @@ TEST(ScanHeadings, TheIndexedScanAgreesWithSearchingEveryEntry) {
 
     std::string line;
     const std::size_t length = pick(2) == 0 ? pick(40) : pick(256);
-    for (std::size_t i = 0; i < length; ++i) line.push_back(alphabet[pick(alphabet.size())]);
+    // Mostly single characters, with whole names among them.
+    while (line.size() < length) {
+      if (pick(5) == 0) {
+        line += names[pick(names.size())];
+      } else {
+        line.push_back(alphabet[pick(alphabet.size())]);
+      }
+    }
+    line.resize(length);
     const std::size_t open = pick(4);  // mostly no comment open at the line's start
     const CommentState start{open == 1, open == 2};
 
