@@ -76,28 +76,31 @@ const DeclarationRecord& DeclarationOf(const RunContext& ctx, const UsageNode& n
 }
 
 // The start of a row, built in `start` (its storage is reused from row to row).
-void RowStart(std::string& start, const UsageNode& node, const DeclarationRecord& declaration) {
-  const int nameLength = static_cast<int>(declaration.name.size());
-  start.assign(declaration.name);
-  AppendBlanks(start, 40 - nameLength);
+void RowStart(std::string& start, const DeclarationTable& table, const UsageNode& node,
+              const DeclarationRecord& declaration) {
+  const std::string_view name = NameOf(table, declaration);
+  start.assign(name);
+  AppendBlanks(start, 40 - static_cast<int>(name.size()));
   if (node.isGlobal) {
     start += "GLOBAL";
     AppendBlanks(start, 27);
   } else {
-    start += declaration.ownerName;
-    AppendBlanks(start, 32 - static_cast<int>(declaration.ownerName.size()));
+    const std::string_view owner = OwnerOf(table, declaration);
+    start += owner;
+    AppendBlanks(start, 32 - static_cast<int>(owner.size()));
     start += ' ';
   }
   AppendRightAligned(start, declaration.declLine, 6);
   start += ' ';
 }
 
-// Uses of one declaration that follow each other share a row.
+// Uses of one declaration that follow each other share a row. (Equal ids are equal
+// names, and the other way round.)
 bool SameRow(const RunContext& ctx, const UsageNode& node, const UsageNode& next) {
   const DeclarationRecord& a = DeclarationOf(ctx, node);
   const DeclarationRecord& b = DeclarationOf(ctx, next);
   if (a.name != b.name || node.isGlobal != next.isGlobal) return false;
-  return node.isGlobal || a.ownerName == b.ownerName;
+  return node.isGlobal || a.owner == b.owner;
 }
 
 bool IsNode(const UsageList& list, std::int32_t position) {
@@ -109,6 +112,7 @@ bool IsNode(const UsageList& list, std::int32_t position) {
 void PrintVariableIndex(RunContext& ctx) {
   if (!ctx.options.variableIndex) return;
   UsageList& usages = ctx.usages;
+  OrderUsages(ctx.declarations, usages);
   VariableIndexState& state = ctx.variableIndexState;
   if (!IsNode(usages, usages.first)) {
     EndLine(ctx);
@@ -137,7 +141,7 @@ void PrintVariableIndex(RunContext& ctx) {
         CountLine(ctx);
       }
       if (!state.rowStarted) {
-        RowStart(text, node, declaration);
+        RowStart(text, ctx.declarations, node, declaration);
         WriteToSink(ctx, text);
       }
       state.lastPrintedName = declaration.name;
