@@ -32,13 +32,14 @@ NameId InternName(DeclarationTable& table, std::string_view name) {
 }
 
 // `label`, the number right-aligned in 5 characters (wider when it does not fit) and
-// ">", written at once at the cursor.
-void WriteFigure(ScreenModel& screen, std::string_view label, long value) {
+// ">", written at once at column 60 of `row`.
+void WriteFigure(ScreenModel& screen, int row, std::string_view label, long value) {
   char text[48];
   std::size_t length = label.size();
   std::memcpy(text, label.data(), length);
   length += FormatRightAligned(text + length, value, 5);
   text[length++] = '>';
+  screen.GotoXY(60, row);
   screen.Write(std::string_view(text, length));
 }
 
@@ -92,13 +93,9 @@ void ShowFigures(RunContext& ctx, PendingFigures& figures) {
   if (!ctx.options.listToScreen) {
     ScreenModel& screen = ctx.platform.screen;
     if (figures.memory != PendingFigures::kNone) {
-      screen.GotoXY(60, 14);
-      WriteFigure(screen, "Mem avail <", figures.memory);
+      WriteFigure(screen, 14, "Mem avail <", figures.memory);
     }
-    if (figures.count) {
-      screen.GotoXY(60, 15);
-      WriteFigure(screen, "Variables <", ctx.declarations.declarationCount);
-    }
+    if (figures.count) WriteFigure(screen, 15, "Variables <", ctx.declarations.declarationCount);
   }
   figures = PendingFigures{};
 }

@@ -36,8 +36,10 @@ inline constexpr NameId kNoName = -1;
 
 // Every distinct name stored once and known by its NameId, so that records of a name
 // carry a number and names are compared as numbers. Open addressing over a power-of-two
-// array of slots holding the ids with part of their hashes; the texts lie one after
-// another in one string.
+// array of slots, each holding an id with part of its hash and the place of its text;
+// the texts lie one after another in one string. One bit per hash value range, kept
+// for every name, answers most lookups of words that name nothing without reading the
+// slots.
 class NameTable {
  public:
   // The id of `name`, or kNoName when it has none; `hash` is NameHash of the name.
@@ -47,31 +49,41 @@ class NameTable {
   NameId Intern(std::string_view name, std::uint64_t hash);
   NameId Intern(std::string_view name) { return Intern(name, NameHash{}(name)); }
 
-  std::string_view Text(NameId id) const {
-    const Name& name = names_[static_cast<std::size_t>(id)];
-    return std::string_view(text_).substr(name.offset, name.length);
-  }
+  std::string_view Text(NameId id) const { return TextAt(places_[static_cast<std::size_t>(id)]); }
   // The number of names, one more than the greatest id.
-  std::size_t size() const { return names_.size(); }
+  std::size_t size() const { return places_.size(); }
 
  private:
+  struct Place {
+    std::uint32_t offset = 0;  // in text_
+    std::uint32_t length = 0;
+  };
   struct Slot {
-    std::uint32_t hashHigh = 0;  // the hash's upper half, compared before the text
+    std::uint32_t hashLow = 0;  // the hash's lower half, compared before the text
     NameId id = kNoName;
+    Place place;
   };
-  struct Name {
-    std::uint64_t hash;
-    std::uint32_t offset;
-    std::uint32_t length;
-  };
-  static std::uint32_t HashHigh(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+  static constexpr std::size_t kFilterWords = 1024;  // 65536 bits
+
+  static std::uint32_t HashLow(std::uint64_t hash) { return static_cast<std::uint32_t>(hash); }
+  // The home slot of a hash: its top bits, which the multiplications mix best.
+  std::size_t Home(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
+  // The filter bit of a hash: 16 bits below those of the home slot.
+  static std::size_t FilterBit(std::uint64_t hash) {
+    return static_cast<std::size_t>(hash >> 24) % (kFilterWords * 64);
+  }
+  std::string_view TextAt(Place place) const {
+    return std::string_view(text_).substr(place.offset, place.length);
+  }
   // The slot holding `name`, or the empty slot where it would go.
   std::size_t SlotOf(std::string_view name, std::uint64_t hash) const;
   void Grow();
 
-  std::vector<Slot> slots_;  // empty, or a power of two in size and at most half full
-  std::vector<Name> names_;  // by id
+  std::vector<Slot> slots_;  // empty, or a power of two in size and at most 3/4 full
+  int shift_ = 64;           // 64 less the number of bits of a slot index
+  std::vector<Place> places_;  // by id
   std::string text_;
+  std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>(kFilterWords);
 };
 
 }  // namespace corvex

@@ -17,6 +17,8 @@ bool MaskIsProgramText(const ScanState& scan, std::size_t index) {
   return index >= scan.lineMask.size() || scan.lineMask[index] == '0';
 }
 
+char UpperCaseChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // The first eight characters of a name as a number: where the numbers of two names
 // differ, they are in the names' order. (Names are made of identifier characters, never
 // of the zero byte that pads a short name.)
@@ -32,25 +34,21 @@ std::uint64_t NameHead(std::string_view name) {
 // Makes the node when the heap allows it, at the end of its name's chain; the figure to
 // show is left in `figures`.
 bool Record(RunContext& ctx, std::int32_t declaration, bool isGlobal, NameId name,
-            PendingFigures& figures) {
+            NameRecords& named, PendingFigures& figures) {
   if (FreeMemoryFigure(ctx.platform.heap) <= kMemoryReserve ||
       !ctx.platform.heap.Allocate(record_cost::kUsageNode)) {
     return false;
   }
   UsageList& list = ctx.usages;
-  if (list.byName.size() <= static_cast<std::size_t>(name)) {
-    list.byName.resize(ctx.declarations.names.size());
-  }
   const auto index = static_cast<std::int32_t>(list.nodes.size());
   list.nodes.push_back(UsageNode{ctx.reader.globalLineNumber, kNoUsage, isGlobal, declaration});
-  UsageList::Chain& chain = list.byName[static_cast<std::size_t>(name)];
-  if (chain.first == kNoUsage) {
-    chain.first = index;
+  if (named.firstUse == kNoUsage) {
+    named.firstUse = index;
     list.unordered.push_back(name);
   } else {
-    list.nodes[static_cast<std::size_t>(chain.last)].next = index;
+    list.nodes[static_cast<std::size_t>(named.lastUse)].next = index;
   }
-  chain.last = index;
+  named.lastUse = index;
   figures.memory = FreeMemoryFigure(ctx.platform.heap);
   return true;
 }
@@ -76,18 +74,20 @@ std::int32_t FindLocal(const DeclarationTable& table, const NameRecords& named) 
 }
 
 void Use(RunContext& ctx, std::string_view used, PendingFigures& figures) {
-  const DeclarationTable& table = ctx.declarations;
+  DeclarationTable& table = ctx.declarations;
   // Names are kept to 35 characters, so a longer word is looked up by its first 35.
   const std::string_view word = used.substr(0, kMaxName);
   const NameId name = table.names.Find(word);
   if (name == kNoName || static_cast<std::size_t>(name) >= table.byName.size()) return;
-  const NameRecords& named = table.byName[static_cast<std::size_t>(name)];
+  NameRecords& named = table.byName[static_cast<std::size_t>(name)];
   if (table.scopeDepth > 0 && !word.empty() &&
       std::find(std::begin(kNotLocal), std::end(kNotLocal), word) == std::end(kNotLocal)) {
     const std::int32_t local = FindLocal(table, named);
-    if (local != kNoDeclaration && Record(ctx, local, false, name, figures)) return;
+    if (local != kNoDeclaration && Record(ctx, local, false, name, named, figures)) return;
   }
-  if (named.firstGlobal != kNoDeclaration) Record(ctx, named.firstGlobal, true, name, figures);
+  if (named.firstGlobal != kNoDeclaration) {
+    Record(ctx, named.firstGlobal, true, name, named, figures);
+  }
 }
 
 }  // namespace
@@ -96,30 +96,31 @@ void ScanUsages(RunContext& ctx, const std::string& line, int start) {
   if (static_cast<int>(line.size()) <= start) return;
   PendingFigures figures;
   const bool figuresWait = FiguresMayWait(ctx);
-  const auto use = [&](std::string_view word) {
-    Use(ctx, word, figures);
+  // Each word is looked up in upper case, by its first 35 characters; the line's own
+  // characters are not changed.
+  char upper[kMaxName];
+  const auto use = [&](std::size_t from, std::size_t to) {
+    const std::size_t length = std::min(to - from, kMaxName);
+    for (std::size_t k = 0; k < length; ++k) upper[k] = UpperCaseChar(line[from + k]);
+    Use(ctx, std::string_view(upper, length), figures);
     if (!figuresWait) ShowFigures(ctx, figures);
   };
-  // Words are collected in upper case; the line's own characters are not changed.
-  std::string& upper = ctx.usages.upperLine;
-  UpperCaseInto(line, upper);
-  const std::string_view text = upper;
-  const std::size_t from = start > 0 ? static_cast<std::size_t>(start - 1) : 0;
-  // The runs of identifier characters from `from` on, each with the character after it.
-  const IdentifierBits words(text);
-  for (std::size_t i = words.NextSet(from); i < text.size(); i = words.NextSet(i)) {
+  // The runs of identifier characters from `start` on, each with the character after it.
+  const std::size_t size = line.size();
+  std::size_t i = start > 0 ? static_cast<std::size_t>(start - 1) : 0;
+  for (;;) {
+    while (i < size && !IsIdentifierChar(static_cast<unsigned char>(line[i]))) ++i;
+    if (i == size) break;
     const std::size_t wordStart = i;
-    i = words.NextClear(i);
-    if (i == text.size()) {
+    while (i < size && IsIdentifierChar(static_cast<unsigned char>(line[i]))) ++i;
+    if (i == size) {
       // A word that ends the line: its last character must be program text.
-      if (MaskIsProgramText(ctx.scan, i - 1)) use(text.substr(wordStart));
+      if (MaskIsProgramText(ctx.scan, i - 1)) use(wordStart, i);
       break;
     }
     // The delimiter must be program text, and so must the word: the closing apostrophe
     // of a string is program text, the word before it is not.
-    if (MaskIsProgramText(ctx.scan, i) && MaskIsProgramText(ctx.scan, i - 1)) {
-      use(text.substr(wordStart, i - wordStart));
-    }
+    if (MaskIsProgramText(ctx.scan, i) && MaskIsProgramText(ctx.scan, i - 1)) use(wordStart, i);
   }
   ShowFigures(ctx, figures);
 }
@@ -148,13 +149,13 @@ void OrderUsages(const DeclarationTable& table, UsageList& list) {
   });
   std::int32_t last = kNoUsage;
   for (const Keyed& k : keyed) {
-    const UsageList::Chain& chain = list.byName[static_cast<std::size_t>(k.name)];
+    const NameRecords& named = table.byName[static_cast<std::size_t>(k.name)];
     if (last == kNoUsage) {
-      list.first = chain.first;
+      list.first = named.firstUse;
     } else {
-      list.nodes[static_cast<std::size_t>(last)].next = chain.first;
+      list.nodes[static_cast<std::size_t>(last)].next = named.firstUse;
     }
-    last = chain.last;
+    last = named.lastUse;
   }
   list.unordered.clear();
 }

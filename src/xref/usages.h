@@ -11,8 +11,6 @@ namespace corvex {
 
 struct RunContext;
 
-inline constexpr std::int32_t kNoUsage = -1;
-
 struct UsageNode {
   std::int16_t line = 0;
   std::int32_t next = kNoUsage;
@@ -21,30 +19,20 @@ struct UsageNode {
 };
 
 // The uses of declared names. While the source is read, the nodes of each name are
-// chained in recording order (byName); OrderUsages then links the chains into one
-// list in ascending order of the names (byte order, the shorter first; equal names
-// in recording order), which is the list the variable
-// cross index prints.
+// chained in recording order (from NameRecords::firstUse to lastUse); OrderUsages then
+// links the chains into one list in ascending order of the names (byte order, the
+// shorter first), which is the list the variable cross index prints.
 struct UsageList {
   std::vector<UsageNode> nodes;  // heap records, never freed
   std::int32_t first = kNoUsage;  // the ordered list; kNoUsage until it is ordered
-
-  // The first and last node of each name, by the name's id in DeclarationTable::names.
-  struct Chain {
-    std::int32_t first = kNoUsage;
-    std::int32_t last = kNoUsage;
-  };
-  std::vector<Chain> byName;
   // The names with a chain that is not in the ordered list yet, in the order of their
   // first use.
   std::vector<NameId> unordered;
-  // Storage for the usage scan's upper-case copy of the line, kept from line to line.
-  std::string upperLine;
 };
 
 // Records the uses of declared names in a line from column `start` (1-based).
 void ScanUsages(RunContext& ctx, const std::string& line, int start);
-// Records one use and shows the free-memory figure.
+// Records one use of an upper-case word and shows the free-memory figure.
 void RecordUsage(RunContext& ctx, std::string_view word);
 // Links the chains of the recorded uses into the ordered list from `first`. The list
 // must not have been ordered before.

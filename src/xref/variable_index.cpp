@@ -16,6 +16,10 @@ namespace {
 // A variable index page holds 55 counted lines, 70 at 17 characters per inch.
 constexpr int kVariableLimitAt17 = 70;
 constexpr std::uint8_t kNumbersPerLine = 8;
+// The blanks before the numbers on a row that goes on from the row above.
+constexpr std::string_view kContinuationIndent =
+    "                                                                                ";
+static_assert(kContinuationIndent.size() == 80);
 
 void AppendBlanks(std::string& out, int count) {
   if (count > 0) out.append(static_cast<std::size_t>(count), ' ');
@@ -120,7 +124,7 @@ void PrintVariableIndex(RunContext& ctx) {
   }
 
   StartVariablePage(ctx);
-  std::string text;  // a row start or a number, its storage reused
+  std::string text;  // a row start, its storage reused
   // Each node is handled once; the bound also keeps a damaged list from looping.
   std::size_t steps = 0;
   while (IsNode(usages, usages.first) && steps < usages.nodes.size()) {
@@ -134,9 +138,7 @@ void PrintVariableIndex(RunContext& ctx) {
     if (declaration.name != state.lastPrintedName || node.line != state.lastPrintedLine) {
       if (state.numbersOnRow >= kNumbersPerLine) {
         EndLine(ctx);
-        text.clear();
-        AppendBlanks(text, 80);
-        WriteToSink(ctx, text);
+        WriteToSink(ctx, kContinuationIndent);
         state.numbersOnRow = 0;
         CountLine(ctx);
       }
@@ -146,9 +148,8 @@ void PrintVariableIndex(RunContext& ctx) {
       }
       state.lastPrintedName = declaration.name;
       state.lastPrintedLine = node.line;
-      text.clear();
-      AppendRightAligned(text, node.line, 6);
-      WriteToSink(ctx, text);
+      char number[RightAlignedCapacity(6)];
+      WriteToSink(ctx, std::string_view(number, FormatRightAligned(number, node.line, 6)));
       state.rowStarted = true;
       state.numbersOnRow = static_cast<std::uint8_t>(state.numbersOnRow + 1);
     }
