@@ -116,8 +116,10 @@ void ScanDeclarations(RunContext& ctx, const std::string& line, int start) {
   for (std::size_t i = start > 0 ? start - 1 : 0; i < line.size() && table.inDeclarationPart; ++i) {
     const auto c = static_cast<unsigned char>(line[i]);
     if (IsIdentifierChar(c)) {
+      // The rest of the word at once: nothing in it changes the state of the scan.
       if (!inWord) wordStart = i;
       inWord = true;
+      while (i + 1 < line.size() && IsIdentifierChar(static_cast<unsigned char>(line[i + 1]))) ++i;
       if (i + 1 == line.size() && table.expectName && MaskIsProgramText(ctx.scan, i)) {
         declare(wordStart, i + 1);
         inWord = false;

@@ -1,6 +1,7 @@
 #include "xref/usages.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "driver/run_context.h"
@@ -17,7 +18,18 @@ bool MaskIsProgramText(const ScanState& scan, std::size_t index) {
   return index >= scan.lineMask.size() || scan.lineMask[index] == '0';
 }
 
-char UpperCaseChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// For each byte: the upper-case form of an identifier character (letters, digits and
+// '_'), 0 for every other byte.
+constexpr std::array<char, 256> kUpperIdentifierChar = [] {
+  std::array<char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') table[c] = static_cast<char>(c);
+    if (c >= 'a' && c <= 'z') table[c] = static_cast<char>(c - 'a' + 'A');
+  }
+  return table;
+}();
+
+char UpperIdentifierChar(char c) { return kUpperIdentifierChar[static_cast<unsigned char>(c)]; }
 
 // The first eight characters of a name as a number: where the numbers of two names
 // differ, they are in the names' order. (Names are made of identifier characters, never
@@ -99,9 +111,8 @@ void ScanUsages(RunContext& ctx, const std::string& line, int start) {
   // Each word is looked up in upper case, by its first 35 characters; the line's own
   // characters are not changed.
   char upper[kMaxName];
-  const auto use = [&](std::size_t from, std::size_t to) {
-    const std::size_t length = std::min(to - from, kMaxName);
-    for (std::size_t k = 0; k < length; ++k) upper[k] = UpperCaseChar(line[from + k]);
+  std::size_t length = 0;
+  const auto use = [&] {
     Use(ctx, std::string_view(upper, length), figures);
     if (!figuresWait) ShowFigures(ctx, figures);
   };
@@ -109,18 +120,20 @@ void ScanUsages(RunContext& ctx, const std::string& line, int start) {
   const std::size_t size = line.size();
   std::size_t i = start > 0 ? static_cast<std::size_t>(start - 1) : 0;
   for (;;) {
-    while (i < size && !IsIdentifierChar(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < size && UpperIdentifierChar(line[i]) == 0) ++i;
     if (i == size) break;
-    const std::size_t wordStart = i;
-    while (i < size && IsIdentifierChar(static_cast<unsigned char>(line[i]))) ++i;
+    length = 0;
+    for (char c; i < size && (c = UpperIdentifierChar(line[i])) != 0; ++i) {
+      if (length < kMaxName) upper[length++] = c;
+    }
     if (i == size) {
       // A word that ends the line: its last character must be program text.
-      if (MaskIsProgramText(ctx.scan, i - 1)) use(wordStart, i);
+      if (MaskIsProgramText(ctx.scan, i - 1)) use();
       break;
     }
     // The delimiter must be program text, and so must the word: the closing apostrophe
     // of a string is program text, the word before it is not.
-    if (MaskIsProgramText(ctx.scan, i) && MaskIsProgramText(ctx.scan, i - 1)) use(wordStart, i);
+    if (MaskIsProgramText(ctx.scan, i) && MaskIsProgramText(ctx.scan, i - 1)) use();
   }
   ShowFigures(ctx, figures);
 }

@@ -101,6 +101,7 @@ void RowStart(std::string& start, const DeclarationTable& table, const UsageNode
 // Uses of one declaration that follow each other share a row. (Equal ids are equal
 // names, and the other way round.)
 bool SameRow(const RunContext& ctx, const UsageNode& node, const UsageNode& next) {
+  if (node.declaration == next.declaration) return node.isGlobal == next.isGlobal;
   const DeclarationRecord& a = DeclarationOf(ctx, node);
   const DeclarationRecord& b = DeclarationOf(ctx, next);
   if (a.name != b.name || node.isGlobal != next.isGlobal) return false;
