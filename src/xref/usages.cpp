@@ -18,8 +18,8 @@ bool MaskIsProgramText(const ScanState& scan, std::size_t index) {
   return index >= scan.lineMask.size() || scan.lineMask[index] == '0';
 }
 
-// For each byte: the upper-case form of an identifier character (letters, digits and
-// '_'), 0 for every other byte.
+// For each byte: the upper-case form of an identifier character (IsIdentifierChar:
+// letters, digits and '_'), 0 for every other byte.
 constexpr std::array<char, 256> kUpperIdentifierChar = [] {
   std::array<char, 256> table{};
   for (int c = 0; c < 256; ++c) {
