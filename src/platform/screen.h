@@ -43,6 +43,9 @@ class ScreenModel {
   // Limits output to the given absolute rectangle and homes the cursor in it.
   void SetWindow(int left, int top, int right, int bottom);
   void FullWindow() { SetWindow(1, 1, kColumns, kRows); }
+  bool IsFullWindow() const {
+    return left_ == 1 && top_ == 1 && right_ == kColumns && bottom_ == kRows;
+  }
 
   // Moves the cursor within the window; a place outside the window is ignored.
   void GotoXY(int column, int row);

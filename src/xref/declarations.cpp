@@ -14,61 +14,119 @@ bool MaskIsProgramText(const ScanState& scan, std::size_t index) {
   return index >= scan.lineMask.size() || scan.lineMask[index] == '0';
 }
 
-void AppendRecord(DeclarationTable& table, DeclarationRecord record, std::int32_t& first,
-                  std::int32_t& last) {
+std::int32_t AppendRecord(DeclarationTable& table, const DeclarationRecord& record,
+                          std::int32_t& first, std::int32_t& last) {
   const auto index = static_cast<std::int32_t>(table.records.size());
-  table.records.push_back(std::move(record));
+  table.records.push_back(record);
   if (last != kNoDeclaration) table.records[last].next = index;
   last = index;
   if (first == kNoDeclaration) first = index;
+  return index;
+}
+
+// The id of a name, with its entry in byName.
+NameId InternName(DeclarationTable& table, std::string_view name) {
+  const NameId id = table.names.Intern(name);
+  if (table.byName.size() < table.names.size()) table.byName.resize(table.names.size());
+  return id;
 }
 
 // `label`, the number right-aligned in 5 characters (wider when it does not fit) and
-// ">", written at once at the cursor.
-void WriteFigure(ScreenModel& screen, std::string_view label, long value) {
+// ">", written at once at column 60 of `row`.
+void WriteFigure(ScreenModel& screen, int row, std::string_view label, long value) {
   char text[48];
   std::size_t length = label.size();
   std::memcpy(text, label.data(), length);
   length += FormatRightAligned(text + length, value, 5);
   text[length++] = '>';
+  screen.GotoXY(60, row);
   screen.Write(std::string_view(text, length));
 }
 
-void ShowVariableCount(RunContext& ctx) {
-  if (ctx.options.listToScreen) return;
-  ScreenModel& screen = ctx.platform.screen;
-  screen.GotoXY(60, 15);
-  WriteFigure(screen, "Variables <", ctx.declarations.declarationCount);
+// Records one name; the figures to show are left in `figures`.
+void Declare(RunContext& ctx, std::string_view word, PendingFigures& figures) {
+  DeclarationTable& table = ctx.declarations;
+  UpperCaseInto(word, table.upperWord);
+  const std::string_view upper = table.upperWord;
+  if (IsReserved(ctx.reserved, upper)) {
+    // CONST and VAR inside a declaration part (VAR parameters) leave the scan running.
+    if (upper != "CONST" && upper != "VAR") table.inDeclarationPart = false;
+    return;
+  }
+  if (upper.empty()) return;
+  table.declarationCount = static_cast<std::int16_t>(table.declarationCount + 1);
+  const std::int32_t figure = FreeMemoryFigure(ctx.platform.heap);
+  const std::string_view name = upper.substr(0, kMaxName);
+
+  if (table.scopeDepth == 0) {
+    if (figure > kMemoryReserve && ctx.platform.heap.Allocate(record_cost::kGlobalDeclaration)) {
+      const NameId id = InternName(table, name);
+      const std::int32_t index =
+          AppendRecord(table, DeclarationRecord{id, ctx.reader.globalLineNumber, kNoDeclaration},
+                       table.globalFirst, table.globalLast);
+      NameRecords& named = table.byName[static_cast<std::size_t>(id)];
+      if (named.firstGlobal == kNoDeclaration) named.firstGlobal = index;
+    }
+  } else if (figure > kMemoryReserve &&
+             ctx.platform.heap.Allocate(record_cost::kLocalDeclaration)) {
+    ScopeEntry& scope = table.scopes[table.scopeDepth];
+    if (scope.firstLocal == kNoDeclaration || scope.owner == kNoName) {
+      scope.owner = InternName(table, scope.name);
+    }
+    const NameId id = InternName(table, name);
+    NameRecords& named = table.byName[static_cast<std::size_t>(id)];
+    const std::int32_t index = AppendRecord(
+        table,
+        DeclarationRecord{id, ctx.reader.globalLineNumber, kNoDeclaration, true, scope.owner,
+                          named.lastLocal},
+        table.localFirst, table.localLast);
+    named.lastLocal = index;
+    if (scope.firstLocal == kNoDeclaration) scope.firstLocal = index;
+  }
+  figures.memory = figure;
+  figures.count = true;
 }
 
 }  // namespace
 
-void ShowMemoryFigure(RunContext& ctx, std::int32_t figure) {
-  if (ctx.options.listToScreen) return;
-  ScreenModel& screen = ctx.platform.screen;
-  screen.GotoXY(60, 14);
-  WriteFigure(screen, "Mem avail <", figure);
+void ShowFigures(RunContext& ctx, PendingFigures& figures) {
+  if (!ctx.options.listToScreen) {
+    ScreenModel& screen = ctx.platform.screen;
+    if (figures.memory != PendingFigures::kNone) {
+      WriteFigure(screen, 14, "Mem avail <", figures.memory);
+    }
+    if (figures.count) WriteFigure(screen, 15, "Variables <", ctx.declarations.declarationCount);
+  }
+  figures = PendingFigures{};
 }
+
+bool FiguresMayWait(const RunContext& ctx) { return ctx.platform.screen.IsFullWindow(); }
 
 void ScanDeclarations(RunContext& ctx, const std::string& line, int start) {
   DeclarationTable& table = ctx.declarations;
   if (!table.inDeclarationPart || static_cast<int>(line.size()) <= start) return;
-  std::string word;
+  PendingFigures figures;
+  const bool figuresWait = FiguresMayWait(ctx);
+  const auto declare = [&](std::size_t from, std::size_t to) {
+    Declare(ctx, std::string_view(line).substr(from, to - from), figures);
+    if (!figuresWait) ShowFigures(ctx, figures);
+  };
+  std::size_t wordStart = 0;
   bool inWord = false;
   for (std::size_t i = start > 0 ? start - 1 : 0; i < line.size() && table.inDeclarationPart; ++i) {
     const auto c = static_cast<unsigned char>(line[i]);
     if (IsIdentifierChar(c)) {
-      word.push_back(static_cast<char>(c));
+      // The rest of the word at once: nothing in it changes the state of the scan.
+      if (!inWord) wordStart = i;
       inWord = true;
+      while (i + 1 < line.size() && IsIdentifierChar(static_cast<unsigned char>(line[i + 1]))) ++i;
       if (i + 1 == line.size() && table.expectName && MaskIsProgramText(ctx.scan, i)) {
-        AddDeclaration(ctx, word);
-        word.clear();
+        declare(wordStart, i + 1);
         inWord = false;
       }
       continue;
     }
-    if (inWord && table.expectName && MaskIsProgramText(ctx.scan, i)) AddDeclaration(ctx, word);
-    word.clear();
+    if (inWord && table.expectName && MaskIsProgramText(ctx.scan, i)) declare(wordStart, i);
     inWord = false;
     // The ')' that closes a "(*" comment follows a '*' inside the comment: it is no end
     // of a parameter list, though the mask counts it as program text.
@@ -81,44 +139,13 @@ void ScanDeclarations(RunContext& ctx, const std::string& line, int start) {
       table.expectName = true;  // a new declaration follows
     }
   }
+  ShowFigures(ctx, figures);
 }
 
-void AddDeclaration(RunContext& ctx, const std::string& word) {
-  DeclarationTable& table = ctx.declarations;
-  std::string name = UpperCase(word);
-  if (IsReserved(ctx.reserved, name)) {
-    // CONST and VAR inside a declaration part (VAR parameters) leave the scan running.
-    if (name != "CONST" && name != "VAR") table.inDeclarationPart = false;
-    return;
-  }
-  if (name.empty()) return;
-  table.declarationCount = static_cast<std::int16_t>(table.declarationCount + 1);
-  const std::int32_t figure = FreeMemoryFigure(ctx.platform.heap);
-  CutText(name, kMaxName);
-
-  if (table.scopeDepth == 0) {
-    if (figure > kMemoryReserve && ctx.platform.heap.Allocate(record_cost::kGlobalDeclaration)) {
-      const auto index = static_cast<std::int32_t>(table.records.size());
-      DeclarationTable::NameRecords& named = RecordsNamed(table, name);
-      if (named.firstGlobal == kNoDeclaration) named.firstGlobal = index;
-      AppendRecord(table,
-                   DeclarationRecord{name, ctx.reader.globalLineNumber, kNoDeclaration, false,
-                                     std::string()},
-                   table.globalFirst, table.globalLast);
-    }
-  } else if (figure > kMemoryReserve &&
-             ctx.platform.heap.Allocate(record_cost::kLocalDeclaration)) {
-    ScopeEntry& scope = table.scopes[table.scopeDepth];
-    const auto index = static_cast<std::int32_t>(table.records.size());
-    if (scope.firstLocal == kNoDeclaration) scope.firstLocal = index;
-    RecordsNamed(table, name).locals.push_back(index);
-    AppendRecord(
-        table,
-        DeclarationRecord{name, ctx.reader.globalLineNumber, kNoDeclaration, true, scope.name},
-        table.localFirst, table.localLast);
-  }
-  ShowMemoryFigure(ctx, figure);
-  ShowVariableCount(ctx);
+void AddDeclaration(RunContext& ctx, std::string_view word) {
+  PendingFigures figures;
+  Declare(ctx, word, figures);
+  ShowFigures(ctx, figures);
 }
 
 }  // namespace corvex

@@ -2,52 +2,30 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "xref/name_table.h"
 
 namespace corvex {
 
 struct RunContext;
 
 inline constexpr int kMaxScopes = 20;
-
-// A hash of names that also takes string views, so that a name is looked up without
-// being copied.
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const {
-    // Eight bytes at a time, each block mixed in by a multiplication.
-    std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ name.size();
-    std::size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8) {
-      std::uint64_t block;
-      std::memcpy(&block, name.data() + i, 8);
-      hash = (hash ^ block) * 0xFF51AFD7ED558CCDULL;
-      hash ^= hash >> 32;
-    }
-    std::uint64_t tail = 0;
-    if (name.size() >= 8) {
-      std::memcpy(&tail, name.data() + name.size() - 8, 8);  // the last eight, again
-    } else {
-      for (; i < name.size(); ++i) tail = tail << 8 | static_cast<unsigned char>(name[i]);
-    }
-    hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ULL;
-    return static_cast<std::size_t>(hash ^ (hash >> 29));
-  }
-};
 inline constexpr std::int32_t kNoDeclaration = -1;
+inline constexpr std::int32_t kNoUsage = -1;  // no node of the usage list
 
-// One recorded name. Links are positions in DeclarationTable::records.
+// One recorded name. Links are positions in DeclarationTable::records; names are ids in
+// DeclarationTable::names.
 struct DeclarationRecord {
-  std::string name;  // upper case, at most 35 characters
+  NameId name = kNoName;  // upper case, at most 35 characters
   std::int16_t declLine = 0;
   std::int32_t next = kNoDeclaration;
   bool isLocal = false;
-  std::string ownerName;  // local records only
+  NameId owner = kNoName;  // the routine of a local record
+  // The local record of the same name made before this one (local records only).
+  std::int32_t previousLocal = kNoDeclaration;
 };
 
 // One routine whose heading has been seen and whose body has not ended.
@@ -55,6 +33,28 @@ struct ScopeEntry {
   std::string name;
   std::uint8_t blockLevel = 0;
   std::int32_t firstLocal = kNoDeclaration;
+  // `name` in DeclarationTable::names, taken when the first local is recorded.
+  NameId owner = kNoName;
+};
+
+// What is known of each name, by its id: its first global record, its last local
+// record (the local records of a name are chained backwards through previousLocal),
+// and the first and last node of its uses in the usage list (see UsageList), kept here
+// so that a use finds its name's declarations and uses at once.
+struct NameRecords {
+  std::int32_t firstGlobal = kNoDeclaration;
+  std::int32_t lastLocal = kNoDeclaration;
+  std::int32_t firstUse = kNoUsage;
+  std::int32_t lastUse = kNoUsage;
+};
+
+// The figures that recording shows at column 60 of the screen: the free-memory figure
+// on row 14 and the count of names on row 15. A scan gathers them and shows the last
+// ones when it ends, which leaves the screen as showing each of them in turn would.
+struct PendingFigures {
+  static constexpr std::int32_t kNone = -1;
+  std::int32_t memory = kNone;
+  bool count = false;  // shown after the memory figure
 };
 
 struct DeclarationTable {
@@ -69,43 +69,31 @@ struct DeclarationTable {
   bool inDeclarationPart = false;
   bool expectName = false;
 
-  // Lookups that give the answers of walking the chains: for each name, the positions
-  // of its local records, ascending (the local chain's order), and its first global
-  // record.
-  struct NameRecords {
-    std::vector<std::int32_t> locals;
-    std::int32_t firstGlobal = kNoDeclaration;
-    // The usage list's last node of this name (-1 for none), kept here so that a use
-    // finds its place in the list with its declaration.
-    std::int32_t lastUsage = -1;
-  };
-  std::unordered_map<std::string, NameRecords, NameHash, std::equal_to<>> byName;
-  // One bit, chosen by the name's hash, for every name in byName: a word whose bit is
-  // clear names no record, and is not looked up.
-  std::array<std::uint64_t, 1024> nameBits{};
+  // The names of the records and of their owners, and the records of each name
+  // (byName[id]; a name that only owns records has none).
+  NameTable names;
+  std::vector<NameRecords> byName;
+  // Storage for the upper-case word being recorded, kept from word to word.
+  std::string upperWord;
 };
 
-inline std::size_t NameBit(std::size_t hash) { return (hash >> 40) % (1024 * 64); }
-
-// The lookup entry of a name, made when there is none, with the name's bit set.
-inline DeclarationTable::NameRecords& RecordsNamed(DeclarationTable& table, const std::string& name) {
-  const std::size_t bit = NameBit(NameHash{}(name));
-  table.nameBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
-  return table.byName[name];
+inline std::string_view NameOf(const DeclarationTable& table, const DeclarationRecord& record) {
+  return record.name == kNoName ? std::string_view() : table.names.Text(record.name);
 }
-
-// False when no record has a name of this hash (NameHash of the name).
-inline bool MayNameARecord(const DeclarationTable& table, std::size_t hash) {
-  const std::size_t bit = NameBit(hash);
-  return (table.nameBits[bit / 64] & (std::uint64_t{1} << (bit % 64))) != 0;
+inline std::string_view OwnerOf(const DeclarationTable& table, const DeclarationRecord& record) {
+  return record.owner == kNoName ? std::string_view() : table.names.Text(record.owner);
 }
 
 // Records the names declared in a line from column `start` (1-based).
 void ScanDeclarations(RunContext& ctx, const std::string& line, int start);
-void AddDeclaration(RunContext& ctx, const std::string& word);
+// Records one declared name and shows the figures.
+void AddDeclaration(RunContext& ctx, std::string_view word);
 
-// Writes "Mem avail <" and the free-memory figure at column 60 of row 14, unless the
-// listing goes to the screen.
-void ShowMemoryFigure(RunContext& ctx, std::int32_t figure);
+// Writes the pending figures at column 60 (see PendingFigures), unless the listing goes
+// to the screen, and clears them.
+void ShowFigures(RunContext& ctx, PendingFigures& figures);
+// True when the figures may wait to the end of a scan: the screen window is the whole
+// screen, so that each figure lands in its own place whatever was written before.
+bool FiguresMayWait(const RunContext& ctx);
 
 }  // namespace corvex

@@ -1,6 +1,7 @@
 #include "xref/usages.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "driver/run_context.h"
@@ -17,98 +18,159 @@ bool MaskIsProgramText(const ScanState& scan, std::size_t index) {
   return index >= scan.lineMask.size() || scan.lineMask[index] == '0';
 }
 
-// Links a new node in after the last node whose name is not greater than `name`.
-void InsertNode(DeclarationTable& table, UsageList& list, UsageNode node, const std::string& name,
-                DeclarationTable::NameRecords& named) {
-  const auto index = static_cast<std::int32_t>(list.nodes.size());
-  std::int32_t after = named.lastUsage;
-  if (after == kNoUsage) {
-    // The first node of the name: after the last node of the greatest name below it.
-    const auto at = list.names.insert(name).first;
-    if (at != list.names.begin()) after = table.byName.find(*std::prev(at))->second.lastUsage;
+// For each byte: the upper-case form of an identifier character (IsIdentifierChar:
+// letters, digits and '_'), 0 for every other byte.
+constexpr std::array<char, 256> kUpperIdentifierChar = [] {
+  std::array<char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') table[c] = static_cast<char>(c);
+    if (c >= 'a' && c <= 'z') table[c] = static_cast<char>(c - 'a' + 'A');
   }
-  named.lastUsage = index;
-  if (after == kNoUsage) {
-    node.next = list.first;
-    list.first = index;
-  } else {
-    node.next = list.nodes[after].next;
-    list.nodes[after].next = index;
+  return table;
+}();
+
+char UpperIdentifierChar(char c) { return kUpperIdentifierChar[static_cast<unsigned char>(c)]; }
+
+// The first eight characters of a name as a number: where the numbers of two names
+// differ, they are in the names' order. (Names are made of identifier characters, never
+// of the zero byte that pads a short name.)
+std::uint64_t NameHead(std::string_view name) {
+  std::uint64_t head = 0;
+  const std::size_t length = name.size() < 8 ? name.size() : 8;
+  for (std::size_t i = 0; i < length; ++i) {
+    head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
   }
-  list.nodes.push_back(node);
+  return head;
 }
 
-// Makes the node when the heap allows it.
-bool Record(RunContext& ctx, std::int32_t declaration, bool isGlobal,
-            DeclarationTable::NameRecords& named) {
+// Makes the node when the heap allows it, at the end of its name's chain; the figure to
+// show is left in `figures`.
+bool Record(RunContext& ctx, std::int32_t declaration, bool isGlobal, NameId name,
+            NameRecords& named, PendingFigures& figures) {
   if (FreeMemoryFigure(ctx.platform.heap) <= kMemoryReserve ||
       !ctx.platform.heap.Allocate(record_cost::kUsageNode)) {
     return false;
   }
-  const std::string& name = ctx.declarations.records[declaration].name;
-  InsertNode(ctx.declarations, ctx.usages,
-             UsageNode{ctx.reader.globalLineNumber, kNoUsage, isGlobal, declaration}, name, named);
-  ShowMemoryFigure(ctx, FreeMemoryFigure(ctx.platform.heap));
+  UsageList& list = ctx.usages;
+  const auto index = static_cast<std::int32_t>(list.nodes.size());
+  list.nodes.push_back(UsageNode{ctx.reader.globalLineNumber, kNoUsage, isGlobal, declaration});
+  if (named.firstUse == kNoUsage) {
+    named.firstUse = index;
+    list.unordered.push_back(name);
+  } else {
+    list.nodes[static_cast<std::size_t>(named.lastUse)].next = index;
+  }
+  named.lastUse = index;
+  figures.memory = FreeMemoryFigure(ctx.platform.heap);
   return true;
 }
 
 // The local record a word resolves to: from the innermost routine outwards, the first
 // record of that name from the routine's first local to the end of the local chain.
-std::int32_t FindLocal(const DeclarationTable& table, const DeclarationTable::NameRecords& named) {
-  const std::vector<std::int32_t>& positions = named.locals;
-  if (positions.empty()) return kNoDeclaration;
+// The name's local records are walked back from its last one; the walk stops at the
+// first record before the routine's first local, so an inner routine whose locals do
+// not include the name costs one step.
+std::int32_t FindLocal(const DeclarationTable& table, const NameRecords& named) {
+  if (named.lastLocal == kNoDeclaration) return kNoDeclaration;
   for (int k = table.scopeDepth; k >= 1; --k) {
     const std::int32_t firstLocal = table.scopes[k].firstLocal;
     if (firstLocal == kNoDeclaration) continue;
-    const auto at = std::lower_bound(positions.begin(), positions.end(), firstLocal);
-    if (at != positions.end()) return *at;
+    std::int32_t found = kNoDeclaration;
+    for (std::int32_t at = named.lastLocal; at != kNoDeclaration && at >= firstLocal;
+         at = table.records[static_cast<std::size_t>(at)].previousLocal) {
+      found = at;
+    }
+    if (found != kNoDeclaration) return found;
   }
   return kNoDeclaration;
+}
+
+void Use(RunContext& ctx, std::string_view used, PendingFigures& figures) {
+  DeclarationTable& table = ctx.declarations;
+  // Names are kept to 35 characters, so a longer word is looked up by its first 35.
+  const std::string_view word = used.substr(0, kMaxName);
+  const NameId name = table.names.Find(word);
+  if (name == kNoName || static_cast<std::size_t>(name) >= table.byName.size()) return;
+  NameRecords& named = table.byName[static_cast<std::size_t>(name)];
+  if (table.scopeDepth > 0 && !word.empty() &&
+      std::find(std::begin(kNotLocal), std::end(kNotLocal), word) == std::end(kNotLocal)) {
+    const std::int32_t local = FindLocal(table, named);
+    if (local != kNoDeclaration && Record(ctx, local, false, name, named, figures)) return;
+  }
+  if (named.firstGlobal != kNoDeclaration) {
+    Record(ctx, named.firstGlobal, true, name, named, figures);
+  }
 }
 
 }  // namespace
 
 void ScanUsages(RunContext& ctx, const std::string& line, int start) {
   if (static_cast<int>(line.size()) <= start) return;
-  // Words are collected in upper case; the line's own characters are not changed.
-  std::string& upper = ctx.usages.upperLine;
-  UpperCaseInto(line, upper);
-  const std::string_view text = upper;
-  const std::size_t from = start > 0 ? static_cast<std::size_t>(start - 1) : 0;
-  // The runs of identifier characters from `from` on, each with the character after it.
-  const IdentifierBits words(text);
-  for (std::size_t i = words.NextSet(from); i < text.size(); i = words.NextSet(i)) {
-    const std::size_t wordStart = i;
-    i = words.NextClear(i);
-    if (i == text.size()) {
+  PendingFigures figures;
+  const bool figuresWait = FiguresMayWait(ctx);
+  // Each word is looked up in upper case, by its first 35 characters; the line's own
+  // characters are not changed.
+  char upper[kMaxName];
+  std::size_t length = 0;
+  const auto use = [&] {
+    Use(ctx, std::string_view(upper, length), figures);
+    if (!figuresWait) ShowFigures(ctx, figures);
+  };
+  // The runs of identifier characters from `start` on, each with the character after it.
+  const std::size_t size = line.size();
+  std::size_t i = start > 0 ? static_cast<std::size_t>(start - 1) : 0;
+  for (;;) {
+    while (i < size && UpperIdentifierChar(line[i]) == 0) ++i;
+    if (i == size) break;
+    length = 0;
+    for (char c; i < size && (c = UpperIdentifierChar(line[i])) != 0; ++i) {
+      if (length < kMaxName) upper[length++] = c;
+    }
+    if (i == size) {
       // A word that ends the line: its last character must be program text.
-      if (MaskIsProgramText(ctx.scan, i - 1)) RecordUsage(ctx, text.substr(wordStart));
+      if (MaskIsProgramText(ctx.scan, i - 1)) use();
       break;
     }
     // The delimiter must be program text, and so must the word: the closing apostrophe
     // of a string is program text, the word before it is not.
-    if (MaskIsProgramText(ctx.scan, i) && MaskIsProgramText(ctx.scan, i - 1)) {
-      RecordUsage(ctx, text.substr(wordStart, i - wordStart));
-    }
+    if (MaskIsProgramText(ctx.scan, i) && MaskIsProgramText(ctx.scan, i - 1)) use();
   }
+  ShowFigures(ctx, figures);
 }
 
 void RecordUsage(RunContext& ctx, std::string_view used) {
-  DeclarationTable& table = ctx.declarations;
-  // Names are kept to 35 characters, so a longer word is looked up by its first 35.
-  const std::string_view word = used.substr(0, kMaxName);
-  const std::size_t hash = NameHash{}(word);
-  if (!MayNameARecord(table, hash)) return;  // a word that names no record
-  const auto named = table.byName.find(word);
-  if (named == table.byName.end()) return;
-  if (table.scopeDepth > 0 && !word.empty() &&
-      std::find(std::begin(kNotLocal), std::end(kNotLocal), word) == std::end(kNotLocal)) {
-    const std::int32_t local = FindLocal(table, named->second);
-    if (local != kNoDeclaration && Record(ctx, local, false, named->second)) return;
+  PendingFigures figures;
+  Use(ctx, used, figures);
+  ShowFigures(ctx, figures);
+}
+
+void OrderUsages(const DeclarationTable& table, UsageList& list) {
+  if (list.unordered.empty()) return;
+  // Byte order, the shorter first; most comparisons are decided by the heads alone.
+  struct Keyed {
+    std::uint64_t head;
+    NameId name;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(list.unordered.size());
+  for (const NameId name : list.unordered) {
+    keyed.push_back(Keyed{NameHead(table.names.Text(name)), name});
   }
-  if (named->second.firstGlobal != kNoDeclaration) {
-    Record(ctx, named->second.firstGlobal, true, named->second);
+  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+    if (a.head != b.head) return a.head < b.head;
+    return table.names.Text(a.name) < table.names.Text(b.name);
+  });
+  std::int32_t last = kNoUsage;
+  for (const Keyed& k : keyed) {
+    const NameRecords& named = table.byName[static_cast<std::size_t>(k.name)];
+    if (last == kNoUsage) {
+      list.first = named.firstUse;
+    } else {
+      list.nodes[static_cast<std::size_t>(last)].next = named.firstUse;
+    }
+    last = named.lastUse;
   }
+  list.unordered.clear();
 }
 
 }  // namespace corvex

@@ -16,6 +16,10 @@ namespace {
 // A variable index page holds 55 counted lines, 70 at 17 characters per inch.
 constexpr int kVariableLimitAt17 = 70;
 constexpr std::uint8_t kNumbersPerLine = 8;
+// The blanks before the numbers on a row that goes on from the row above.
+constexpr std::string_view kContinuationIndent =
+    "                                                                                ";
+static_assert(kContinuationIndent.size() == 80);
 
 void AppendBlanks(std::string& out, int count) {
   if (count > 0) out.append(static_cast<std::size_t>(count), ' ');
@@ -76,28 +80,32 @@ const DeclarationRecord& DeclarationOf(const RunContext& ctx, const UsageNode& n
 }
 
 // The start of a row, built in `start` (its storage is reused from row to row).
-void RowStart(std::string& start, const UsageNode& node, const DeclarationRecord& declaration) {
-  const int nameLength = static_cast<int>(declaration.name.size());
-  start.assign(declaration.name);
-  AppendBlanks(start, 40 - nameLength);
+void RowStart(std::string& start, const DeclarationTable& table, const UsageNode& node,
+              const DeclarationRecord& declaration) {
+  const std::string_view name = NameOf(table, declaration);
+  start.assign(name);
+  AppendBlanks(start, 40 - static_cast<int>(name.size()));
   if (node.isGlobal) {
     start += "GLOBAL";
     AppendBlanks(start, 27);
   } else {
-    start += declaration.ownerName;
-    AppendBlanks(start, 32 - static_cast<int>(declaration.ownerName.size()));
+    const std::string_view owner = OwnerOf(table, declaration);
+    start += owner;
+    AppendBlanks(start, 32 - static_cast<int>(owner.size()));
     start += ' ';
   }
   AppendRightAligned(start, declaration.declLine, 6);
   start += ' ';
 }
 
-// Uses of one declaration that follow each other share a row.
+// Uses of one declaration that follow each other share a row. (Equal ids are equal
+// names, and the other way round.)
 bool SameRow(const RunContext& ctx, const UsageNode& node, const UsageNode& next) {
+  if (node.declaration == next.declaration) return node.isGlobal == next.isGlobal;
   const DeclarationRecord& a = DeclarationOf(ctx, node);
   const DeclarationRecord& b = DeclarationOf(ctx, next);
   if (a.name != b.name || node.isGlobal != next.isGlobal) return false;
-  return node.isGlobal || a.ownerName == b.ownerName;
+  return node.isGlobal || a.owner == b.owner;
 }
 
 bool IsNode(const UsageList& list, std::int32_t position) {
@@ -109,6 +117,7 @@ bool IsNode(const UsageList& list, std::int32_t position) {
 void PrintVariableIndex(RunContext& ctx) {
   if (!ctx.options.variableIndex) return;
   UsageList& usages = ctx.usages;
+  OrderUsages(ctx.declarations, usages);
   VariableIndexState& state = ctx.variableIndexState;
   if (!IsNode(usages, usages.first)) {
     EndLine(ctx);
@@ -116,7 +125,7 @@ void PrintVariableIndex(RunContext& ctx) {
   }
 
   StartVariablePage(ctx);
-  std::string text;  // a row start or a number, its storage reused
+  std::string text;  // a row start, its storage reused
   // Each node is handled once; the bound also keeps a damaged list from looping.
   std::size_t steps = 0;
   while (IsNode(usages, usages.first) && steps < usages.nodes.size()) {
@@ -130,21 +139,18 @@ void PrintVariableIndex(RunContext& ctx) {
     if (declaration.name != state.lastPrintedName || node.line != state.lastPrintedLine) {
       if (state.numbersOnRow >= kNumbersPerLine) {
         EndLine(ctx);
-        text.clear();
-        AppendBlanks(text, 80);
-        WriteToSink(ctx, text);
+        WriteToSink(ctx, kContinuationIndent);
         state.numbersOnRow = 0;
         CountLine(ctx);
       }
       if (!state.rowStarted) {
-        RowStart(text, node, declaration);
+        RowStart(text, ctx.declarations, node, declaration);
         WriteToSink(ctx, text);
       }
       state.lastPrintedName = declaration.name;
       state.lastPrintedLine = node.line;
-      text.clear();
-      AppendRightAligned(text, node.line, 6);
-      WriteToSink(ctx, text);
+      char number[RightAlignedCapacity(6)];
+      WriteToSink(ctx, std::string_view(number, FormatRightAligned(number, node.line, 6)));
       state.rowStarted = true;
       state.numbersOnRow = static_cast<std::uint8_t>(state.numbersOnRow + 1);
     }

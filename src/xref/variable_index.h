@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "xref/name_table.h"
 
 namespace corvex {
 
@@ -9,7 +10,7 @@ struct RunContext;
 
 // Kept from row to row of the variable cross index; never reset.
 struct VariableIndexState {
-  std::string lastPrintedName;
+  NameId lastPrintedName = kNoName;  // in DeclarationTable::names
   std::int16_t lastPrintedLine = 0;
   std::uint8_t numbersOnRow = 0;
   bool rowStarted = false;

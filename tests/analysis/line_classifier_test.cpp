@@ -182,7 +182,8 @@ TEST(ClassifyLine, HeadingsOpenScopesAndParameterListsStartDeclarations) {
   const DeclarationTable& table = ctx.declarations;
   std::vector<std::string> locals;
   for (std::int32_t i = table.localFirst; i != kNoDeclaration; i = table.records[i].next) {
-    locals.push_back(table.records[i].name + "@" + table.records[i].ownerName);
+    locals.push_back(std::string(NameOf(table, table.records[i])) + "@" +
+                     std::string(OwnerOf(table, table.records[i])));
   }
   EXPECT_EQ(locals, (std::vector<std::string>{"A@Q", "B@Q"}));
   EXPECT_FALSE(table.inDeclarationPart);
@@ -204,7 +205,7 @@ TEST(ClassifyLine, RoutinesOnOneLineCloseTheirOwnScope) {
   EXPECT_EQ(ctx.declarations.scopeDepth, 0);
   const DeclarationTable& table = ctx.declarations;
   ASSERT_NE(table.localFirst, kNoDeclaration);
-  EXPECT_EQ(table.records[table.localFirst].ownerName, "TWICE");
+  EXPECT_EQ(OwnerOf(table, table.records[table.localFirst]), "TWICE");
 
   PassLines(ctx, {"begin"});
   EXPECT_TRUE(ctx.procedures.inMainBody);
@@ -238,8 +239,8 @@ TEST(ClassifyLine, AFullScopeStackTakesNoFurtherRoutine) {
   EXPECT_EQ(table.scopes[kMaxScopes].name, "P20");
   // The 21st routine's parameter is recorded for the 20th.
   ASSERT_NE(table.localLast, kNoDeclaration);
-  EXPECT_EQ(table.records[table.localLast].name, "X21");
-  EXPECT_EQ(table.records[table.localLast].ownerName, "P20");
+  EXPECT_EQ(NameOf(table, table.records[table.localLast]), "X21");
+  EXPECT_EQ(OwnerOf(table, table.records[table.localLast]), "P20");
 }
 
 TEST(ClassifyLine, AHeadingBeyondTheTableOpensAScopeWithNoName) {
@@ -254,12 +255,12 @@ TEST(ClassifyLine, AHeadingBeyondTheTableOpensAScopeWithNoName) {
   EXPECT_EQ(ctx.procedures.procedureCount, kMaxProcedures);
   EXPECT_EQ(ctx.procedures.flowRecords.size(), static_cast<std::size_t>(kMaxProcedures));
   EXPECT_EQ(table.scopeDepth, 0);
-  EXPECT_EQ(table.records[table.localLast].name, "X300");
-  EXPECT_EQ(table.records[table.localLast].ownerName, "");
+  EXPECT_EQ(NameOf(table, table.records[table.localLast]), "X300");
+  EXPECT_EQ(OwnerOf(table, table.records[table.localLast]), "");
   // The routine before it still had its name.
   const DeclarationRecord& previous = table.records[table.localLast - 1];
-  EXPECT_EQ(previous.name, "X299");
-  EXPECT_EQ(previous.ownerName, "P299");
+  EXPECT_EQ(NameOf(table, previous), "X299");
+  EXPECT_EQ(OwnerOf(table, previous), "P299");
 }
 
 TEST(ClassifyLine, WithoutTheHeadingScanScopesHaveNoNames) {
@@ -270,7 +271,7 @@ TEST(ClassifyLine, WithoutTheHeadingScanScopesHaveNoNames) {
   PassLines(ctx, {"procedure Show(var Count: integer);"});
   EXPECT_EQ(ctx.procedures.procedureCount, 0);
   EXPECT_EQ(run.Top().name, "");
-  EXPECT_EQ(ctx.declarations.records[ctx.declarations.localFirst].ownerName, "");
+  EXPECT_EQ(OwnerOf(ctx.declarations, ctx.declarations.records[ctx.declarations.localFirst]), "");
   // The classifier built the mask itself: a '(' in a comment is no parameter list.
   PassLines(ctx, {"procedure Other { (y: integer) };"});
   EXPECT_EQ(ctx.declarations.records.size(), 1u);

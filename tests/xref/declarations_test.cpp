@@ -19,8 +19,8 @@ std::vector<std::string> ChainOf(const DeclarationTable& table, std::int32_t fir
   std::vector<std::string> names;
   for (std::int32_t i = first; i != kNoDeclaration; i = table.records[i].next) {
     const DeclarationRecord& record = table.records[i];
-    std::string text = record.name + "@" + std::to_string(record.declLine);
-    if (record.isLocal) text += "@" + record.ownerName;
+    std::string text = std::string(NameOf(table, record)) + "@" + std::to_string(record.declLine);
+    if (record.isLocal) text += "@" + std::string(OwnerOf(table, record));
     names.push_back(text);
   }
   return names;
@@ -105,7 +105,7 @@ TEST(ScanDeclarations, ParametersAndVariablesOfRoutinesAreLocals) {
   const DeclarationTable& table = run.ctx->declarations;
   EXPECT_EQ(table.scopeDepth, 0);
   EXPECT_EQ(table.scopes[1].firstLocal, table.localFirst);
-  EXPECT_EQ(table.records[table.scopes[2].firstLocal].name, "DEPTH");
+  EXPECT_EQ(NameOf(table, table.records[table.scopes[2].firstLocal]), "DEPTH");
   EXPECT_EQ(table.declarationCount, 6);
 }
 
@@ -138,6 +138,28 @@ TEST(AddDeclaration, BelowTheReserveNamesAreCountedButNotRecorded) {
   const ScreenModel& screen = run.world.screen;
   EXPECT_EQ(screen.RowText(14).substr(59, 17), "Mem avail <  800>");
   EXPECT_EQ(screen.RowText(15).substr(59, 17), "Variables <    4>");
+}
+
+// A scan shows the figures once at its end only when the window is the whole screen:
+// in a smaller one each figure is written where the one before left the cursor.
+TEST(ScanDeclarations, LeavesTheScreenAsRecordingOneNameAtATimeDoes) {
+  for (const bool fullWindow : {true, false}) {
+    VariableRun scanned(1000);
+    VariableRun oneByOne(1000);
+    for (VariableRun* run : {&scanned, &oneByOne}) {
+      if (!fullWindow) run->world.screen.SetWindow(1, 18, 70, 22);
+      run->ctx->declarations.inDeclarationPart = true;
+      run->ctx->declarations.expectName = true;
+    }
+    PassRawLine(*scanned.ctx, "  a, b, c, d, e: integer;\r");
+    for (const char* name : {"a", "b", "c", "d", "e"}) AddDeclaration(*oneByOne.ctx, name);
+    const ScreenModel& shown = scanned.world.screen;
+    const ScreenModel& expected = oneByOne.world.screen;
+    EXPECT_TRUE(shown.Save() == expected.Save()) << fullWindow;
+    EXPECT_EQ(shown.CursorColumn(), expected.CursorColumn()) << fullWindow;
+    EXPECT_EQ(shown.CursorRow(), expected.CursorRow()) << fullWindow;
+    EXPECT_EQ(shown.RowText(15).substr(59, 17), fullWindow ? "Variables <    5>" : std::string(17, ' '));
+  }
 }
 
 TEST(AddDeclaration, WritesNothingOnTheScreenWhenListingToIt) {

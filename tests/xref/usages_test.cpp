@@ -18,17 +18,19 @@ using testing::TestWorld;
 
 using Uses = std::vector<std::string>;
 
-// The list from its first node as NAME@line, with the owner of a local declaration or
-// "global" after a second '@'.
-Uses ListOf(const RunContext& ctx) {
+// The ordered list from its first node as NAME@line, with the owner of a local
+// declaration or "global" after a second '@'.
+Uses ListOf(RunContext& ctx) {
   Uses uses;
+  OrderUsages(ctx.declarations, ctx.usages);
   const UsageList& list = ctx.usages;
   for (std::int32_t i = list.first; i != kNoUsage; i = list.nodes[i].next) {
     const UsageNode& node = list.nodes[i];
     const DeclarationRecord& record = ctx.declarations.records[node.declaration];
     EXPECT_EQ(node.isGlobal, !record.isLocal);
-    uses.push_back(record.name + "@" + std::to_string(node.line) + "@" +
-                   (node.isGlobal ? std::string("global") : record.ownerName));
+    uses.push_back(std::string(NameOf(ctx.declarations, record)) + "@" +
+                   std::to_string(node.line) + "@" +
+                   std::string(node.isGlobal ? "global" : OwnerOf(ctx.declarations, record)));
   }
   return uses;
 }
@@ -57,6 +59,15 @@ TEST(ScanUsages, KeepsTheListInNameOrderAndEqualNamesInLineOrder) {
   EXPECT_EQ(ListOf(*run.ctx),
             (Uses{"ALPHA@3@global", "ALPHA@4@global", "ALPHA@4@global", "ALPHABET@4@global",
                   "MID@3@global", "MID@6@global", "ZETA@3@global", "ZETA@5@global"}));
+}
+
+// Names that agree in their first eight characters are ordered by the rest.
+TEST(ScanUsages, OrdersNamesThatShareTheirFirstEightCharacters) {
+  VariableRun run;
+  PassLines(*run.ctx, {"var counterB, counter, counterAB, counterA: integer;", "begin",
+                       "  counterAB := counterB + counter;", "  counterA := counterAB"});
+  EXPECT_EQ(ListOf(*run.ctx), (Uses{"COUNTER@3@global", "COUNTERA@4@global", "COUNTERAB@3@global",
+                                    "COUNTERAB@4@global", "COUNTERB@3@global"}));
 }
 
 // Not even the last word of a string, whose closing apostrophe counts as program text.
@@ -157,7 +168,7 @@ void WalkAndRecord(const DeclarationTable& table, const std::string& word, int l
     for (int k = table.scopeDepth; k >= 1 && found == kNoDeclaration; --k) {
       for (std::int32_t i = table.scopes[k].firstLocal; i != kNoDeclaration;
            i = table.records[i].next) {
-        if (table.records[i].name == word) {
+        if (NameOf(table, table.records[i]) == word) {
           found = i;
           break;
         }
@@ -166,7 +177,7 @@ void WalkAndRecord(const DeclarationTable& table, const std::string& word, int l
   }
   for (std::int32_t i = table.globalFirst; found == kNoDeclaration && i != kNoDeclaration;
        i = table.records[i].next) {
-    if (table.records[i].name == word) found = i;
+    if (NameOf(table, table.records[i]) == word) found = i;
   }
   if (found == kNoDeclaration) return;
   std::size_t at = 0;
@@ -214,10 +225,12 @@ TEST(RecordUsage, TheIndexesAgreeWithWalkingTheChainsAndTheList) {
       }
     }
     std::vector<WalkedUse> indexed;
+    OrderUsages(table, ctx.usages);
     for (std::int32_t i = ctx.usages.first; i != kNoUsage; i = ctx.usages.nodes[i].next) {
       const UsageNode& node = ctx.usages.nodes[i];
       indexed.push_back(
-          WalkedUse{table.records[node.declaration].name, node.line, node.declaration});
+          WalkedUse{std::string(NameOf(table, table.records[node.declaration])), node.line,
+                    node.declaration});
     }
     ASSERT_EQ(indexed, walked) << "round " << round;
   }

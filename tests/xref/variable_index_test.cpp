@@ -57,8 +57,10 @@ struct VariableRun : ReportRun {
   VariableRun() { ctx.options.variableIndex = true; }
 
   int Declare(const std::string& name, int declLine, const std::string& owner = "") {
-    ctx.declarations.records.push_back(DeclarationRecord{name, static_cast<std::int16_t>(declLine),
-                                                         kNoDeclaration, !owner.empty(), owner});
+    NameTable& names = ctx.declarations.names;
+    ctx.declarations.records.push_back(
+        DeclarationRecord{names.Intern(name), static_cast<std::int16_t>(declLine), kNoDeclaration,
+                          !owner.empty(), owner.empty() ? kNoName : names.Intern(owner)});
     return static_cast<int>(ctx.declarations.records.size() - 1);
   }
   void Use(int declaration, std::initializer_list<int> lines) {
@@ -114,7 +116,7 @@ TEST(VariableIndex, PrintsOneRowPerRunOfUsesAfterAPageFeedAndBothHeadings) {
   EXPECT_EQ(v.ctx.page.pageNumber, 4);
   EXPECT_EQ(v.ctx.page.pageLine, 1 + 2);  // the row ended by the list's end is not counted
   EXPECT_EQ(v.ctx.usages.first, kNoUsage);
-  EXPECT_EQ(v.ctx.variableIndexState.lastPrintedName, "X");
+  EXPECT_EQ(v.ctx.declarations.names.Text(v.ctx.variableIndexState.lastPrintedName), "X");
   EXPECT_EQ(v.ctx.variableIndexState.lastPrintedLine, 16);
   EXPECT_EQ(v.world.screen.RowText(18).substr(62, 14), "Printing <  4>");
 }
