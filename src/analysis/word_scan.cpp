@@ -391,18 +391,23 @@ KeywordColumns FindKeywords(const ScanState& scan, std::string_view text, int of
     }
   };
 #if defined(__SSE2__)
-  // Sixteen starting places at a time; the last block is read from a copy with zero
-  // bytes after the text (a zero byte is no letter, so it starts and ends no pair).
-  const auto visitBlock = [&](const unsigned char* block, std::size_t base) {
-    for (unsigned starts = KeywordPairStarts(block); starts != 0; starts &= starts - 1) {
-      visit(base + static_cast<std::size_t>(std::countr_zero(starts)));
-    }
+  // Sixteen starting places at a time. The places left after the whole blocks are
+  // taken from one more block ending with the text, its places already visited
+  // dropped; a text shorter than a block is read from a copy with zero bytes after it
+  // (a zero byte is no letter, so it starts and ends no pair).
+  const auto visitStarts = [&](unsigned starts, std::size_t base) {
+    for (; starts != 0; starts &= starts - 1) visit(base + static_cast<std::size_t>(std::countr_zero(starts)));
   };
   std::size_t i = 0;
-  for (; i + 17 <= size; i += 16) visitBlock(bytes + i, i);
-  unsigned char last[32] = {};
-  std::memcpy(last, bytes + i, size - i);
-  visitBlock(last, i);
+  for (; i + 17 <= size; i += 16) visitStarts(KeywordPairStarts(bytes + i), i);
+  if (size >= 17) {
+    const std::size_t base = size - 17;
+    visitStarts(KeywordPairStarts(bytes + base) & (~0U << (i - base)), base);
+  } else {
+    unsigned char copy[32] = {};
+    std::memcpy(copy, bytes, size);
+    visitStarts(KeywordPairStarts(copy), 0);
+  }
 #else
   for (std::size_t i = 0; i + 1 < size; ++i) visit(i);
 #endif
