@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace corvex {
 namespace {
 
@@ -88,6 +92,30 @@ constexpr std::array<std::uint16_t, 27 * 32> kKeywordsByFirstLetters = [] {
   }
   return table;
 }();
+
+#if defined(__SSE2__)
+// The first two letters of the keywords, in lower case, each pair once.
+constexpr std::array<std::array<char, 2>, 12> kKeywordPairs = {{
+    {'b', 'e'}, {'e', 'n'}, {'r', 'e'}, {'u', 'n'}, {'c', 'a'}, {'c', 'o'},
+    {'v', 'a'}, {'p', 'r'}, {'f', 'u'}, {'f', 'o'}, {'e', 'x'}, {'o', 'v'},
+}};
+
+// Bit k set when the bytes at + k and at + k + 1 are, in either case, the first two
+// letters of a keyword; reads the 17 bytes from `at`. A byte with bit 5 set equals a
+// lower-case letter exactly when the byte is that letter in either case, so the test
+// is exact. Most blocks of program text hold no such pair and are passed at once.
+inline unsigned KeywordPairStarts(const unsigned char* at) {
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  const __m128i first = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), caseBit);
+  const __m128i second = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), caseBit);
+  __m128i pairs = _mm_setzero_si128();
+  for (const auto& [a, b] : kKeywordPairs) {
+    pairs = _mm_or_si128(pairs, _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(a)),
+                                              _mm_cmpeq_epi8(second, _mm_set1_epi8(b))));
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(pairs));
+}
+#endif
 
 // FindWord's tests of one occurrence of `wanted` (upper case, L characters) that begins
 // in column `begin` of `text`, searched for from column `searchStart`: the boundary
@@ -338,12 +366,11 @@ KeywordColumns FindKeywords(const ScanState& scan, std::string_view text, int of
   const std::size_t size = text.size();
   if (size < 2 || pending == 0) return found;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  unsigned next = kLetterNumber[bytes[0]];
-  for (std::size_t i = 0; i + 1 < size; ++i) {
-    const unsigned letter = next;
-    next = kLetterNumber[bytes[i + 1]];
-    unsigned candidates = kKeywordsByFirstLetters[(letter << 5) | next] & wanted;
-    if (candidates == 0) continue;
+  // The keywords that begin at index i: each is matched, listed, and judged as
+  // FindWord would judge it.
+  const auto visit = [&](std::size_t i) {
+    unsigned candidates =
+        kKeywordsByFirstLetters[(kLetterNumber[bytes[i]] << 5) | kLetterNumber[bytes[i + 1]]] & wanted;
     while (candidates != 0) {
       const int k = std::countr_zero(candidates);
       const auto slot = static_cast<std::size_t>(k);
@@ -362,7 +389,28 @@ KeywordColumns FindKeywords(const ScanState& scan, std::string_view text, int of
         searchStart[slot] = begin + keyword.size();
       }
     }
+  };
+#if defined(__SSE2__)
+  // Sixteen starting places at a time. The places left after the whole blocks are
+  // taken from one more block ending with the text, its places already visited
+  // dropped; a text shorter than a block is read from a copy with zero bytes after it
+  // (a zero byte is no letter, so it starts and ends no pair).
+  const auto visitStarts = [&](unsigned starts, std::size_t base) {
+    for (; starts != 0; starts &= starts - 1) visit(base + static_cast<std::size_t>(std::countr_zero(starts)));
+  };
+  std::size_t i = 0;
+  for (; i + 17 <= size; i += 16) visitStarts(KeywordPairStarts(bytes + i), i);
+  if (size >= 17) {
+    const std::size_t base = size - 17;
+    visitStarts(KeywordPairStarts(bytes + base) & (~0U << (i - base)), base);
+  } else {
+    unsigned char copy[32] = {};
+    std::memcpy(copy, bytes, size);
+    visitStarts(KeywordPairStarts(copy), 0);
   }
+#else
+  for (std::size_t i = 0; i + 1 < size; ++i) visit(i);
+#endif
   return found;
 }
 

@@ -4,6 +4,7 @@
 // random lines built from the characters that matter to the rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -142,7 +143,7 @@ TEST(FindUpper, AgreesWithFindOnTheUpperCaseCopy) {
   }
 }
 
-TEST(FindKeywords, FindsEachKeywordWhereFindWordDoes) {
+TEST(FindKeywords, FindsEachKeywordWhereFindWordDoesAndListsItsOccurrences) {
   std::mt19937 random(4);
   for (int round = 0; round < 2000; ++round) {
     ScanState scan = FreshScan();
@@ -156,6 +157,18 @@ TEST(FindKeywords, FindsEachKeywordWhereFindWordDoes) {
       int position = 1;
       const bool found = FindWord(scan, KeywordText(keyword), text, position, offset);
       ASSERT_EQ(columns.column[k], found ? position : 0) << KeywordText(keyword) << " in: " << text;
+      // Every occurrence, whole word or not, as far as kListed of them.
+      std::vector<int> all;
+      const std::string upper = UpperCase(text);
+      for (std::size_t at = upper.find(KeywordText(keyword)); at != std::string::npos;
+           at = upper.find(KeywordText(keyword), at + 1)) {
+        all.push_back(static_cast<int>(at) + 1);
+      }
+      ASSERT_EQ(columns.occurrenceCount[k], std::min(all.size(), KeywordColumns::kListed + 1))
+          << KeywordText(keyword) << " in: " << text;
+      for (std::size_t n = 0; n < all.size() && n < KeywordColumns::kListed; ++n) {
+        ASSERT_EQ(columns.occurrences[k][n], all[n]) << KeywordText(keyword) << " in: " << text;
+      }
     }
   }
 }
