@@ -7,7 +7,9 @@ namespace corvex {
 
 namespace {
 
-constexpr std::size_t kFirstSlots = 1024;
+// Room for 12,288 names before the first growth: a large program does not grow the
+// table, a small one pays for 256 KiB of slots.
+constexpr std::size_t kFirstSlots = 16384;
 
 }  // namespace
 
