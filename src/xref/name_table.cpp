@@ -18,7 +18,7 @@ std::size_t NameTable::SlotOf(std::string_view name, std::uint64_t hash) const {
   const std::uint32_t low = HashLow(hash);
   for (std::size_t at = Home(hash);; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
-    if (slot.id == kNoName || (slot.hashLow == low && TextAt(slot.place) == name)) return at;
+    if (slot.id == kNoName || (slot.hashLow == low && TextIs(slot.place, name))) return at;
   }
 }
 
