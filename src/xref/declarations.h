@@ -14,7 +14,6 @@ struct RunContext;
 
 inline constexpr int kMaxScopes = 20;
 inline constexpr std::int32_t kNoDeclaration = -1;
-inline constexpr std::int32_t kNoUsage = -1;  // no node of the usage list
 
 // One recorded name. Links are positions in DeclarationTable::records; names are ids in
 // DeclarationTable::names.
@@ -39,13 +38,11 @@ struct ScopeEntry {
 
 // What is known of each name, by its id: its first global record, its last local
 // record (the local records of a name are chained backwards through previousLocal),
-// and the first and last node of its uses in the usage list (see UsageList), kept here
-// so that a use finds its name's declarations and uses at once.
+// and the count of its uses in the usage list (see UsageList).
 struct NameRecords {
   std::int32_t firstGlobal = kNoDeclaration;
   std::int32_t lastLocal = kNoDeclaration;
-  std::int32_t firstUse = kNoUsage;
-  std::int32_t lastUse = kNoUsage;
+  std::int32_t useCount = 0;
 };
 
 // The figures that recording shows at column 60 of the screen: the free-memory figure

@@ -7,7 +7,9 @@ namespace corvex {
 
 namespace {
 
-constexpr std::size_t kFirstSlots = 1024;
+// Room for 12,288 names before the first growth: a large program does not grow the
+// table, a small one pays for 256 KiB of slots.
+constexpr std::size_t kFirstSlots = 16384;
 
 }  // namespace
 
@@ -16,7 +18,7 @@ std::size_t NameTable::SlotOf(std::string_view name, std::uint64_t hash) const {
   const std::uint32_t low = HashLow(hash);
   for (std::size_t at = Home(hash);; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
-    if (slot.id == kNoName || (slot.hashLow == low && TextAt(slot.place) == name)) return at;
+    if (slot.id == kNoName || (slot.hashLow == low && TextIs(slot.place, name))) return at;
   }
 }
 

@@ -73,7 +73,12 @@ class NameTable {
     return static_cast<std::size_t>(hash >> 24) % (kFilterWords * 64);
   }
   std::string_view TextAt(Place place) const {
-    return std::string_view(text_).substr(place.offset, place.length);
+    return std::string_view(text_.data() + place.offset, place.length);
+  }
+  // True when the text at `place` is `name`; the lengths are compared first.
+  bool TextIs(Place place, std::string_view name) const {
+    return place.length == name.size() &&
+           std::memcmp(text_.data() + place.offset, name.data(), name.size()) == 0;
   }
   // The slot holding `name`, or the empty slot where it would go.
   std::size_t SlotOf(std::string_view name, std::uint64_t hash) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "driver/run_context.h"
 
@@ -43,8 +44,7 @@ std::uint64_t NameHead(std::string_view name) {
   return head;
 }
 
-// Makes the node when the heap allows it, at the end of its name's chain; the figure to
-// show is left in `figures`.
+// Makes the node when the heap allows it; the figure to show is left in `figures`.
 bool Record(RunContext& ctx, std::int32_t declaration, bool isGlobal, NameId name,
             NameRecords& named, PendingFigures& figures) {
   if (FreeMemoryFigure(ctx.platform.heap) <= kMemoryReserve ||
@@ -52,15 +52,8 @@ bool Record(RunContext& ctx, std::int32_t declaration, bool isGlobal, NameId nam
     return false;
   }
   UsageList& list = ctx.usages;
-  const auto index = static_cast<std::int32_t>(list.nodes.size());
-  list.nodes.push_back(UsageNode{ctx.reader.globalLineNumber, kNoUsage, isGlobal, declaration});
-  if (named.firstUse == kNoUsage) {
-    named.firstUse = index;
-    list.unordered.push_back(name);
-  } else {
-    list.nodes[static_cast<std::size_t>(named.lastUse)].next = index;
-  }
-  named.lastUse = index;
+  list.nodes.push_back(UsageNode{ctx.reader.globalLineNumber, isGlobal, name, declaration});
+  if (named.useCount++ == 0) list.usedNames.push_back(name);
   figures.memory = FreeMemoryFigure(ctx.platform.heap);
   return true;
 }
@@ -145,32 +138,33 @@ void RecordUsage(RunContext& ctx, std::string_view used) {
 }
 
 void OrderUsages(const DeclarationTable& table, UsageList& list) {
-  if (list.unordered.empty()) return;
+  if (list.ordered) return;
+  list.ordered = true;
   // Byte order, the shorter first; most comparisons are decided by the heads alone.
   struct Keyed {
     std::uint64_t head;
     NameId name;
   };
   std::vector<Keyed> keyed;
-  keyed.reserve(list.unordered.size());
-  for (const NameId name : list.unordered) {
+  keyed.reserve(list.usedNames.size());
+  for (const NameId name : list.usedNames) {
     keyed.push_back(Keyed{NameHead(table.names.Text(name)), name});
   }
   std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
     if (a.head != b.head) return a.head < b.head;
     return table.names.Text(a.name) < table.names.Text(b.name);
   });
-  std::int32_t last = kNoUsage;
+  // Where the next use of each name goes: its uses follow those of the names before it.
+  std::vector<std::size_t> nextPlace(table.names.size());
+  std::size_t place = 0;
   for (const Keyed& k : keyed) {
-    const NameRecords& named = table.byName[static_cast<std::size_t>(k.name)];
-    if (last == kNoUsage) {
-      list.first = named.firstUse;
-    } else {
-      list.nodes[static_cast<std::size_t>(last)].next = named.firstUse;
-    }
-    last = named.lastUse;
+    nextPlace[static_cast<std::size_t>(k.name)] = place;
+    place += static_cast<std::size_t>(table.byName[static_cast<std::size_t>(k.name)].useCount);
   }
-  list.unordered.clear();
+  std::vector<UsageNode> ordered(list.nodes.size());
+  for (const UsageNode& node : list.nodes) ordered[nextPlace[static_cast<std::size_t>(node.name)]++] = node;
+  list.nodes = std::move(ordered);
+  list.usedNames.clear();
 }
 
 }  // namespace corvex

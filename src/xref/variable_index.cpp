@@ -1,6 +1,7 @@
 #include "xref/variable_index.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,10 +21,6 @@ constexpr std::uint8_t kNumbersPerLine = 8;
 constexpr std::string_view kContinuationIndent =
     "                                                                                ";
 static_assert(kContinuationIndent.size() == 80);
-
-void AppendBlanks(std::string& out, int count) {
-  if (count > 0) out.append(static_cast<std::size_t>(count), ' ');
-}
 
 // A blank and the line end, which ends every line of the report.
 void EndLine(RunContext& ctx) {
@@ -79,37 +76,86 @@ const DeclarationRecord& DeclarationOf(const RunContext& ctx, const UsageNode& n
   return records[static_cast<std::size_t>(node.declaration)];
 }
 
-// The start of a row, built in `start` (its storage is reused from row to row).
-void RowStart(std::string& start, const DeclarationTable& table, const UsageNode& node,
-              const DeclarationRecord& declaration) {
+// The rows of the report as they are made, handed to the sink in pieces of some
+// kilobytes: before each use, and before a new page.
+class RowText {
+ public:
+  explicit RowText(RunContext& ctx) : ctx_(ctx) { text_.reserve(kFlushAt + 512); }
+
+  void MakeRoomForAUse() {
+    if (text_.size() >= kFlushAt) Flush();
+  }
+  void Flush() {
+    WriteToSink(ctx_, text_);
+    text_.clear();
+  }
+
+  void Append(std::string_view part) { text_.append(part); }
+  void AppendBlanks(int count) {
+    if (count > 0) text_.append(static_cast<std::size_t>(count), ' ');
+  }
+  // A blank and the line end, which ends every line of the report.
+  void EndLine() { text_.append(" \r\n"); }
+  // `value` right-aligned in six columns, as FormatRightAligned writes it.
+  void AppendNumber6(long value) {
+    char field[RightAlignedCapacity(6)];
+    if (value < 0 || value > 99999) {
+      text_.append(field, FormatRightAligned(field, value, 6));
+      return;
+    }
+    auto rest = static_cast<unsigned>(value);
+    char* first = field + 6;
+    while (rest >= 100) {
+      first -= 2;
+      std::memcpy(first, kDigitPairs + 2 * (rest % 100), 2);
+      rest /= 100;
+    }
+    if (rest >= 10) {
+      first -= 2;
+      std::memcpy(first, kDigitPairs + 2 * rest, 2);
+    } else {
+      *--first = static_cast<char>('0' + rest);
+    }
+    std::memset(field, ' ', static_cast<std::size_t>(first - field));
+    text_.append(field, 6);
+  }
+
+ private:
+  static constexpr std::size_t kFlushAt = 16384;
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+
+  RunContext& ctx_;
+  std::string text_;
+};
+
+// The start of a row: the name, where it is declared and on which line.
+void AppendRowStart(RowText& row, const DeclarationTable& table, const UsageNode& node,
+                    const DeclarationRecord& declaration) {
   const std::string_view name = NameOf(table, declaration);
-  start.assign(name);
-  AppendBlanks(start, 40 - static_cast<int>(name.size()));
+  row.Append(name);
+  row.AppendBlanks(40 - static_cast<int>(name.size()));
   if (node.isGlobal) {
-    start += "GLOBAL";
-    AppendBlanks(start, 27);
+    row.Append("GLOBAL");
+    row.AppendBlanks(27);
   } else {
     const std::string_view owner = OwnerOf(table, declaration);
-    start += owner;
-    AppendBlanks(start, 32 - static_cast<int>(owner.size()));
-    start += ' ';
+    row.Append(owner);
+    row.AppendBlanks(32 - static_cast<int>(owner.size()));
+    row.Append(" ");
   }
-  AppendRightAligned(start, declaration.declLine, 6);
-  start += ' ';
+  row.AppendNumber6(declaration.declLine);
+  row.Append(" ");
 }
 
 // Uses of one declaration that follow each other share a row. (Equal ids are equal
 // names, and the other way round.)
 bool SameRow(const RunContext& ctx, const UsageNode& node, const UsageNode& next) {
   if (node.declaration == next.declaration) return node.isGlobal == next.isGlobal;
-  const DeclarationRecord& a = DeclarationOf(ctx, node);
-  const DeclarationRecord& b = DeclarationOf(ctx, next);
-  if (a.name != b.name || node.isGlobal != next.isGlobal) return false;
-  return node.isGlobal || a.owner == b.owner;
-}
-
-bool IsNode(const UsageList& list, std::int32_t position) {
-  return position >= 0 && static_cast<std::size_t>(position) < list.nodes.size();
+  if (node.name != next.name || node.isGlobal != next.isGlobal) return false;
+  return node.isGlobal || DeclarationOf(ctx, node).owner == DeclarationOf(ctx, next).owner;
 }
 
 }  // namespace
@@ -118,53 +164,48 @@ void PrintVariableIndex(RunContext& ctx) {
   if (!ctx.options.variableIndex) return;
   UsageList& usages = ctx.usages;
   OrderUsages(ctx.declarations, usages);
+  const std::vector<UsageNode>& nodes = usages.nodes;
   VariableIndexState& state = ctx.variableIndexState;
-  if (!IsNode(usages, usages.first)) {
+  if (nodes.empty()) {
     EndLine(ctx);
     return;
   }
 
   StartVariablePage(ctx);
-  std::string text;  // a row start, its storage reused
-  // Each node is handled once; the bound also keeps a damaged list from looping.
-  std::size_t steps = 0;
-  while (IsNode(usages, usages.first) && steps < usages.nodes.size()) {
-    ++steps;
-    const UsageNode& node = usages.nodes[static_cast<std::size_t>(usages.first)];
-    usages.first = node.next;
-    if (PageIsFull(ctx, kVariableLimitAt17)) StartVariablePage(ctx);
+  RowText row(ctx);
+  for (std::size_t at = 0; at < nodes.size(); ++at) {
+    const UsageNode& node = nodes[at];
+    row.MakeRoomForAUse();
+    if (PageIsFull(ctx, kVariableLimitAt17)) {
+      row.Flush();
+      StartVariablePage(ctx);
+    }
 
-    const DeclarationRecord& declaration = DeclarationOf(ctx, node);
     // The same name used twice on one line is printed once.
-    if (declaration.name != state.lastPrintedName || node.line != state.lastPrintedLine) {
+    if (node.name != state.lastPrintedName || node.line != state.lastPrintedLine) {
       if (state.numbersOnRow >= kNumbersPerLine) {
-        EndLine(ctx);
-        WriteToSink(ctx, kContinuationIndent);
+        row.EndLine();
+        row.Append(kContinuationIndent);
         state.numbersOnRow = 0;
         CountLine(ctx);
       }
-      if (!state.rowStarted) {
-        RowStart(text, ctx.declarations, node, declaration);
-        WriteToSink(ctx, text);
-      }
-      state.lastPrintedName = declaration.name;
+      if (!state.rowStarted) AppendRowStart(row, ctx.declarations, node, DeclarationOf(ctx, node));
+      state.lastPrintedName = node.name;
       state.lastPrintedLine = node.line;
-      char number[RightAlignedCapacity(6)];
-      WriteToSink(ctx, std::string_view(number, FormatRightAligned(number, node.line, 6)));
+      row.AppendNumber6(node.line);
       state.rowStarted = true;
       state.numbersOnRow = static_cast<std::uint8_t>(state.numbersOnRow + 1);
     }
 
-    if (IsNode(usages, usages.first) &&
-        !SameRow(ctx, node, usages.nodes[static_cast<std::size_t>(usages.first)])) {
-      EndLine(ctx);
+    if (at + 1 < nodes.size() && !SameRow(ctx, node, nodes[at + 1])) {
+      row.EndLine();
       CountLine(ctx);
       state.rowStarted = false;
       state.numbersOnRow = 0;
     }
   }
-  usages.first = kNoUsage;
-  EndLine(ctx);
+  row.EndLine();
+  row.Flush();
 }
 
 }  // namespace corvex

@@ -28,7 +28,7 @@ TEST(NameTable, GivesEachDistinctNameOneIdAndKeepsItsText) {
 
 TEST(NameTable, KeepsEveryNameWhileItGrows) {
   NameTable table;
-  constexpr int kNames = 20000;  // many times the first number of slots
+  constexpr int kNames = 100000;  // some times the first number of slots
   for (int k = 0; k < kNames; ++k) ASSERT_EQ(table.Intern("V" + std::to_string(k)), k);
   for (int k = 0; k < kNames; ++k) {
     const std::string name = "V" + std::to_string(k);

@@ -18,16 +18,16 @@ using testing::TestWorld;
 
 using Uses = std::vector<std::string>;
 
-// The ordered list from its first node as NAME@line, with the owner of a local
+// The nodes once ordered, each as NAME@line, with the owner of a local
 // declaration or "global" after a second '@'.
 Uses ListOf(RunContext& ctx) {
   Uses uses;
   OrderUsages(ctx.declarations, ctx.usages);
   const UsageList& list = ctx.usages;
-  for (std::int32_t i = list.first; i != kNoUsage; i = list.nodes[i].next) {
-    const UsageNode& node = list.nodes[i];
+  for (const UsageNode& node : list.nodes) {
     const DeclarationRecord& record = ctx.declarations.records[node.declaration];
     EXPECT_EQ(node.isGlobal, !record.isLocal);
+    EXPECT_EQ(node.name, record.name);
     uses.push_back(std::string(NameOf(ctx.declarations, record)) + "@" +
                    std::to_string(node.line) + "@" +
                    std::string(node.isGlobal ? "global" : OwnerOf(ctx.declarations, record)));
@@ -226,8 +226,7 @@ TEST(RecordUsage, TheIndexesAgreeWithWalkingTheChainsAndTheList) {
     }
     std::vector<WalkedUse> indexed;
     OrderUsages(table, ctx.usages);
-    for (std::int32_t i = ctx.usages.first; i != kNoUsage; i = ctx.usages.nodes[i].next) {
-      const UsageNode& node = ctx.usages.nodes[i];
+    for (const UsageNode& node : ctx.usages.nodes) {
       indexed.push_back(
           WalkedUse{std::string(NameOf(table, table.records[node.declaration])), node.line,
                     node.declaration});

@@ -65,22 +65,17 @@ struct VariableRun : ReportRun {
   }
   void Use(int declaration, std::initializer_list<int> lines) {
     const bool global = !ctx.declarations.records[static_cast<std::size_t>(declaration)].isLocal;
-    auto& nodes = ctx.usages.nodes;
+    const NameId name = ctx.declarations.records[static_cast<std::size_t>(declaration)].name;
     for (const int line : lines) {
-      nodes.push_back(UsageNode{static_cast<std::int16_t>(line), kNoUsage, global, declaration});
-      const auto at = static_cast<std::int32_t>(nodes.size() - 1);
-      if (last_ != kNoUsage) nodes[static_cast<std::size_t>(last_)].next = at;
-      if (ctx.usages.first == kNoUsage) ctx.usages.first = at;
-      last_ = at;
+      ctx.usages.nodes.push_back(
+          UsageNode{static_cast<std::int16_t>(line), global, name, declaration});
     }
+    ctx.usages.ordered = true;
   }
   std::string Print() {
     PrintVariableIndex(ctx);
     return Output();
   }
-
- private:
-  std::int32_t last_ = kNoUsage;
 };
 
 TEST(VariableIndex, ColumnHeadsStandAboveTheRowFields) {
@@ -115,7 +110,6 @@ TEST(VariableIndex, PrintsOneRowPerRunOfUsesAfterAPageFeedAndBothHeadings) {
                            Row(LocalStart("X", "ALPHA", 9) + Numbers({16})));
   EXPECT_EQ(v.ctx.page.pageNumber, 4);
   EXPECT_EQ(v.ctx.page.pageLine, 1 + 2);  // the row ended by the list's end is not counted
-  EXPECT_EQ(v.ctx.usages.first, kNoUsage);
   EXPECT_EQ(v.ctx.declarations.names.Text(v.ctx.variableIndexState.lastPrintedName), "X");
   EXPECT_EQ(v.ctx.variableIndexState.lastPrintedLine, 16);
   EXPECT_EQ(v.world.screen.RowText(18).substr(62, 14), "Printing <  4>");
@@ -221,7 +215,7 @@ TEST(VariableIndex, SwitchedOffWritesNothingAndKeepsTheList) {
   v.ctx.options.variableIndex = false;
   v.Use(v.Declare("X", 2), {5});
   EXPECT_EQ(v.Print(), "");
-  EXPECT_EQ(v.ctx.usages.first, 0);
+  EXPECT_EQ(v.ctx.usages.nodes.size(), 1u);
 }
 
 }  // namespace
