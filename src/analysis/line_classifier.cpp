@@ -181,7 +181,10 @@ void ClassifyLine(RunContext& ctx) {
   ctx.procedures.lineMaskBuilt = false;
   ctx.procedures.headingDropped = false;
   ctx.procedures.mainBodyOpened = false;
-  if (!maskBuilt) CommentMaskInto(ctx.reader.currentLine, ctx.scan.commentState, ctx.scan.lineMask);
+  if (!maskBuilt) {
+    CommentMaskInto(ctx.reader.currentLine, ctx.scan.commentState, ctx.scan.lineMask);
+    AnalysedLineChanged(ctx.scan);
+  }
 
   const ListingOptions& options = ctx.options;
   const std::int16_t lineStartLevel = ctx.structure.level;

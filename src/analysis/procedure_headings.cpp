@@ -46,6 +46,7 @@ void Rebuild(RunContext& ctx, LineScan& line) {
   ctx.scan.commentState = line.startState;
   UpperCaseInto(ctx.reader.currentLine, line.upper);
   CommentMaskInto(line.upper, ctx.scan.commentState, ctx.scan.lineMask);
+  AnalysedLineChanged(ctx.scan);
 }
 
 // Links a call's flow record made by the body of the routine `depth` scopes deep.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -442,14 +443,25 @@ Keyword KeywordOf(std::string_view word) {
   return kKeywordCount;
 }
 
+const KeywordColumns* CurrentLineKeywords(const ScanState& scan, std::string_view line) {
+  const KeywordMemo& memo = scan.lineKeywords;
+  if (!memo.filled || memo.lineVersion != scan.lineVersion) return nullptr;
+  assert(memo.line == line && memo.mask == scan.lineMask &&
+         "the analysed line or its mask changed without AnalysedLineChanged");
+  (void)line;
+  return &memo.columns;
+}
+
 const KeywordColumns& LineKeywords(ScanState& scan, std::string_view line) {
+  if (const KeywordColumns* current = CurrentLineKeywords(scan, line)) return *current;
   KeywordMemo& memo = scan.lineKeywords;
-  if (!memo.filled || memo.line != line || memo.mask != scan.lineMask) {
-    memo.columns = FindKeywords(scan, line, 0);
-    memo.line.assign(line);
-    memo.mask = scan.lineMask;
-    memo.filled = true;
-  }
+  memo.columns = FindKeywords(scan, line, 0);
+  memo.lineVersion = scan.lineVersion;
+  memo.filled = true;
+#ifndef NDEBUG
+  memo.line.assign(line);
+  memo.mask = scan.lineMask;
+#endif
   return memo.columns;
 }
 

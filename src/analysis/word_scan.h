@@ -46,13 +46,19 @@ struct KeywordColumns {
 // The upper-case text of a keyword.
 std::string_view KeywordText(Keyword keyword);
 
-// The keyword columns of the analysed line, kept with the line and mask they were
-// found in, so that the steps of one line find them once.
+// The keyword columns of the analysed line, kept with the version of the line and mask
+// they were found in (ScanState::lineVersion), so that the steps of one line find them
+// once.
 struct KeywordMemo {
+  KeywordColumns columns;
+  std::uint64_t lineVersion = 0;
+  bool filled = false;
+#ifndef NDEBUG
+  // The line and mask the columns were found in. Debug builds check them on every use,
+  // so that a change to the line or mask made without AnalysedLineChanged is caught.
   std::string line;
   std::string mask;
-  KeywordColumns columns;
-  bool filled = false;
+#endif
 };
 
 // The character classes and the comment mask shared by all source analysis.
@@ -69,9 +75,16 @@ struct ScanState {
   // Storage for the comment mask line output builds for an output line that is not
   // the analysed source line behind its prefix.
   std::string outputMask;
+  // Raised by AnalysedLineChanged at every change of the analysed line or of lineMask,
+  // so that what was worked out from them can be known current by this number alone.
+  std::uint64_t lineVersion = 0;
   // The keywords of the analysed line (see LineKeywords).
   KeywordMemo lineKeywords;
 };
+
+// To be called after every change of the analysed line (a line read, a page reference
+// inserted) and every build of lineMask.
+inline void AnalysedLineChanged(ScanState& scan) { ++scan.lineVersion; }
 
 inline bool IsIdentifierChar(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -135,9 +148,13 @@ bool FindListedKeyword(const ScanState& scan, Keyword keyword, const KeywordColu
 // The keyword an upper-case word is, or kKeywordCount.
 Keyword KeywordOf(std::string_view word);
 
-// FindKeywords on the analysed line (offset 0), worked out once while the line and its
-// mask stay as they are.
+// FindKeywords on the analysed line (offset 0), worked out once for each version of the
+// line and its mask.
 const KeywordColumns& LineKeywords(ScanState& scan, std::string_view line);
+
+// The keyword columns LineKeywords found for the current version of the analysed line,
+// or nullptr when it has not been asked for them since the last change.
+const KeywordColumns* CurrentLineKeywords(const ScanState& scan, std::string_view line);
 
 // FindWord from column 1 with offset 0 on the analysed line.
 inline bool ContainsWord(const ScanState& scan, std::string_view word, std::string_view text) {

@@ -102,6 +102,7 @@ LoopEnd ListLines(RunContext& ctx) {
   while (!MainFileAtEnd(ctx)) {
     if (page.outputPaused) return LoopEnd::kStopped;
     ReadSourceLine(ctx);
+    AnalysedLineChanged(ctx.scan);
     if (SourceReadError(reader) != 0) return ReadFailed(ctx);  // the line is not listed
     ctx.structure.dotCommandLine = false;
     ctx.scan.lineStartCommentState = ctx.scan.commentState;
@@ -112,15 +113,7 @@ LoopEnd ListLines(RunContext& ctx) {
     if (page.pageNumber > options.endingPage) return LoopEnd::kStopped;
 
     if (options.startingPage <= page.pageNumber && page.pageNumber <= options.endingPage) {
-      const std::string& prefix = PrepareLinePrefix(ctx);
-      if (listed && !page.outputPaused) {
-        // The output line is built in storage kept from line to line.
-        std::string& text = page.outputLine;
-        text.assign(prefix);
-        text.append(reader.currentLine);
-        CutText(text);
-        WriteListingLineInPlace(ctx, text);
-      }
+      if (listed && !page.outputPaused) WriteSourceListingLine(ctx);
     } else if (ctx.platform.keyboard.KeyReady()) {
       WaitForKey(ctx);
       if (PausePrompt(ctx)) return LoopEnd::kQuit;

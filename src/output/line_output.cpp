@@ -39,17 +39,16 @@ bool OnWrittenPage(const RunContext& ctx) {
 
 // Structure bars: the bar of every open block in columns 11 onward, and a corner
 // with two strokes where the line opens or closes a block.
-// The occurrences of the keywords in the source line, when `line` is that line behind
-// the number prefix and no bar character is a letter (so the bars make no occurrence).
-const KeywordColumns* SourceLineKeywords(const RunContext& ctx, bool listingLineOfSource) {
-  if (!listingLineOfSource) return nullptr;
+// The occurrences of the keywords in the source line, when the line written is that
+// line behind the number prefix and no bar character is a letter (so the bars make no
+// occurrence).
+const KeywordColumns* SourceLineKeywords(const RunContext& ctx, bool sourceBehindPrefix) {
+  if (!sourceBehindPrefix) return nullptr;
   const PrinterCodes& codes = ctx.codes;
   for (const unsigned char bar : {codes.barTop, codes.barBottom, codes.barHorizontal, codes.barVertical}) {
     if ((bar >= 'A' && bar <= 'Z') || (bar >= 'a' && bar <= 'z')) return nullptr;
   }
-  const KeywordMemo& memo = ctx.scan.lineKeywords;
-  if (!memo.filled || memo.line != ctx.reader.currentLine) return nullptr;
-  return &memo.columns;
+  return CurrentLineKeywords(ctx.scan, ctx.reader.currentLine);
 }
 
 void DrawStructureBars(const RunContext& ctx, std::string& line, const KeywordColumns* source) {
@@ -130,25 +129,17 @@ bool BarsMakeWords(const PrinterCodes& codes) {
   return false;
 }
 
-// Whether `line` is the number prefix followed by the current source line, cut at 255
-// characters, while the line mask describes that source line, and the bars to be drawn
-// over it cannot touch a comment.
-bool IsPrefixedSourceLine(const RunContext& ctx, std::string_view line) {
-  // Bar characters that could open or close a comment or a string would change it.
+// Whether the analysed line's mask can serve for the current source line written behind
+// its prefix: it was built for a line of that length, and the bars to be drawn over the
+// line cannot open or close a comment or a string.
+bool AnalysedMaskServes(const RunContext& ctx) {
   for (const unsigned char bar : {ctx.codes.barTop, ctx.codes.barBottom, ctx.codes.barHorizontal,
                                   ctx.codes.barVertical}) {
     if (bar == '\'' || bar == '{' || bar == '}' || bar == '(' || bar == ')' || bar == '*') {
       return false;
     }
   }
-  const std::string& prefix = ctx.page.lineNumberPrefix;
-  const std::string& source = ctx.reader.currentLine;
-  if (ctx.scan.lineMask.size() != source.size()) return false;
-  const std::size_t whole = prefix.size() + source.size();
-  if (line.size() != (whole < kMaxText ? whole : kMaxText) || line.size() < prefix.size()) return false;
-  const std::string_view tail = line.substr(prefix.size());
-  return line.compare(0, prefix.size(), prefix) == 0 &&
-         tail == std::string_view(source).substr(0, tail.size());
+  return ctx.scan.lineMask.size() == ctx.reader.currentLine.size();
 }
 
 // Reads every byte that is waiting; any non-zero byte interrupts the output.
@@ -267,25 +258,17 @@ void MarkWordsFrom(RunContext& ctx, std::string& text, std::size_t from, std::st
   text.swap(marked);
 }
 
-}  // namespace
 
-void MarkReservedWords(RunContext& ctx, std::string& text) {
-  MarkWordsFrom(ctx, text, 0, ctx.scan.lineMask);
-}
-
-void WriteListingLine(RunContext& ctx, std::string text) { WriteListingLineInPlace(ctx, text); }
-
-void WriteListingLineInPlace(RunContext& ctx, std::string& text) {
+// WriteListingLineInPlace; sourceBehindPrefix tells that `line` is the current source
+// line behind the number prefix (cut at 255), whose comment mask (and keywords, when
+// found) the analysis of the line has left, so that the bars and marks can use them.
+void WriteOutputLine(RunContext& ctx, std::string& line, bool sourceBehindPrefix) {
   if (ctx.end.ended) return;  // the program was ended at a pause
-  std::string& line = text;
-  // Whether this is the current source line behind its number prefix (cut at 255),
-  // whose comment mask the analysis of the line has built.
-  const bool listingLineOfSource = IsPrefixedSourceLine(ctx, line);
   if (ctx.structure.level > 0) {
-    DrawStructureBars(ctx, line, SourceLineKeywords(ctx, listingLineOfSource));
+    DrawStructureBars(ctx, line, SourceLineKeywords(ctx, sourceBehindPrefix));
   }
   if (ctx.options.reservedUpperCase || ctx.options.hiliteReserved) {
-    if (listingLineOfSource && !BarsMakeWords(ctx.codes)) {
+    if (sourceBehindPrefix && !BarsMakeWords(ctx.codes)) {
       // The prefix holds numbers and blanks (some blanks now bars), which make no
       // reserved word and open no comment or string: the words are those of the source
       // line behind it, judged by the analysed line's mask.
@@ -348,6 +331,26 @@ void WriteListingLineInPlace(RunContext& ctx, std::string& text) {
   } else if (!PausePrompt(ctx)) {
     ctx.page.outputPaused = false;
   }
+}
+
+}  // namespace
+
+void MarkReservedWords(RunContext& ctx, std::string& text) {
+  MarkWordsFrom(ctx, text, 0, ctx.scan.lineMask);
+}
+
+void WriteListingLine(RunContext& ctx, std::string text) { WriteOutputLine(ctx, text, false); }
+
+void WriteListingLineInPlace(RunContext& ctx, std::string& text) { WriteOutputLine(ctx, text, false); }
+
+void WriteSourceListingLine(RunContext& ctx) {
+  const std::string& prefix = PrepareLinePrefix(ctx);
+  // The output line is built in storage kept from line to line.
+  std::string& text = ctx.page.outputLine;
+  text.assign(prefix);
+  text.append(ctx.reader.currentLine);
+  CutText(text);
+  WriteOutputLine(ctx, text, AnalysedMaskServes(ctx));
 }
 
 bool PageIsFull(const RunContext& ctx, int limitAt17) {

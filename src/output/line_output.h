@@ -27,6 +27,10 @@ const std::string& PrepareLinePrefix(RunContext& ctx);
 void WriteListingLine(RunContext& ctx, std::string text);
 // The same, with the bars and marks made in `text` itself.
 void WriteListingLineInPlace(RunContext& ctx, std::string& text);
+// WriteListingLine for the current source line behind its number prefix (cut at 255
+// characters), made in outputLine; the bars and marks use what the analysis of the line
+// left: its comment mask and its keywords.
+void WriteSourceListingLine(RunContext& ctx);
 void MarkReservedWords(RunContext& ctx, std::string& text);
 // True when the page holds its 55 lines, or `limitAt17` at 17 characters per inch.
 bool PageIsFull(const RunContext& ctx, int limitAt17);

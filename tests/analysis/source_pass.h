@@ -24,6 +24,7 @@ inline std::unique_ptr<RunContext> NewAnalysisRun(TestWorld& world) {
 // One source line exactly as given (add the carriage return yourself).
 inline void PassRawLine(RunContext& ctx, const std::string& line) {
   ctx.reader.currentLine = line;
+  AnalysedLineChanged(ctx.scan);
   ctx.structure.dotCommandLine = false;
   ctx.scan.lineStartCommentState = ctx.scan.commentState;
   const ListingOptions& options = ctx.options;

@@ -206,13 +206,33 @@ TEST(LineKeywords, AreFoundAgainWhenTheLineOrItsMaskChanges) {
   std::string line = "begin x := 0";
   CommentState state;
   scan.lineMask = CommentMask(line, state);
+  AnalysedLineChanged(scan);
   EXPECT_EQ(LineKeywords(scan, line).column[kBegin], 1);
   scan.lineMask[0] = '1';  // the same line, now inside a comment
+  AnalysedLineChanged(scan);
   EXPECT_EQ(LineKeywords(scan, line).column[kBegin], 0);
   line = "x := 0; begin";
   scan.lineMask = std::string(line.size(), '0');
+  AnalysedLineChanged(scan);
   EXPECT_EQ(LineKeywords(scan, line).column[kBegin], 9);
+  EXPECT_EQ(CurrentLineKeywords(scan, line)->column[kBegin], 9);
+  AnalysedLineChanged(scan);
+  EXPECT_EQ(CurrentLineKeywords(scan, line), nullptr);
 }
+
+#ifndef NDEBUG
+// A change that is not announced would leave the memo's columns in use for another line:
+// debug builds stop there.
+TEST(LineKeywordsDeathTest, AChangeNotAnnouncedIsCaught) {
+  ScanState scan = FreshScan();
+  std::string line = "begin x := 0";
+  scan.lineMask = std::string(line.size(), '0');
+  AnalysedLineChanged(scan);
+  LineKeywords(scan, line);
+  scan.lineMask[0] = '1';
+  EXPECT_DEATH(LineKeywords(scan, line), "without AnalysedLineChanged");
+}
+#endif
 
 TEST(UpperCaseInto, ChangesExactlyTheLettersAToZOfEveryByte) {
   std::string all;

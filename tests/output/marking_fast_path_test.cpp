@@ -105,12 +105,9 @@ TEST(WriteListingLine, SourceLineBehindItsPrefixIsMarkedAsAnyOtherText) {
   std::string out;
   ctx->page.sink = std::make_unique<MemorySink>(&out);
   std::mt19937 random(5);
-  auto listed = [&](const std::string& line, const std::string& source) {
+  auto written = [&](const auto& write) {
     out.clear();
-    ctx->reader.currentLine = source;
-    std::string text = PrepareLinePrefix(*ctx) + line;
-    CutText(text);
-    WriteListingLineInPlace(*ctx, text);
+    write();
     ctx->page.sink->Flush();
     return out;
   };
@@ -126,9 +123,16 @@ TEST(WriteListingLine, SourceLineBehindItsPrefixIsMarkedAsAnyOtherText) {
     ctx->scan.lineStartCommentState = state;
     ctx->scan.lineMask = CommentMask(line, state);
     ctx->scan.commentState = state;
-    const std::string asSource = listed(line, line);
-    // A current line of another length: the written text is no longer taken for it.
-    const std::string asOtherText = listed(line, line + "x");
+    ctx->reader.currentLine = line;
+    AnalysedLineChanged(ctx->scan);
+    // The bars use the analysed line's keywords where they have been found.
+    if (round % 2 == 0) LineKeywords(ctx->scan, line);
+    const std::string asSource = written([&] { WriteSourceListingLine(*ctx); });
+    const std::string asOtherText = written([&] {
+      std::string text = PrepareLinePrefix(*ctx) + line;
+      CutText(text);
+      WriteListingLineInPlace(*ctx, text);
+    });
     ASSERT_EQ(asSource, asOtherText) << "line: " << line;
   }
 }
