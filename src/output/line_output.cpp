@@ -1,5 +1,6 @@
 #include "output/line_output.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -373,6 +374,43 @@ void StartNewPage(RunContext& ctx, PageForm form) {
   }
 }
 
+namespace {
+
+// Writes "  line <N>" with the global line number at column 63 of row 19. When the
+// screen has not changed since the last figure was written there on the full screen,
+// only the characters from the first that differs on are written: the cells and the
+// cursor end as a whole write would leave them, and the screen's version still moves.
+void ShowLineFigure(RunContext& ctx) {
+  constexpr int kColumn = 63;
+  constexpr int kRow = 19;
+  ScreenModel& screen = ctx.platform.screen;
+  ShownLineFigure& shown = ctx.page.shownLineFigure;
+  std::array<char, sizeof shown.text> text{};
+  std::memcpy(text.data(), "  line <", 8);
+  static_assert(8 + RightAlignedCapacity(5) + 1 <= sizeof shown.text);
+  const std::size_t length = 9 + FormatRightAligned(text.data() + 8, ctx.reader.globalLineNumber, 5);
+  text[length - 1] = '>';
+  std::size_t from = 0;
+  if (length == shown.length && screen.version() == shown.screenVersion &&
+      screen.attribute() == shown.attribute) {
+    // "  line <" stands; the closing '>' at least is written, so that the screen counts
+    // a change.
+    const auto last = text.begin() + static_cast<std::ptrdiff_t>(length - 1);
+    from = static_cast<std::size_t>(std::mismatch(text.begin() + 8, last, shown.text.begin() + 8).first -
+                                    text.begin());
+  }
+  screen.GotoXY(kColumn + static_cast<int>(from), kRow);
+  screen.Write(std::string_view(text.data() + from, length - from));
+  const bool inPlace = screen.IsFullWindow() && screen.WhereY() == kRow &&
+                       screen.WhereX() == kColumn + static_cast<int>(length);
+  shown.text = text;
+  shown.length = inPlace ? length : 0;
+  shown.screenVersion = screen.version();
+  shown.attribute = screen.attribute();
+}
+
+}  // namespace
+
 void ShowProgress(RunContext& ctx, Progress what) {
   if (ctx.options.listToScreen) return;
   ScreenModel& screen = ctx.platform.screen;
@@ -380,11 +418,7 @@ void ShowProgress(RunContext& ctx, Progress what) {
     screen.GotoXY(63, 18);
     screen.Write("Printing <" + RightAligned(ctx.page.pageNumber, 3) + ">");
   } else {
-    screen.GotoXY(63, 19);
-    char text[8 + RightAlignedCapacity(5) + 1] = "  line <";
-    const std::size_t digits = FormatRightAligned(text + 8, ctx.reader.globalLineNumber, 5);
-    text[8 + digits] = '>';
-    screen.Write(std::string_view(text, 9 + digits));
+    ShowLineFigure(ctx);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +11,15 @@ namespace corvex {
 
 struct RunContext;
 
+// The line figure ShowProgress wrote last, with the screen's version and attribute
+// just after it, so that the next figure need only replace the characters that differ.
+struct ShownLineFigure {
+  std::array<char, 32> text{};
+  std::size_t length = 0;  // 0 when no figure is known to stand on the screen
+  std::uint64_t screenVersion = 0;
+  std::uint8_t attribute = 0;
+};
+
 // The output channel and the page counters.
 struct PageState {
   std::unique_ptr<ByteSink> sink;  // the ListingSink: screen, printer or disk file
@@ -19,6 +29,7 @@ struct PageState {
   std::string lineNumberPrefix;    // 14 characters or empty
   std::string outputLine;          // storage for the listed line, kept from line to line
   std::string markedLine;          // storage for the line with its hilite codes
+  ShownLineFigure shownLineFigure;
 };
 
 // The global line number, and the include line number while an include file is read.
