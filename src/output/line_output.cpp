@@ -52,7 +52,10 @@ const KeywordColumns* SourceLineKeywords(const RunContext& ctx, bool sourceBehin
   return CurrentLineKeywords(ctx.scan, ctx.reader.currentLine);
 }
 
-void DrawStructureBars(const RunContext& ctx, std::string& line, const KeywordColumns* source) {
+// `source`, when given, holds the occurrences of the keywords in the source line, which
+// begins at index sourceAt of `line`.
+void DrawStructureBars(const RunContext& ctx, std::string& line, const KeywordColumns* source,
+                       std::size_t sourceAt) {
   const int level = ctx.structure.level;
   const PrinterCodes& codes = ctx.codes;
   for (int column = 11; column <= level + 10 && column <= static_cast<int>(line.size()); ++column) {
@@ -102,8 +105,7 @@ void DrawStructureBars(const RunContext& ctx, std::string& line, const KeywordCo
   auto found = [&](Keyword word) {
     bool complete = false;
     if (source != nullptr) {
-      const bool listed = FindListedKeyword(ctx.scan, word, *source, ctx.page.lineNumberPrefix.size(),
-                                            line, offset, complete);
+      const bool listed = FindListedKeyword(ctx.scan, word, *source, sourceAt, line, offset, complete);
       if (complete) return listed;
     }
     if (!searched) keywords = FindKeywords(ctx.scan, line, offset, kBlockWords);
@@ -178,27 +180,34 @@ void WriteLineEnd(RunContext& ctx, std::string_view text) {
   WriteToSink(ctx, last == '\r' ? "\n" : "\r\n");
 }
 
-const std::string& PrepareLinePrefix(RunContext& ctx) {
-  std::string& prefix = ctx.page.lineNumberPrefix;
-  if (!ctx.options.numberLines) {
-    prefix.clear();
-    return prefix;
-  }
+namespace {
+
+// The longest line number prefix: both numbers wider than their fields.
+constexpr std::size_t kLinePrefixCapacity = 2 * RightAlignedCapacity(5) + 8;
+
+// Writes LinePrefix at `out`, which holds kLinePrefixCapacity characters; returns its
+// length.
+std::size_t FormatLinePrefix(const RunContext& ctx, char* out) {
+  if (!ctx.options.numberLines) return 0;
   // The global number in five columns and a blank, then the include number in four
-  // columns or four blanks, then four blanks: built here and stored at once.
-  char text[2 * RightAlignedCapacity(5) + 8];
-  std::size_t length = FormatRightAligned(text, ctx.reader.globalLineNumber, 5);
-  text[length++] = ' ';
+  // columns or four blanks, then four blanks.
+  std::size_t length = FormatRightAligned(out, ctx.reader.globalLineNumber, 5);
+  out[length++] = ' ';
   if (ctx.reader.includeActive) {
-    length += FormatRightAligned(text + length, ctx.reader.includeLineNumber, 4);
+    length += FormatRightAligned(out + length, ctx.reader.includeLineNumber, 4);
   } else {
-    std::memcpy(text + length, "    ", 4);
+    std::memcpy(out + length, "    ", 4);
     length += 4;
   }
-  std::memcpy(text + length, "    ", 4);
-  length += 4;
-  prefix.assign(text, length);
-  return prefix;
+  std::memcpy(out + length, "    ", 4);
+  return length + 4;
+}
+
+}  // namespace
+
+std::string LinePrefix(const RunContext& ctx) {
+  char text[kLinePrefixCapacity];
+  return std::string(text, FormatLinePrefix(ctx, text));
 }
 
 namespace {
@@ -260,20 +269,25 @@ void MarkWordsFrom(RunContext& ctx, std::string& text, std::size_t from, std::st
 }
 
 
-// WriteListingLineInPlace; sourceBehindPrefix tells that `line` is the current source
-// line behind the number prefix (cut at 255), whose comment mask (and keywords, when
-// found) the analysis of the line has left, so that the bars and marks can use them.
-void WriteOutputLine(RunContext& ctx, std::string& line, bool sourceBehindPrefix) {
+// The sourceAt of a line that is not the current source line behind its prefix.
+constexpr std::size_t kOtherText = std::string::npos;
+
+// WriteListingLineInPlace. sourceAt, unless kOtherText, tells that `line` is the
+// current source line behind the number prefix (cut at 255) and where that line begins:
+// the comment mask (and keywords, when found) that the analysis of the line has left
+// then serve for its bars and marks.
+void WriteOutputLine(RunContext& ctx, std::string& line, std::size_t sourceAt) {
   if (ctx.end.ended) return;  // the program was ended at a pause
+  const bool sourceBehindPrefix = sourceAt != kOtherText;
   if (ctx.structure.level > 0) {
-    DrawStructureBars(ctx, line, SourceLineKeywords(ctx, sourceBehindPrefix));
+    DrawStructureBars(ctx, line, SourceLineKeywords(ctx, sourceBehindPrefix), sourceAt);
   }
   if (ctx.options.reservedUpperCase || ctx.options.hiliteReserved) {
     if (sourceBehindPrefix && !BarsMakeWords(ctx.codes)) {
       // The prefix holds numbers and blanks (some blanks now bars), which make no
       // reserved word and open no comment or string: the words are those of the source
       // line behind it, judged by the analysed line's mask.
-      MarkWordsFrom(ctx, line, ctx.page.lineNumberPrefix.size(), ctx.scan.lineMask);
+      MarkWordsFrom(ctx, line, sourceAt, ctx.scan.lineMask);
     } else {
       // The marking works on the mask of the output line; the analysed line's mask and
       // comment state are kept for the steps after the output.
@@ -340,18 +354,21 @@ void MarkReservedWords(RunContext& ctx, std::string& text) {
   MarkWordsFrom(ctx, text, 0, ctx.scan.lineMask);
 }
 
-void WriteListingLine(RunContext& ctx, std::string text) { WriteOutputLine(ctx, text, false); }
+void WriteListingLine(RunContext& ctx, std::string text) { WriteOutputLine(ctx, text, kOtherText); }
 
-void WriteListingLineInPlace(RunContext& ctx, std::string& text) { WriteOutputLine(ctx, text, false); }
+void WriteListingLineInPlace(RunContext& ctx, std::string& text) {
+  WriteOutputLine(ctx, text, kOtherText);
+}
 
 void WriteSourceListingLine(RunContext& ctx) {
-  const std::string& prefix = PrepareLinePrefix(ctx);
+  char prefix[kLinePrefixCapacity];
+  const std::size_t prefixLength = FormatLinePrefix(ctx, prefix);
   // The output line is built in storage kept from line to line.
   std::string& text = ctx.page.outputLine;
-  text.assign(prefix);
+  text.assign(prefix, prefixLength);
   text.append(ctx.reader.currentLine);
   CutText(text);
-  WriteOutputLine(ctx, text, AnalysedMaskServes(ctx));
+  WriteOutputLine(ctx, text, AnalysedMaskServes(ctx) ? prefixLength : kOtherText);
 }
 
 bool PageIsFull(const RunContext& ctx, int limitAt17) {

@@ -26,14 +26,15 @@ struct PageState {
   std::int16_t pageNumber = 0;
   std::int16_t pageLine = 0;       // 1 plus the lines counted on the current page
   bool outputPaused = false;       // a key press interrupted the output
-  std::string lineNumberPrefix;    // 14 characters or empty
   std::string outputLine;          // storage for the listed line, kept from line to line
   std::string markedLine;          // storage for the line with its hilite codes
   ShownLineFigure shownLineFigure;
 };
 
-// The global line number, and the include line number while an include file is read.
-const std::string& PrepareLinePrefix(RunContext& ctx);
+// The number prefix of the current source line: the global line number, and the include
+// line number while an include file is read (14 characters), or empty when lines are
+// not numbered.
+std::string LinePrefix(const RunContext& ctx);
 // Writes one output line with margin, bars, marks, TABs expanded and its line end.
 void WriteListingLine(RunContext& ctx, std::string text);
 // The same, with the bars and marks made in `text` itself.

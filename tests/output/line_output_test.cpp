@@ -58,7 +58,7 @@ TEST_P(PrefixCases, AreFourteenCharactersOrEmpty) {
   run.ctx->reader.globalLineNumber = static_cast<std::int16_t>(c.global);
   run.ctx->reader.includeActive = c.includeActive;
   run.ctx->reader.includeLineNumber = static_cast<std::int16_t>(c.include);
-  EXPECT_EQ(PrepareLinePrefix(*run.ctx), c.prefix);
+  EXPECT_EQ(LinePrefix(*run.ctx), c.prefix);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PrefixCases,

@@ -129,7 +129,7 @@ TEST(WriteListingLine, SourceLineBehindItsPrefixIsMarkedAsAnyOtherText) {
     if (round % 2 == 0) LineKeywords(ctx->scan, line);
     const std::string asSource = written([&] { WriteSourceListingLine(*ctx); });
     const std::string asOtherText = written([&] {
-      std::string text = PrepareLinePrefix(*ctx) + line;
+      std::string text = LinePrefix(*ctx) + line;
       CutText(text);
       WriteListingLineInPlace(*ctx, text);
     });
