@@ -356,16 +356,23 @@ bool FindWord(const ScanState& scan, std::string_view word, std::string_view tex
 
 KeywordColumns FindKeywords(const ScanState& scan, std::string_view text, int offset,
                             unsigned wanted) {
+  KeywordColumns found;
+  FindKeywordsInto(scan, text, offset, wanted, found);
+  return found;
+}
+
+void FindKeywordsInto(const ScanState& scan, std::string_view text, int offset, unsigned wanted,
+                      KeywordColumns& found) {
   // FindWord's search for each keyword, all in one pass: the occurrences of every
   // keyword are met in the order of their columns, and each keyword's search goes on
   // from just past an occurrence that failed, as FindWord's does.
-  KeywordColumns found;
+  found = KeywordColumns{};
   std::array<std::size_t, kKeywordCount> searchStart;
   searchStart.fill(1);
   wanted &= (1U << kKeywordCount) - 1;
   unsigned pending = wanted;
   const std::size_t size = text.size();
-  if (size < 2 || pending == 0) return found;
+  if (size < 2 || pending == 0) return;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   // The keywords that begin at index i: each is matched, listed, and judged as
   // FindWord would judge it.
@@ -412,7 +419,6 @@ KeywordColumns FindKeywords(const ScanState& scan, std::string_view text, int of
 #else
   for (std::size_t i = 0; i + 1 < size; ++i) visit(i);
 #endif
-  return found;
 }
 
 bool FindListedKeyword(const ScanState& scan, Keyword keyword, const KeywordColumns& listed,
@@ -455,7 +461,7 @@ const KeywordColumns* CurrentLineKeywords(const ScanState& scan, std::string_vie
 const KeywordColumns& LineKeywords(ScanState& scan, std::string_view line) {
   if (const KeywordColumns* current = CurrentLineKeywords(scan, line)) return *current;
   KeywordMemo& memo = scan.lineKeywords;
-  memo.columns = FindKeywords(scan, line, 0);
+  FindKeywordsInto(scan, line, 0, ~0U, memo.columns);
   memo.lineVersion = scan.lineVersion;
   memo.filled = true;
 #ifndef NDEBUG

@@ -136,6 +136,9 @@ bool FindWord(const ScanState& scan, std::string_view word, std::string_view tex
 // Only the keywords whose bits (1 << keyword) are set in `wanted` are looked for.
 KeywordColumns FindKeywords(const ScanState& scan, std::string_view text, int offset,
                             unsigned wanted = ~0U);
+// The same, written into `found`.
+void FindKeywordsInto(const ScanState& scan, std::string_view text, int offset, unsigned wanted,
+                      KeywordColumns& found);
 
 // FindWord from column 1 with the offset for one keyword in a text whose occurrences of
 // it are those that `listed` gives for another text, moved `shift` columns to the right
