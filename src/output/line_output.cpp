@@ -182,19 +182,20 @@ void WriteLineEnd(RunContext& ctx, std::string_view text) {
 
 namespace {
 
-// The longest line number prefix: both numbers wider than their fields.
-constexpr std::size_t kLinePrefixCapacity = 2 * RightAlignedCapacity(5) + 8;
+// The room a line number prefix is written in: both numbers wider than their fields,
+// and the bytes CountedNumberText writes past them.
+constexpr std::size_t kLinePrefixCapacity = 2 * CountedNumberText::kCapacity + 8;
 
 // Writes LinePrefix at `out`, which holds kLinePrefixCapacity characters; returns its
 // length.
-std::size_t FormatLinePrefix(const RunContext& ctx, char* out) {
+std::size_t FormatLinePrefix(RunContext& ctx, char* out) {
   if (!ctx.options.numberLines) return 0;
   // The global number in five columns and a blank, then the include number in four
   // columns or four blanks, then four blanks.
-  std::size_t length = FormatRightAligned(out, ctx.reader.globalLineNumber, 5);
+  std::size_t length = ctx.page.globalLineText.WriteAt(out, ctx.reader.globalLineNumber);
   out[length++] = ' ';
   if (ctx.reader.includeActive) {
-    length += FormatRightAligned(out + length, ctx.reader.includeLineNumber, 4);
+    length += ctx.page.includeLineText.WriteAt(out + length, ctx.reader.includeLineNumber);
   } else {
     std::memcpy(out + length, "    ", 4);
     length += 4;
@@ -205,7 +206,30 @@ std::size_t FormatLinePrefix(const RunContext& ctx, char* out) {
 
 }  // namespace
 
-std::string LinePrefix(const RunContext& ctx) {
+std::size_t CountedNumberText::WriteAt(char* out, long value) {
+  if (length_ == 0 || value != value_) {
+    const bool next = length_ != 0 && value_ >= 0 && value == value_ + 1;
+    value_ = value;
+    if (!(next && CountUp())) length_ = FormatRightAligned(text_.data(), value, width_);
+  }
+  std::memcpy(out, text_.data(), kCapacity);
+  return length_;
+}
+
+bool CountedNumberText::CountUp() {
+  for (std::size_t k = length_; k-- > 0;) {
+    char& c = text_[k];
+    if (c == '9') {
+      c = '0';
+    } else {
+      c = c == ' ' ? '1' : static_cast<char>(c + 1);
+      return true;
+    }
+  }
+  return false;  // nines filled the field: the number is one character wider
+}
+
+std::string LinePrefix(RunContext& ctx) {
   char text[kLinePrefixCapacity];
   return std::string(text, FormatLinePrefix(ctx, text));
 }
@@ -404,8 +428,8 @@ void ShowLineFigure(RunContext& ctx) {
   ShownLineFigure& shown = ctx.page.shownLineFigure;
   std::array<char, sizeof shown.text> text{};
   std::memcpy(text.data(), "  line <", 8);
-  static_assert(8 + RightAlignedCapacity(5) + 1 <= sizeof shown.text);
-  const std::size_t length = 9 + FormatRightAligned(text.data() + 8, ctx.reader.globalLineNumber, 5);
+  static_assert(8 + CountedNumberText::kCapacity <= sizeof shown.text);
+  const std::size_t length = 9 + ctx.page.globalLineText.WriteAt(text.data() + 8, ctx.reader.globalLineNumber);
   text[length - 1] = '>';
   std::size_t from = 0;
   if (length == shown.length && screen.version() == shown.screenVersion &&

@@ -11,6 +11,26 @@ namespace corvex {
 
 struct RunContext;
 
+// A number's decimal text right-aligned in a field, as FormatRightAligned writes it,
+// kept from call to call: the numbers listed go up by one from line to line, and the
+// text of the next number is made by counting up in the digits of the last.
+class CountedNumberText {
+ public:
+  static constexpr std::size_t kCapacity = 24;  // bytes WriteAt writes
+  // width: at most 20 columns.
+  explicit CountedNumberText(int width) : width_(width) {}
+  // Writes kCapacity bytes at `out`, the text of `value` first; returns its length.
+  std::size_t WriteAt(char* out, long value);
+
+ private:
+  // Makes the text of value_ + 1 from that of value_, when it has no more characters.
+  bool CountUp();
+  int width_;
+  long value_ = 0;
+  std::size_t length_ = 0;  // 0 while no text is held
+  std::array<char, kCapacity> text_{};
+};
+
 // The line figure ShowProgress wrote last, with the screen's version and attribute
 // just after it, so that the next figure need only replace the characters that differ.
 struct ShownLineFigure {
@@ -29,12 +49,16 @@ struct PageState {
   std::string outputLine;          // storage for the listed line, kept from line to line
   std::string markedLine;          // storage for the line with its hilite codes
   ShownLineFigure shownLineFigure;
+  // The texts of the global and the include line number, for the line prefix and the
+  // line figure.
+  CountedNumberText globalLineText{5};
+  CountedNumberText includeLineText{4};
 };
 
 // The number prefix of the current source line: the global line number, and the include
 // line number while an include file is read (14 characters), or empty when lines are
 // not numbered.
-std::string LinePrefix(const RunContext& ctx);
+std::string LinePrefix(RunContext& ctx);
 // Writes one output line with margin, bars, marks, TABs expanded and its line end.
 void WriteListingLine(RunContext& ctx, std::string text);
 // The same, with the bars and marks made in `text` itself.
