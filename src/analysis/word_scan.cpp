@@ -201,24 +201,32 @@ void BuildWordDelimiters(ScanState& scan) {
 }
 
 void UpperCaseInto(std::string_view text, std::string& upper) {
-  upper.assign(text);
-  char* data = upper.data();
-  const std::size_t size = upper.size();
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
+  // Eight bytes at a time, copied and changed in one step. The bytes from 'a' to 'z'
+  // (their top bit clear) lose bit 5.
+  const auto upperBlock = [](const char* from, char* to) {
     std::uint64_t block;
-    std::memcpy(&block, data + i, 8);
-    // The bytes from 'a' to 'z' (their top bit clear) lose bit 5.
+    std::memcpy(&block, from, 8);
     const std::uint64_t low = block & (kOnes * 0x7F);
     const std::uint64_t atLeastA = low + kOnes * (0x80 - 'a');
     const std::uint64_t aboveZ = low + kOnes * (0x80 - 'z' - 1);
     const std::uint64_t lower = atLeastA & ~aboveZ & ~block & kHighs;
     block ^= lower >> 2;
-    std::memcpy(data + i, &block, 8);
+    std::memcpy(to, &block, 8);
+  };
+  const std::size_t size = text.size();
+  upper.resize(size);
+  const char* from = text.data();
+  char* to = upper.data();
+  if (size < 8) {
+    for (std::size_t i = 0; i < size; ++i) {
+      to[i] = from[i] >= 'a' && from[i] <= 'z' ? static_cast<char>(from[i] - 'a' + 'A') : from[i];
+    }
+    return;
   }
-  for (; i < size; ++i) {
-    if (data[i] >= 'a' && data[i] <= 'z') data[i] = static_cast<char>(data[i] - 'a' + 'A');
-  }
+  for (std::size_t i = 0; i + 8 <= size; i += 8) upperBlock(from + i, to + i);
+  // The last eight bytes once more: the text's own bytes, so those done already come
+  // out the same.
+  upperBlock(from + size - 8, to + size - 8);
 }
 
 std::string UpperCase(std::string_view text) {

@@ -246,6 +246,18 @@ TEST(UpperCaseInto, ChangesExactlyTheLettersAToZOfEveryByte) {
     const auto expected = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     EXPECT_EQ(upper[i], expected) << "byte " << static_cast<int>(c);
   }
+  // Texts of every length up to the blocks of eight and past them, from various places,
+  // into storage that shrinks and grows.
+  const std::string twice = all + all;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    const std::string text = twice.substr((length * 37) % 256, length);
+    UpperCaseInto(text, upper);
+    std::string expected = text;
+    for (char& c : expected) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    ASSERT_EQ(upper, expected) << "length " << length;
+  }
 }
 
 TEST(IdentifierBits, MarkTheIdentifierCharactersOfEveryLength) {
