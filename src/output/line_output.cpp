@@ -105,6 +105,7 @@ void DrawStructureBars(const RunContext& ctx, std::string& line, const KeywordCo
   auto found = [&](Keyword word) {
     bool complete = false;
     if (source != nullptr) {
+      if (source->occurrenceCount[word] == 0) return false;  // nowhere in the line
       const bool listed = FindListedKeyword(ctx.scan, word, *source, sourceAt, line, offset, complete);
       if (complete) return listed;
     }
