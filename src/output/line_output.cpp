@@ -137,11 +137,15 @@ bool BarsMakeWords(const PrinterCodes& codes) {
 // its prefix: it was built for a line of that length, and the bars to be drawn over the
 // line cannot open or close a comment or a string.
 bool AnalysedMaskServes(const RunContext& ctx) {
+  // The characters that open or close a comment or a string.
+  static constexpr std::array<bool, 256> kDelimitsText = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {'\'', '{', '}', '(', ')', '*'}) table[c] = true;
+    return table;
+  }();
   for (const unsigned char bar : {ctx.codes.barTop, ctx.codes.barBottom, ctx.codes.barHorizontal,
                                   ctx.codes.barVertical}) {
-    if (bar == '\'' || bar == '{' || bar == '}' || bar == '(' || bar == ')' || bar == '*') {
-      return false;
-    }
+    if (kDelimitsText[bar]) return false;
   }
   return ctx.scan.lineMask.size() == ctx.reader.currentLine.size();
 }
