@@ -211,14 +211,10 @@ std::size_t FormatLinePrefix(RunContext& ctx, char* out) {
 
 }  // namespace
 
-std::size_t CountedNumberText::WriteAt(char* out, long value) {
-  if (length_ == 0 || value != value_) {
-    const bool next = length_ != 0 && value_ >= 0 && value == value_ + 1;
-    value_ = value;
-    if (!(next && CountUp())) length_ = FormatRightAligned(text_.data(), value, width_);
-  }
-  std::memcpy(out, text_.data(), kCapacity);
-  return length_;
+void CountedNumberText::Renew(long value) {
+  const bool next = length_ != 0 && value_ >= 0 && value == value_ + 1;
+  value_ = value;
+  if (!(next && CountUp())) length_ = FormatRightAligned(text_.data(), value, width_);
 }
 
 bool CountedNumberText::CountUp() {

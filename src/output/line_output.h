@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -20,9 +21,15 @@ class CountedNumberText {
   // width: at most 20 columns.
   explicit CountedNumberText(int width) : width_(width) {}
   // Writes kCapacity bytes at `out`, the text of `value` first; returns its length.
-  std::size_t WriteAt(char* out, long value);
+  std::size_t WriteAt(char* out, long value) {
+    if (length_ == 0 || value != value_) Renew(value);
+    std::memcpy(out, text_.data(), kCapacity);
+    return length_;
+  }
 
  private:
+  // Makes the text of `value`, counted up from the text held when it is the next number.
+  void Renew(long value);
   // Makes the text of value_ + 1 from that of value_, when it has no more characters.
   bool CountUp();
   int width_;
