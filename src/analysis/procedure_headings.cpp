@@ -211,42 +211,74 @@ void FinishLine(RunContext& ctx, LineScan& line) {
   }
 }
 
-// The chain a name of kLongName or more bytes is filed on, from its first kLongName bytes.
-std::size_t LongSlot(const char* bytes) {
-  std::uint32_t first{};
-  std::memcpy(&first, bytes, sizeof first);
-  return (first * 0x9E3779B1U) >> (32 - NameIndex::kSlotBits);
-}
-
-// The group of a name: from its slot, so that the names of one slot share a group.
-std::size_t GroupOf(const std::string& name) {
-  if (name.size() >= NameIndex::kLongName) return LongSlot(name.data()) % 64;
-  std::array<char, NameIndex::kLongName> padded{};
-  std::copy(name.begin(), name.end(), padded.begin());
-  return LongSlot(padded.data()) % 64;
+// The chain a name of kLongName or more bytes is filed on, from the kLongName bytes that
+// end at `end`.
+std::size_t LongSlot(const char* end) {
+  std::uint32_t last{};
+  std::memcpy(&last, end - NameIndex::kLongName, sizeof last);
+  return (last * 0x9E3779B1U) >> (32 - NameIndex::kSlotBits);
 }
 
 std::int16_t& ChainFor(NameIndex& index, const std::string& name) {
-  if (name.size() >= NameIndex::kLongName) return index.firstLong[LongSlot(name.data())];
-  return index.firstShort[static_cast<unsigned char>(name[0])];
+  if (name.size() >= NameIndex::kLongName) return index.firstLong[LongSlot(name.data() + name.size())];
+  return index.firstShort[static_cast<unsigned char>(name.back())];
 }
 
-// Adds the entries of a chain whose names stand in `text` at `at`.
-void CollectChain(const NameIndex& index, std::int16_t entry, std::string_view text, std::size_t at,
-                  EntrySet& found) {
+// For eight bytes of text, the high bit of each byte's place set where the byte is an
+// identifier character.
+std::uint64_t IdentifierFlags(std::uint64_t block) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  const std::uint64_t low = block & (kOnes * 0x7F);
+  const auto inRange = [low](unsigned char first, unsigned char last) {
+    return (low + kOnes * (0x80 - first)) & ~(low + kOnes * (0x80 - last - 1));
+  };
+  return (inRange('0', '9') | inRange('A', 'Z') | inRange('a', 'z') | inRange('_', '_')) & ~block &
+         (kOnes * 0x80);
+}
+
+// Calls visit(end) for each run of identifier characters in `text`, left to right, with
+// the place just past the run.
+template <typename Visit>
+void ForEachIdentifierRunEnd(std::string_view text, Visit visit) {
+  const std::size_t size = text.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight places at a time: a run ends at an identifier character whose next byte
+    // (the first of the next block for the last one) is none.
+    // The flags of the eight bytes from `at`; the places past the text hold none.
+    const auto flagsAt = [&](std::size_t at) -> std::uint64_t {
+      std::uint64_t block = 0;
+      if (at + 8 <= size) {
+        std::memcpy(&block, text.data() + at, 8);
+      } else if (at < size) {
+        std::memcpy(&block, text.data() + at, size - at);
+      }
+      return IdentifierFlags(block);
+    };
+    std::uint64_t flags = flagsAt(0);
+    for (std::size_t block = 0; block < size; block += 8) {
+      const std::uint64_t next = flagsAt(block + 8);
+      for (std::uint64_t ends = flags & ~((flags >> 8) | (next << 56)); ends != 0; ends &= ends - 1) {
+        visit(block + static_cast<std::size_t>(std::countr_zero(ends)) / 8 + 1);
+      }
+      flags = next;
+    }
+  } else {
+    for (std::size_t at = 0; at < size; ++at) {
+      const bool ends = at + 1 == size || !IsIdentifierChar(static_cast<unsigned char>(text[at + 1]));
+      if (IsIdentifierChar(static_cast<unsigned char>(text[at])) && ends) visit(at + 1);
+    }
+  }
+}
+
+// Adds the entries of a chain whose names stand in `text` ending at `end`.
+void CollectChain(const NameIndex& index, std::int16_t entry, std::string_view text,
+                  std::size_t end, EntrySet& found) {
   for (; entry != 0; entry = index.nextInChain[entry]) {
     const std::string& name = index.names[entry];
-    if (text.substr(at, name.size()) == name) found.Insert(entry);
+    if (name.size() <= end && std::memcmp(text.data() + end - name.size(), name.data(), name.size()) == 0) {
+      found.Insert(entry);
+    }
   }
-}
-
-// Adds the entries whose names stand in `text` at `at`.
-void CollectNamesAt(const NameIndex& index, std::string_view text, std::size_t at,
-                    EntrySet& found) {
-  if (text.size() - at >= NameIndex::kLongName) {
-    CollectChain(index, index.firstLong[LongSlot(text.data() + at)], text, at, found);
-  }
-  CollectChain(index, index.firstShort[static_cast<unsigned char>(text[at])], text, at, found);
 }
 
 }  // namespace
@@ -259,14 +291,8 @@ std::string PageReference(const RunContext& ctx, std::int16_t page) {
 
 void AddToNameIndex(NameIndex& index, const std::string& name, std::int16_t entry) {
   if (name.empty()) return;
-  const std::uint64_t group = std::uint64_t{1} << GroupOf(name);
-  for (std::size_t place = 0; place < NameIndex::kLongName; ++place) {
-    auto& groups = index.groupsWithByteAt[place];
-    if (place < name.size()) {
-      groups[static_cast<unsigned char>(name[place])] |= group;
-    } else {
-      for (std::uint64_t& any : groups) any |= group;
-    }
+  if (name.size() == 1 && !IsIdentifierChar(static_cast<unsigned char>(name[0]))) {
+    index.hasSymbolName = true;
   }
   std::int16_t& chain = ChainFor(index, name);
   index.names[entry] = name;
@@ -274,19 +300,21 @@ void AddToNameIndex(NameIndex& index, const std::string& name, std::int16_t entr
   chain = entry;
 }
 
-EntrySet EntriesOccurringIn(const NameIndex& index, std::string_view text) {
+EntrySet EntriesThatMayBeCalledIn(const NameIndex& index, std::string_view text) {
   EntrySet found;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const auto& byteAt = index.groupsWithByteAt;
-  // Where four bytes remain, the groups tell whether a name can begin; the last three
-  // positions are few and are compared at once.
-  const std::size_t fourRemain = text.size() >= 4 ? text.size() - 3 : 0;
-  for (std::size_t at = 0; at < fourRemain; ++at) {
-    const std::uint64_t groups = byteAt[0][bytes[at]] & byteAt[1][bytes[at + 1]] &
-                                 byteAt[2][bytes[at + 2]] & byteAt[3][bytes[at + 3]];
-    if (groups != 0) CollectNamesAt(index, text, at, found);
+  ForEachIdentifierRunEnd(text, [&](std::size_t end) {
+    if (end >= NameIndex::kLongName) {
+      CollectChain(index, index.firstLong[LongSlot(text.data() + end)], text, end, found);
+    }
+    CollectChain(index, index.firstShort[static_cast<unsigned char>(text[end - 1])], text, end, found);
+  });
+  if (index.hasSymbolName) {
+    // The chain of a byte that is no identifier character holds only names of that one byte.
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      const auto byte = static_cast<unsigned char>(text[at]);
+      if (!IsIdentifierChar(byte)) CollectChain(index, index.firstShort[byte], text, at + 1, found);
+    }
   }
-  for (std::size_t at = fourRemain; at < text.size(); ++at) CollectNamesAt(index, text, at, found);
   return found;
 }
 
@@ -312,11 +340,12 @@ void ScanHeadings(RunContext& ctx) {
   Rebuild(ctx, line);
   tables.lineMaskBuilt = true;
 
-  // Every entry is searched in registration order; only the entries whose names occur
-  // in the line can find a call, and the set is renewed whenever the line changes.
-  EntrySet candidates = EntriesOccurringIn(tables.nameIndex, line.upper);
+  // Every entry is searched in registration order; only the entries whose names end in
+  // the line where a call's name can end can find a call, and the set is renewed
+  // whenever the line changes.
+  EntrySet candidates = EntriesThatMayBeCalledIn(tables.nameIndex, line.upper);
   for (std::int16_t entry = candidates.After(0); entry != 0; entry = candidates.After(entry)) {
-    if (ScanCallsOf(ctx, entry, line)) candidates = EntriesOccurringIn(tables.nameIndex, line.upper);
+    if (ScanCallsOf(ctx, entry, line)) candidates = EntriesThatMayBeCalledIn(tables.nameIndex, line.upper);
   }
 
   FinishLine(ctx, line);
