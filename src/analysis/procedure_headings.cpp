@@ -66,11 +66,11 @@ void RecordCall(RunContext& ctx, std::int16_t entry, int column, LineScan& line)
   }
 }
 
-// Finds the calls of one entry, left to right. Returns true when it changed the line.
-bool ScanCallsOf(RunContext& ctx, std::int16_t entry, LineScan& line) {
+// Finds the calls of one entry, left to right. Where it inserts a page reference, it adds
+// to `candidates` the entries that may find a call in the line only since.
+void ScanCallsOf(RunContext& ctx, std::int16_t entry, LineScan& line, EntrySet& candidates) {
   const std::string& name = ctx.procedures.entries[entry].name;
-  if (name.empty()) return false;
-  bool changed = false;
+  if (name.empty()) return;
   int search = 1;
   while (search <= kLastSearchStart) {
     const std::string_view text = line.upper;
@@ -97,16 +97,20 @@ bool ScanCallsOf(RunContext& ctx, std::int16_t entry, LineScan& line) {
     if (ctx.options.indexNumbers && page > 0) {
       std::string& current = ctx.reader.currentLine;
       const std::string reference = PageReference(ctx, page);
-      current.insert(std::min<std::size_t>(end - 1, current.size()), reference);
+      const std::size_t at = std::min<std::size_t>(end - 1, current.size());
+      current.insert(at, reference);
       CutText(current);
       for (PendingCall& call : line.calls) {
         if (call.column >= end) call.column += static_cast<int>(reference.size());
       }
       Rebuild(ctx, line);
-      changed = true;
+      // A name that can be a call now and could not before ends inside the reference: the
+      // character behind it is the one that ended the call's name, no identifier character.
+      const std::string_view changed = line.upper;
+      const std::size_t behind = std::min(at + reference.size(), changed.size());
+      CollectEntriesThatMayBeCalled(ctx.procedures.nameIndex, changed.substr(0, behind), at, candidates);
     }
   }
-  return changed;
 }
 
 // The name after the keyword at `column`: past the first blank and any further
@@ -220,54 +224,55 @@ std::size_t LongSlot(const char* end) {
 }
 
 std::int16_t& ChainFor(NameIndex& index, const std::string& name) {
-  if (name.size() >= NameIndex::kLongName) return index.firstLong[LongSlot(name.data() + name.size())];
+  if (name.size() >= NameIndex::kLongName) {
+    const std::size_t slot = LongSlot(name.data() + name.size());
+    index.longSlotUsed[slot / 64] |= std::uint64_t{1} << (slot % 64);
+    return index.firstLong[slot];
+  }
   return index.firstShort[static_cast<unsigned char>(name.back())];
 }
 
-// For eight bytes of text, the high bit of each byte's place set where the byte is an
-// identifier character.
-std::uint64_t IdentifierFlags(std::uint64_t block) {
+// One bit for each of the eight bytes from `bytes`, the lowest for the first: set where
+// the byte is an identifier character.
+std::uint64_t IdentifierBitsOfEight(const char* bytes) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  std::uint64_t block;
+  std::memcpy(&block, bytes, sizeof block);
+  // Seven-bit bytes that are digits, letters of either case, or '_' get their high bit.
   const std::uint64_t low = block & (kOnes * 0x7F);
-  const auto inRange = [low](unsigned char first, unsigned char last) {
-    return (low + kOnes * (0x80 - first)) & ~(low + kOnes * (0x80 - last - 1));
+  const auto inRange = [](std::uint64_t bytes7, unsigned char first, unsigned char last) {
+    return (bytes7 + kOnes * (0x80 - first)) & ~(bytes7 + kOnes * (0x80 - last - 1));
   };
-  return (inRange('0', '9') | inRange('A', 'Z') | inRange('a', 'z') | inRange('_', '_')) & ~block &
-         (kOnes * 0x80);
+  const std::uint64_t flags = (inRange(low, '0', '9') | inRange(low | kOnes * 0x20, 'a', 'z') |
+                               inRange(low, '_', '_')) &
+                              ~block & (kOnes * 0x80);
+  // The high bit of byte k becomes bit k.
+  return ((flags >> 7) * 0x0102040810204080ULL) >> 56;
 }
 
-// Calls visit(end) for each run of identifier characters in `text`, left to right, with
-// the place just past the run.
-template <typename Visit>
-void ForEachIdentifierRunEnd(std::string_view text, Visit visit) {
-  const std::size_t size = text.size();
+// The ends of the runs of identifier characters among the 64 places of `text` from
+// `chunk` on: bit k is set where a run ends with place chunk + k. The places are taken
+// as bits so that the ends are found without a test at each place.
+std::uint64_t RunEndsInChunk(std::string_view text, std::size_t chunk) {
+  const std::size_t length = std::min<std::size_t>(text.size() - chunk, 64);
+  const char* bytes = text.data() + chunk;
+  std::uint64_t identifiers = 0;  // bit k: place chunk + k holds an identifier character
+  std::size_t at = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    // Eight places at a time: a run ends at an identifier character whose next byte
-    // (the first of the next block for the last one) is none.
-    // The flags of the eight bytes from `at`; the places past the text hold none.
-    const auto flagsAt = [&](std::size_t at) -> std::uint64_t {
-      std::uint64_t block = 0;
-      if (at + 8 <= size) {
-        std::memcpy(&block, text.data() + at, 8);
-      } else if (at < size) {
-        std::memcpy(&block, text.data() + at, size - at);
-      }
-      return IdentifierFlags(block);
-    };
-    std::uint64_t flags = flagsAt(0);
-    for (std::size_t block = 0; block < size; block += 8) {
-      const std::uint64_t next = flagsAt(block + 8);
-      for (std::uint64_t ends = flags & ~((flags >> 8) | (next << 56)); ends != 0; ends &= ends - 1) {
-        visit(block + static_cast<std::size_t>(std::countr_zero(ends)) / 8 + 1);
-      }
-      flags = next;
-    }
-  } else {
-    for (std::size_t at = 0; at < size; ++at) {
-      const bool ends = at + 1 == size || !IsIdentifierChar(static_cast<unsigned char>(text[at + 1]));
-      if (IsIdentifierChar(static_cast<unsigned char>(text[at])) && ends) visit(at + 1);
+    for (; at + 8 <= length; at += 8) identifiers |= IdentifierBitsOfEight(bytes + at) << at;
+    if (at < length && text.size() >= 8) {
+      // The last few places: from the eight bytes that end where the chunk ends.
+      const std::size_t overlap = at + 8 - length;
+      identifiers |= IdentifierBitsOfEight(bytes + length - 8) >> overlap << at;
+      at = length;
     }
   }
+  for (; at < length; ++at) {
+    identifiers |= std::uint64_t{IsIdentifierChar(static_cast<unsigned char>(bytes[at]))} << at;
+  }
+  const bool runGoesOn =
+      length == 64 && chunk + 64 < text.size() && IsIdentifierChar(static_cast<unsigned char>(text[chunk + 64]));
+  return identifiers & ~((identifiers >> 1) | (std::uint64_t{runGoesOn} << 63));
 }
 
 // Adds the entries of a chain whose names stand in `text` ending at `end`.
@@ -300,22 +305,37 @@ void AddToNameIndex(NameIndex& index, const std::string& name, std::int16_t entr
   chain = entry;
 }
 
-EntrySet EntriesThatMayBeCalledIn(const NameIndex& index, std::string_view text) {
-  EntrySet found;
-  ForEachIdentifierRunEnd(text, [&](std::size_t end) {
-    if (end >= NameIndex::kLongName) {
-      CollectChain(index, index.firstLong[LongSlot(text.data() + end)], text, end, found);
+void CollectEntriesThatMayBeCalled(const NameIndex& index, std::string_view text, std::size_t from,
+                                   EntrySet& found) {
+  for (std::size_t chunk = from / 64 * 64; chunk < text.size(); chunk += 64) {
+    std::uint64_t ends = RunEndsInChunk(text, chunk);
+    if (chunk < from) ends &= ~std::uint64_t{0} << (from - chunk);
+    // First, with no branch to guess, the ends where a chain holds a name at all; most
+    // hold none, and only those that do are compared.
+    std::uint64_t filed = 0;
+    for (std::uint64_t rest = ends; rest != 0; rest &= rest - 1) {
+      const auto place = static_cast<unsigned>(std::countr_zero(rest));
+      const std::size_t end = chunk + place + 1;
+      const std::size_t slot = end >= NameIndex::kLongName ? LongSlot(text.data() + end) : 0;
+      const bool longFiled = (index.longSlotUsed[slot / 64] >> (slot % 64) & 1) != 0;
+      const bool shortFiled = index.firstShort[static_cast<unsigned char>(text[end - 1])] != 0;
+      filed |= std::uint64_t{longFiled || shortFiled} << place;
     }
-    CollectChain(index, index.firstShort[static_cast<unsigned char>(text[end - 1])], text, end, found);
-  });
+    for (; filed != 0; filed &= filed - 1) {
+      const std::size_t end = chunk + static_cast<std::size_t>(std::countr_zero(filed)) + 1;
+      if (end >= NameIndex::kLongName) {
+        CollectChain(index, index.firstLong[LongSlot(text.data() + end)], text, end, found);
+      }
+      CollectChain(index, index.firstShort[static_cast<unsigned char>(text[end - 1])], text, end, found);
+    }
+  }
   if (index.hasSymbolName) {
     // The chain of a byte that is no identifier character holds only names of that one byte.
-    for (std::size_t at = 0; at < text.size(); ++at) {
+    for (std::size_t at = from; at < text.size(); ++at) {
       const auto byte = static_cast<unsigned char>(text[at]);
       if (!IsIdentifierChar(byte)) CollectChain(index, index.firstShort[byte], text, at + 1, found);
     }
   }
-  return found;
 }
 
 std::int16_t EntrySet::After(std::int16_t entry) const {
@@ -341,11 +361,12 @@ void ScanHeadings(RunContext& ctx) {
   tables.lineMaskBuilt = true;
 
   // Every entry is searched in registration order; only the entries whose names end in
-  // the line where a call's name can end can find a call, and the set is renewed
-  // whenever the line changes.
-  EntrySet candidates = EntriesThatMayBeCalledIn(tables.nameIndex, line.upper);
+  // the line where a call's name can end can find a call, and the set grows by those a
+  // page reference lets in.
+  EntrySet candidates;
+  CollectEntriesThatMayBeCalled(tables.nameIndex, line.upper, 0, candidates);
   for (std::int16_t entry = candidates.After(0); entry != 0; entry = candidates.After(entry)) {
-    if (ScanCallsOf(ctx, entry, line)) candidates = EntriesThatMayBeCalledIn(tables.nameIndex, line.upper);
+    ScanCallsOf(ctx, entry, line, candidates);
   }
 
   FinishLine(ctx, line);

@@ -50,6 +50,8 @@ struct NameIndex {
   // The first entry of each chain (0: none).
   std::array<std::int16_t, kSlots> firstLong{};
   std::array<std::int16_t, 256> firstShort{};
+  // One bit per slot, set where its chain holds a name: a small table, looked at first.
+  std::array<std::uint64_t, kSlots / 64> longSlotUsed{};
   // Some name is a single character that is no identifier character.
   bool hasSymbolName = false;
 };
@@ -99,10 +101,12 @@ void ScanHeadings(RunContext& ctx);
 // in 3 columns, "}", underlineOff.
 std::string PageReference(const RunContext& ctx, std::int16_t page);
 
-// The entries whose registered names stand in `text` where a call's name can end: at
-// the end of a run of identifier characters or, for a name of one other character,
-// anywhere. Every entry that can find a call in the text is among them.
-EntrySet EntriesThatMayBeCalledIn(const NameIndex& index, std::string_view text);
+// Adds to `found` the entries whose registered names stand in `text` where a call's name
+// can end, after place `from`: at the end of a run of identifier characters or, for a
+// name of one other character, anywhere. Every entry that can find a call ending there
+// is among them.
+void CollectEntriesThatMayBeCalled(const NameIndex& index, std::string_view text, std::size_t from,
+                                   EntrySet& found);
 // Files a name of the form a heading gives (one character of any kind, then identifier
 // characters) under its entry.
 void AddToNameIndex(NameIndex& index, const std::string& name, std::int16_t entry);
