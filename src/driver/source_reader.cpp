@@ -75,15 +75,24 @@ void ReadSourceLine(RunContext& ctx) {
         std::uint64_t raw;
         std::memcpy(&raw, bytes + i, 8);
         std::uint64_t low = raw & kSevens;
-        if ((zeroBytes(low ^ (kOnes * 10)) | zeroBytes(raw ^ (kOnes * 26))) != 0) break;
+        const std::uint64_t stops = zeroBytes(low ^ (kOnes * 10)) | zeroBytes(raw ^ (kOnes * 26));
         low ^= (zeroBytes(low ^ (kOnes * 31)) >> 7) * ('-' ^ 31);
+        // The bytes of the block that belong to the line: all eight, or those before the
+        // first that ends the line or the file.
+        const std::size_t taken = stops == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stops)) / 8;
         if (count < kMaxText) {
           std::memcpy(kept + count, &low, 8);
-          count = count + 8 < kMaxText ? count + 8 : kMaxText;
+          count = count + taken < kMaxText ? count + taken : kMaxText;
+        }
+        if (stops != 0) {
+          i += taken;
+          if (bytes[i] != 26) ++i;  // the line feed is taken, a byte 26 is not
+          ended = true;
+          break;
         }
       }
     }
-    for (; i < held.size(); ++i) {
+    for (; !ended && i < held.size(); ++i) {
       const unsigned char raw = bytes[i];
       const unsigned char byte = kLineByte[raw];
       if (byte >= kEndsLine) {
@@ -164,6 +173,14 @@ bool DirectiveWordEarly(const std::string& line) {
     const unsigned char c = at(i);
     return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
   };
+  // Most lines hold none of the words' first characters there; the five places are
+  // looked at all together first.
+  bool leadFound = false;
+  for (std::size_t i = 0; i < 5; ++i) {
+    const unsigned char c = at(i);
+    leadFound |= (c == '.') | (c == '(') | (c == '{');
+  }
+  if (!leadFound) return false;
   for (std::size_t i = 0; i < 5 && i < line.size(); ++i) {
     switch (line[i]) {
       case '.':
