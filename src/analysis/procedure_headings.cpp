@@ -6,6 +6,10 @@
 
 #include "driver/run_context.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace corvex {
 
 namespace {
@@ -250,6 +254,22 @@ std::uint64_t IdentifierBitsOfEight(const char* bytes) {
   return ((flags >> 7) * 0x0102040810204080ULL) >> 56;
 }
 
+#if defined(__SSE2__)
+// The same for sixteen bytes.
+std::uint64_t IdentifierBitsOfSixteen(const char* bytes) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  // Signed compares: the bytes from 128 up are below every range.
+  const auto inRange = [](__m128i values, char first, char last) {
+    return _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(static_cast<char>(first - 1))),
+                         _mm_cmplt_epi8(values, _mm_set1_epi8(static_cast<char>(last + 1))));
+  };
+  const __m128i folded = _mm_or_si128(block, _mm_set1_epi8(0x20));
+  const __m128i identifiers = _mm_or_si128(_mm_or_si128(inRange(block, '0', '9'), inRange(folded, 'a', 'z')),
+                                           _mm_cmpeq_epi8(block, _mm_set1_epi8('_')));
+  return static_cast<std::uint64_t>(_mm_movemask_epi8(identifiers));
+}
+#endif
+
 // The ends of the runs of identifier characters among the 64 places of `text` from
 // `chunk` on: bit k is set where a run ends with place chunk + k. The places are taken
 // as bits so that the ends are found without a test at each place.
@@ -258,6 +278,15 @@ std::uint64_t RunEndsInChunk(std::string_view text, std::size_t chunk) {
   const char* bytes = text.data() + chunk;
   std::uint64_t identifiers = 0;  // bit k: place chunk + k holds an identifier character
   std::size_t at = 0;
+#if defined(__SSE2__)
+  for (; at + 16 <= length; at += 16) identifiers |= IdentifierBitsOfSixteen(bytes + at) << at;
+  if (at < length && text.size() >= 16) {
+    // The last few places: from the sixteen bytes that end where the chunk ends.
+    const std::size_t overlap = at + 16 - length;
+    identifiers |= IdentifierBitsOfSixteen(bytes + length - 16) >> overlap << at;
+    at = length;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (; at + 8 <= length; at += 8) identifiers |= IdentifierBitsOfEight(bytes + at) << at;
     if (at < length && text.size() >= 8) {
