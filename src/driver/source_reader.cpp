@@ -9,6 +9,10 @@
 #include "analysis/word_scan.h"
 #include "driver/run_context.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace corvex {
 namespace {
 
@@ -58,7 +62,7 @@ void ReadSourceLine(RunContext& ctx) {
   // Bytes are taken a buffer at a time where the file keeps one. A byte 26 ends the
   // file before it is taken; a byte that reads as 10 with its top bit cleared ends the
   // line and is taken. Only the first 255 characters are kept.
-  char kept[kMaxText + 8];  // room for a last block of eight
+  char kept[kMaxText + 16];  // room for a last block of sixteen
   std::size_t count = 0;
   for (;;) {
     const std::string_view held = file.Buffered();
@@ -66,30 +70,45 @@ void ReadSourceLine(RunContext& ctx) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(held.data());
     std::size_t i = 0;
     bool ended = false;
+    // Blocks are taken whole until the one that holds the line's end. `stops` has a bit
+    // for each byte of the block that ends the line or the file; the bytes before the
+    // first of them belong to the line.
+    const auto takeBlock = [&](const void* lineBytes, std::size_t width, std::uint64_t stops) {
+      const std::size_t taken = stops == 0 ? width : static_cast<std::size_t>(std::countr_zero(stops));
+      if (count < kMaxText) {
+        std::memcpy(kept + count, lineBytes, width);
+        count = count + taken < kMaxText ? count + taken : kMaxText;
+      }
+      if (stops == 0) return false;
+      i += taken;
+      if (bytes[i] != 26) ++i;  // the line feed is taken, a byte 26 is not
+      ended = true;
+      return true;
+    };
+#if defined(__SSE2__)
+    for (; i + 16 <= held.size(); i += 16) {
+      const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+      const __m128i low = _mm_and_si128(raw, _mm_set1_epi8(0x7F));
+      const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(low, _mm_set1_epi8(10)), _mm_cmpeq_epi8(raw, _mm_set1_epi8(26)));
+      const __m128i dashes = _mm_cmpeq_epi8(low, _mm_set1_epi8(31));
+      const __m128i chars = _mm_or_si128(_mm_andnot_si128(dashes, low), _mm_and_si128(dashes, _mm_set1_epi8('-')));
+      alignas(16) char block[16];
+      _mm_store_si128(reinterpret_cast<__m128i*>(block), chars);
+      if (takeBlock(block, 16, static_cast<std::uint64_t>(_mm_movemask_epi8(stops)))) break;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
-      // Eight bytes at a time until the block that holds the line's end.
       constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
       constexpr std::uint64_t kSevens = kOnes * 0x7F;
       const auto zeroBytes = [](std::uint64_t x) { return ~(((x & kSevens) + kSevens) | x | kSevens); };
-      for (; i + 8 <= held.size(); i += 8) {
+      for (; !ended && i + 8 <= held.size(); i += 8) {
         std::uint64_t raw;
         std::memcpy(&raw, bytes + i, 8);
         std::uint64_t low = raw & kSevens;
         const std::uint64_t stops = zeroBytes(low ^ (kOnes * 10)) | zeroBytes(raw ^ (kOnes * 26));
         low ^= (zeroBytes(low ^ (kOnes * 31)) >> 7) * ('-' ^ 31);
-        // The bytes of the block that belong to the line: all eight, or those before the
-        // first that ends the line or the file.
-        const std::size_t taken = stops == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-        if (count < kMaxText) {
-          std::memcpy(kept + count, &low, 8);
-          count = count + taken < kMaxText ? count + taken : kMaxText;
-        }
-        if (stops != 0) {
-          i += taken;
-          if (bytes[i] != 26) ++i;  // the line feed is taken, a byte 26 is not
-          ended = true;
-          break;
-        }
+        // One bit for each byte that ends the line or the file.
+        if (takeBlock(&low, 8, ((stops >> 7) * 0x0102040810204080ULL) >> 56)) break;
       }
     }
     for (; !ended && i < held.size(); ++i) {
