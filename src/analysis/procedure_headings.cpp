@@ -6,6 +6,10 @@
 
 #include "driver/run_context.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace corvex {
 
 namespace {
@@ -67,11 +71,11 @@ void RecordCall(RunContext& ctx, std::int16_t entry, int column, LineScan& line)
   }
 }
 
-// Finds the calls of one entry, left to right. Returns true when it changed the line.
-bool ScanCallsOf(RunContext& ctx, std::int16_t entry, LineScan& line) {
+// Finds the calls of one entry, left to right. Where it inserts a page reference, it adds
+// to `candidates` the entries that may find a call in the line only since.
+void ScanCallsOf(RunContext& ctx, std::int16_t entry, LineScan& line, EntrySet& candidates) {
   const std::string& name = ctx.procedures.entries[entry].name;
-  if (name.empty()) return false;
-  bool changed = false;
+  if (name.empty()) return;
   int search = 1;
   while (search <= kLastSearchStart) {
     const std::string_view text = line.upper;
@@ -98,16 +102,20 @@ bool ScanCallsOf(RunContext& ctx, std::int16_t entry, LineScan& line) {
     if (ctx.options.indexNumbers && page > 0) {
       std::string& current = ctx.reader.currentLine;
       const std::string reference = PageReference(ctx, page);
-      current.insert(std::min<std::size_t>(end - 1, current.size()), reference);
+      const std::size_t at = std::min<std::size_t>(end - 1, current.size());
+      current.insert(at, reference);
       CutText(current);
       for (PendingCall& call : line.calls) {
         if (call.column >= end) call.column += static_cast<int>(reference.size());
       }
       Rebuild(ctx, line);
-      changed = true;
+      // A name that can be a call now and could not before ends inside the reference: the
+      // character behind it is the one that ended the call's name, no identifier character.
+      const std::string_view changed = line.upper;
+      const std::size_t behind = std::min(at + reference.size(), changed.size());
+      CollectEntriesThatMayBeCalled(ctx.procedures.nameIndex, changed.substr(0, behind), at, candidates);
     }
   }
-  return changed;
 }
 
 // The name after the keyword at `column`: past the first blank and any further
@@ -212,42 +220,100 @@ void FinishLine(RunContext& ctx, LineScan& line) {
   }
 }
 
-// The chain a name of kLongName or more bytes is filed on, from its first kLongName bytes.
-std::size_t LongSlot(const char* bytes) {
-  std::uint32_t first{};
-  std::memcpy(&first, bytes, sizeof first);
-  return (first * 0x9E3779B1U) >> (32 - NameIndex::kSlotBits);
-}
-
-// The group of a name: from its slot, so that the names of one slot share a group.
-std::size_t GroupOf(const std::string& name) {
-  if (name.size() >= NameIndex::kLongName) return LongSlot(name.data()) % 64;
-  std::array<char, NameIndex::kLongName> padded{};
-  std::copy(name.begin(), name.end(), padded.begin());
-  return LongSlot(padded.data()) % 64;
+// The chain a name of kLongName or more bytes is filed on, from the kLongName bytes that
+// end at `end`.
+std::size_t LongSlot(const char* end) {
+  std::uint32_t last{};
+  std::memcpy(&last, end - NameIndex::kLongName, sizeof last);
+  return (last * 0x9E3779B1U) >> (32 - NameIndex::kSlotBits);
 }
 
 std::int16_t& ChainFor(NameIndex& index, const std::string& name) {
-  if (name.size() >= NameIndex::kLongName) return index.firstLong[LongSlot(name.data())];
-  return index.firstShort[static_cast<unsigned char>(name[0])];
+  if (name.size() >= NameIndex::kLongName) {
+    const std::size_t slot = LongSlot(name.data() + name.size());
+    index.longSlotUsed[slot / 64] |= std::uint64_t{1} << (slot % 64);
+    return index.firstLong[slot];
+  }
+  return index.firstShort[static_cast<unsigned char>(name.back())];
 }
 
-// Adds the entries of a chain whose names stand in `text` at `at`.
-void CollectChain(const NameIndex& index, std::int16_t entry, std::string_view text, std::size_t at,
-                  EntrySet& found) {
+// One bit for each of the eight bytes from `bytes`, the lowest for the first: set where
+// the byte is an identifier character.
+std::uint64_t IdentifierBitsOfEight(const char* bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  std::uint64_t block;
+  std::memcpy(&block, bytes, sizeof block);
+  // Seven-bit bytes that are digits, letters of either case, or '_' get their high bit.
+  const std::uint64_t low = block & (kOnes * 0x7F);
+  const auto inRange = [](std::uint64_t bytes7, unsigned char first, unsigned char last) {
+    return (bytes7 + kOnes * (0x80 - first)) & ~(bytes7 + kOnes * (0x80 - last - 1));
+  };
+  const std::uint64_t flags = (inRange(low, '0', '9') | inRange(low | kOnes * 0x20, 'a', 'z') |
+                               inRange(low, '_', '_')) &
+                              ~block & (kOnes * 0x80);
+  // The high bit of byte k becomes bit k.
+  return ((flags >> 7) * 0x0102040810204080ULL) >> 56;
+}
+
+#if defined(__SSE2__)
+// The same for sixteen bytes.
+std::uint64_t IdentifierBitsOfSixteen(const char* bytes) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  // Signed compares: the bytes from 128 up are below every range.
+  const auto inRange = [](__m128i values, char first, char last) {
+    return _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(static_cast<char>(first - 1))),
+                         _mm_cmplt_epi8(values, _mm_set1_epi8(static_cast<char>(last + 1))));
+  };
+  const __m128i folded = _mm_or_si128(block, _mm_set1_epi8(0x20));
+  const __m128i identifiers = _mm_or_si128(_mm_or_si128(inRange(block, '0', '9'), inRange(folded, 'a', 'z')),
+                                           _mm_cmpeq_epi8(block, _mm_set1_epi8('_')));
+  return static_cast<std::uint64_t>(_mm_movemask_epi8(identifiers));
+}
+#endif
+
+// The ends of the runs of identifier characters among the 64 places of `text` from
+// `chunk` on: bit k is set where a run ends with place chunk + k. The places are taken
+// as bits so that the ends are found without a test at each place.
+std::uint64_t RunEndsInChunk(std::string_view text, std::size_t chunk) {
+  const std::size_t length = std::min<std::size_t>(text.size() - chunk, 64);
+  const char* bytes = text.data() + chunk;
+  std::uint64_t identifiers = 0;  // bit k: place chunk + k holds an identifier character
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  for (; at + 16 <= length; at += 16) identifiers |= IdentifierBitsOfSixteen(bytes + at) << at;
+  if (at < length && text.size() >= 16) {
+    // The last few places: from the sixteen bytes that end where the chunk ends.
+    const std::size_t overlap = at + 16 - length;
+    identifiers |= IdentifierBitsOfSixteen(bytes + length - 16) >> overlap << at;
+    at = length;
+  }
+#endif
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; at + 8 <= length; at += 8) identifiers |= IdentifierBitsOfEight(bytes + at) << at;
+    if (at < length && text.size() >= 8) {
+      // The last few places: from the eight bytes that end where the chunk ends.
+      const std::size_t overlap = at + 8 - length;
+      identifiers |= IdentifierBitsOfEight(bytes + length - 8) >> overlap << at;
+      at = length;
+    }
+  }
+  for (; at < length; ++at) {
+    identifiers |= std::uint64_t{IsIdentifierChar(static_cast<unsigned char>(bytes[at]))} << at;
+  }
+  const bool runGoesOn =
+      length == 64 && chunk + 64 < text.size() && IsIdentifierChar(static_cast<unsigned char>(text[chunk + 64]));
+  return identifiers & ~((identifiers >> 1) | (std::uint64_t{runGoesOn} << 63));
+}
+
+// Adds the entries of a chain whose names stand in `text` ending at `end`.
+void CollectChain(const NameIndex& index, std::int16_t entry, std::string_view text,
+                  std::size_t end, EntrySet& found) {
   for (; entry != 0; entry = index.nextInChain[entry]) {
     const std::string& name = index.names[entry];
-    if (text.substr(at, name.size()) == name) found.Insert(entry);
+    if (name.size() <= end && std::memcmp(text.data() + end - name.size(), name.data(), name.size()) == 0) {
+      found.Insert(entry);
+    }
   }
-}
-
-// Adds the entries whose names stand in `text` at `at`.
-void CollectNamesAt(const NameIndex& index, std::string_view text, std::size_t at,
-                    EntrySet& found) {
-  if (text.size() - at >= NameIndex::kLongName) {
-    CollectChain(index, index.firstLong[LongSlot(text.data() + at)], text, at, found);
-  }
-  CollectChain(index, index.firstShort[static_cast<unsigned char>(text[at])], text, at, found);
 }
 
 }  // namespace
@@ -260,14 +326,8 @@ std::string PageReference(const RunContext& ctx, std::int16_t page) {
 
 void AddToNameIndex(NameIndex& index, const std::string& name, std::int16_t entry) {
   if (name.empty()) return;
-  const std::uint64_t group = std::uint64_t{1} << GroupOf(name);
-  for (std::size_t place = 0; place < NameIndex::kLongName; ++place) {
-    auto& groups = index.groupsWithByteAt[place];
-    if (place < name.size()) {
-      groups[static_cast<unsigned char>(name[place])] |= group;
-    } else {
-      for (std::uint64_t& any : groups) any |= group;
-    }
+  if (name.size() == 1 && !IsIdentifierChar(static_cast<unsigned char>(name[0]))) {
+    index.hasSymbolName = true;
   }
   std::int16_t& chain = ChainFor(index, name);
   index.names[entry] = name;
@@ -275,20 +335,37 @@ void AddToNameIndex(NameIndex& index, const std::string& name, std::int16_t entr
   chain = entry;
 }
 
-EntrySet EntriesOccurringIn(const NameIndex& index, std::string_view text) {
-  EntrySet found;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const auto& byteAt = index.groupsWithByteAt;
-  // Where four bytes remain, the groups tell whether a name can begin; the last three
-  // positions are few and are compared at once.
-  const std::size_t fourRemain = text.size() >= 4 ? text.size() - 3 : 0;
-  for (std::size_t at = 0; at < fourRemain; ++at) {
-    const std::uint64_t groups = byteAt[0][bytes[at]] & byteAt[1][bytes[at + 1]] &
-                                 byteAt[2][bytes[at + 2]] & byteAt[3][bytes[at + 3]];
-    if (groups != 0) CollectNamesAt(index, text, at, found);
+void CollectEntriesThatMayBeCalled(const NameIndex& index, std::string_view text, std::size_t from,
+                                   EntrySet& found) {
+  for (std::size_t chunk = from / 64 * 64; chunk < text.size(); chunk += 64) {
+    std::uint64_t ends = RunEndsInChunk(text, chunk);
+    if (chunk < from) ends &= ~std::uint64_t{0} << (from - chunk);
+    // First, with no branch to guess, the ends where a chain holds a name at all; most
+    // hold none, and only those that do are compared.
+    std::uint64_t filed = 0;
+    for (std::uint64_t rest = ends; rest != 0; rest &= rest - 1) {
+      const auto place = static_cast<unsigned>(std::countr_zero(rest));
+      const std::size_t end = chunk + place + 1;
+      const std::size_t slot = end >= NameIndex::kLongName ? LongSlot(text.data() + end) : 0;
+      const bool longFiled = (index.longSlotUsed[slot / 64] >> (slot % 64) & 1) != 0;
+      const bool shortFiled = index.firstShort[static_cast<unsigned char>(text[end - 1])] != 0;
+      filed |= std::uint64_t{longFiled || shortFiled} << place;
+    }
+    for (; filed != 0; filed &= filed - 1) {
+      const std::size_t end = chunk + static_cast<std::size_t>(std::countr_zero(filed)) + 1;
+      if (end >= NameIndex::kLongName) {
+        CollectChain(index, index.firstLong[LongSlot(text.data() + end)], text, end, found);
+      }
+      CollectChain(index, index.firstShort[static_cast<unsigned char>(text[end - 1])], text, end, found);
+    }
   }
-  for (std::size_t at = fourRemain; at < text.size(); ++at) CollectNamesAt(index, text, at, found);
-  return found;
+  if (index.hasSymbolName) {
+    // The chain of a byte that is no identifier character holds only names of that one byte.
+    for (std::size_t at = from; at < text.size(); ++at) {
+      const auto byte = static_cast<unsigned char>(text[at]);
+      if (!IsIdentifierChar(byte)) CollectChain(index, index.firstShort[byte], text, at + 1, found);
+    }
+  }
 }
 
 std::int16_t EntrySet::After(std::int16_t entry) const {
@@ -313,11 +390,13 @@ void ScanHeadings(RunContext& ctx) {
   Rebuild(ctx, line);
   tables.lineMaskBuilt = true;
 
-  // Every entry is searched in registration order; only the entries whose names occur
-  // in the line can find a call, and the set is renewed whenever the line changes.
-  EntrySet candidates = EntriesOccurringIn(tables.nameIndex, line.upper);
+  // Every entry is searched in registration order; only the entries whose names end in
+  // the line where a call's name can end can find a call, and the set grows by those a
+  // page reference lets in.
+  EntrySet candidates;
+  CollectEntriesThatMayBeCalled(tables.nameIndex, line.upper, 0, candidates);
   for (std::int16_t entry = candidates.After(0); entry != 0; entry = candidates.After(entry)) {
-    if (ScanCallsOf(ctx, entry, line)) candidates = EntriesOccurringIn(tables.nameIndex, line.upper);
+    ScanCallsOf(ctx, entry, line, candidates);
   }
 
   FinishLine(ctx, line);

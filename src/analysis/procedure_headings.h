@@ -32,26 +32,28 @@ struct FlowRecord {
   std::int32_t next = kNoRecord;
 };
 
-// The registered names filed so that a line can be tested cheaply for the entries whose
-// names occur in it anywhere. The names fall into 64 groups by their first bytes. For
-// each of the first four places of a name and each byte, one bit per group tells
-// whether a name of the group has that byte there (or is too short to reach that
-// place), so that four lookups tell whether any name can begin at a position of a line.
-// Only where one can are the names of two chains compared in full: a name of four or
-// more bytes is on a chain under a hash of its first four bytes (its slot), a shorter
-// one on a chain under its first byte.
+// The registered names filed by how they end, so that a line can be tested cheaply for
+// the entries that can find a call in it. A call's name is followed by no identifier
+// character, and a heading's name is one character of any kind followed by identifier
+// characters: so the name of a call ends where a run of identifier characters ends,
+// unless it is a single character of another kind. A name of kLongName or more bytes is
+// on a chain under a hash of its last kLongName bytes (its slot), a shorter one on a
+// chain under its last byte.
 struct NameIndex {
   static constexpr int kSlotBits = 12;
   static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
   static constexpr std::size_t kLongName = 4;
 
-  std::array<std::array<std::uint64_t, 256>, kLongName> groupsWithByteAt{};
   // By entry number: the name filed and the next entry of the same chain (0: none).
   std::array<std::string, kMaxProcedures + 1> names{};
   std::array<std::int16_t, kMaxProcedures + 1> nextInChain{};
   // The first entry of each chain (0: none).
   std::array<std::int16_t, kSlots> firstLong{};
   std::array<std::int16_t, 256> firstShort{};
+  // One bit per slot, set where its chain holds a name: a small table, looked at first.
+  std::array<std::uint64_t, kSlots / 64> longSlotUsed{};
+  // Some name is a single character that is no identifier character.
+  bool hasSymbolName = false;
 };
 
 // A set of entry numbers, 1 to kMaxProcedures, visited in ascending order.
@@ -99,8 +101,14 @@ void ScanHeadings(RunContext& ctx);
 // in 3 columns, "}", underlineOff.
 std::string PageReference(const RunContext& ctx, std::int16_t page);
 
-// The entries whose registered names occur anywhere in `text`.
-EntrySet EntriesOccurringIn(const NameIndex& index, std::string_view text);
+// Adds to `found` the entries whose registered names stand in `text` where a call's name
+// can end, after place `from`: at the end of a run of identifier characters or, for a
+// name of one other character, anywhere. Every entry that can find a call ending there
+// is among them.
+void CollectEntriesThatMayBeCalled(const NameIndex& index, std::string_view text, std::size_t from,
+                                   EntrySet& found);
+// Files a name of the form a heading gives (one character of any kind, then identifier
+// characters) under its entry.
 void AddToNameIndex(NameIndex& index, const std::string& name, std::int16_t entry);
 
 }  // namespace corvex

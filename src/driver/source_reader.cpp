@@ -9,6 +9,10 @@
 #include "analysis/word_scan.h"
 #include "driver/run_context.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace corvex {
 namespace {
 
@@ -58,7 +62,7 @@ void ReadSourceLine(RunContext& ctx) {
   // Bytes are taken a buffer at a time where the file keeps one. A byte 26 ends the
   // file before it is taken; a byte that reads as 10 with its top bit cleared ends the
   // line and is taken. Only the first 255 characters are kept.
-  char kept[kMaxText + 8];  // room for a last block of eight
+  char kept[kMaxText + 16];  // room for a last block of sixteen
   std::size_t count = 0;
   for (;;) {
     const std::string_view held = file.Buffered();
@@ -66,24 +70,48 @@ void ReadSourceLine(RunContext& ctx) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(held.data());
     std::size_t i = 0;
     bool ended = false;
+    // Blocks are taken whole until the one that holds the line's end. `stops` has a bit
+    // for each byte of the block that ends the line or the file; the bytes before the
+    // first of them belong to the line.
+    const auto takeBlock = [&](const void* lineBytes, std::size_t width, std::uint64_t stops) {
+      const std::size_t taken = stops == 0 ? width : static_cast<std::size_t>(std::countr_zero(stops));
+      if (count < kMaxText) {
+        std::memcpy(kept + count, lineBytes, width);
+        count = count + taken < kMaxText ? count + taken : kMaxText;
+      }
+      if (stops == 0) return false;
+      i += taken;
+      if (bytes[i] != 26) ++i;  // the line feed is taken, a byte 26 is not
+      ended = true;
+      return true;
+    };
+#if defined(__SSE2__)
+    for (; i + 16 <= held.size(); i += 16) {
+      const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+      const __m128i low = _mm_and_si128(raw, _mm_set1_epi8(0x7F));
+      const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(low, _mm_set1_epi8(10)), _mm_cmpeq_epi8(raw, _mm_set1_epi8(26)));
+      const __m128i dashes = _mm_cmpeq_epi8(low, _mm_set1_epi8(31));
+      const __m128i chars = _mm_or_si128(_mm_andnot_si128(dashes, low), _mm_and_si128(dashes, _mm_set1_epi8('-')));
+      alignas(16) char block[16];
+      _mm_store_si128(reinterpret_cast<__m128i*>(block), chars);
+      if (takeBlock(block, 16, static_cast<std::uint64_t>(_mm_movemask_epi8(stops)))) break;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
-      // Eight bytes at a time until the block that holds the line's end.
       constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
       constexpr std::uint64_t kSevens = kOnes * 0x7F;
       const auto zeroBytes = [](std::uint64_t x) { return ~(((x & kSevens) + kSevens) | x | kSevens); };
-      for (; i + 8 <= held.size(); i += 8) {
+      for (; !ended && i + 8 <= held.size(); i += 8) {
         std::uint64_t raw;
         std::memcpy(&raw, bytes + i, 8);
         std::uint64_t low = raw & kSevens;
-        if ((zeroBytes(low ^ (kOnes * 10)) | zeroBytes(raw ^ (kOnes * 26))) != 0) break;
+        const std::uint64_t stops = zeroBytes(low ^ (kOnes * 10)) | zeroBytes(raw ^ (kOnes * 26));
         low ^= (zeroBytes(low ^ (kOnes * 31)) >> 7) * ('-' ^ 31);
-        if (count < kMaxText) {
-          std::memcpy(kept + count, &low, 8);
-          count = count + 8 < kMaxText ? count + 8 : kMaxText;
-        }
+        // One bit for each byte that ends the line or the file.
+        if (takeBlock(&low, 8, ((stops >> 7) * 0x0102040810204080ULL) >> 56)) break;
       }
     }
-    for (; i < held.size(); ++i) {
+    for (; !ended && i < held.size(); ++i) {
       const unsigned char raw = bytes[i];
       const unsigned char byte = kLineByte[raw];
       if (byte >= kEndsLine) {
@@ -154,6 +182,28 @@ std::string ResolveIncludePath(FileSystem& files, const std::string& name) {
 
 namespace {
 
+// Whether one of columns 1 to 5 holds '.', '(' or '{'.
+bool HoldsDirectiveLead(const std::string& line) {
+  if (std::endian::native == std::endian::little && line.size() >= 8) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = kOnes * 0x80;
+    std::uint64_t first{};
+    std::memcpy(&first, line.data(), sizeof first);
+    // A high bit in each byte equal to the wanted one, and maybe in bytes after such a
+    // byte (a borrow carries to the higher bytes only): the first five are told right.
+    const auto equal = [first](char wanted) {
+      const std::uint64_t x = first ^ (kOnes * static_cast<unsigned char>(wanted));
+      return (x - kOnes) & ~x & kHighs;
+    };
+    constexpr std::uint64_t kFirstFive = 0x000000FFFFFFFFFFULL;
+    return ((equal('.') | equal('(') | equal('{')) & kFirstFive) != 0;
+  }
+  for (std::size_t i = 0; i < 5 && i < line.size(); ++i) {
+    if (line[i] == '.' || line[i] == '(' || line[i] == '{') return true;
+  }
+  return false;
+}
+
 // Whether ".FI", "(*$I" or "{$I" begins in one of columns 1 to 5: a directive's word
 // must, and then its first occurrence does.
 bool DirectiveWordEarly(const std::string& line) {
@@ -164,6 +214,9 @@ bool DirectiveWordEarly(const std::string& line) {
     const unsigned char c = at(i);
     return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
   };
+  // Most lines hold none of the words' first characters there; the five places are
+  // looked at all together first.
+  if (!HoldsDirectiveLead(line)) return false;
   for (std::size_t i = 0; i < 5 && i < line.size(); ++i) {
     switch (line[i]) {
       case '.':

@@ -299,10 +299,13 @@ PlainScan ScanEveryEntry(const std::vector<ProcedureEntry>& entries, std::string
 
 TEST(ScanHeadings, TheIndexedScanAgreesWithSearchingEveryEntry) {
   std::mt19937 random(20240611);
+  // Names of every form a heading gives: one character of any kind (identifier
+  // character, symbol, control code) followed by identifier characters.
   const std::vector<std::string> names = {
       "A",    "B",    "AB",    "BA",    "A_",   "AA",    "AAA",    "PG",      "{PG",
-      "-",    "1",    "13",    "(*",    "'A",   "B1",    "}",      "AAAA",    "ABAB",
-      "ABAB1", "ABA_", "PG999", "{PG13", "B_1A", "AB_1B", "(*AB", std::string(35, 'B')};
+      "-",    "1",    "13",    "(",     "'A",   "B1",    "}",      "AAAA",    "ABAB",
+      "ABAB1", "ABA_", "PG999", "{PG13", "B_1A", "AB_1B", "(AB", "*AB", "\x1b" "A",
+      "\x1b", std::string(35, 'B')};
   const std::string alphabet = "AB_1 ;({*)}'-PGab\x1b";
   const std::vector<std::pair<std::string, std::string>> codes = {
       {std::string("\x1b\x2d\x01", 3), std::string("\x1b\x2d\x00", 3)},

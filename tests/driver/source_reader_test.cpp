@@ -149,7 +149,7 @@ TEST_P(CheckIncludeDirectiveCases, FollowsOnlyIncludeDirectives) {
   const DirectiveCase& c = GetParam();
   testing::TestWorld world;
   for (const char* name : {"defs.inc", "DEFS2.INC", "CHAPTER2.PAS", "a.inc", "b.inc",
-                           "sub/part.inc", "Mixed.Inc", "my file.inc"}) {
+                           "sub/part.inc", "Mixed.Inc", "my file.inc", "x.i"}) {
     world.files.files[name] = std::string("first line of ") + name + "\n";
   }
   world.files.directories.insert("folder");
@@ -195,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A bare line feed file: the last character of the line is part of the name.
         DirectiveCase{"dot_fi_no_line_end", ".FI CHAPTER2.PAS", true, "CHAPTER2.PAS",
                       "CHAPTER2.PAS"},
+        DirectiveCase{"line_shorter_than_eight", ".FIx.i", true, "x.i", "x.i"},
         DirectiveCase{"brace_no_line_end", "{$I defs.inc}", true, "defs.inc", "defs.inc"},
         // Only one trailing carriage return is left out; others are control characters.
         DirectiveCase{"two_carriage_returns", "{$I defs.inc}\r\r", true, "defs.inc", "defs.inc"},
