@@ -14,8 +14,14 @@ bool MaskIsProgramText(const ScanState& scan, std::size_t index) {
   return index >= scan.lineMask.size() || scan.lineMask[index] == '0';
 }
 
+// The records and the names are kept in vectors with room for this many from the first
+// one on: memory is only touched as records are made, and a large program's table is
+// not copied into fresh memory at each growth.
+constexpr std::size_t kFirstRoom = 32768;
+
 std::int32_t AppendRecord(DeclarationTable& table, const DeclarationRecord& record,
                           std::int32_t& first, std::int32_t& last) {
+  if (table.records.capacity() == 0) table.records.reserve(kFirstRoom);
   const auto index = static_cast<std::int32_t>(table.records.size());
   table.records.push_back(record);
   if (last != kNoDeclaration) table.records[last].next = index;
@@ -27,6 +33,7 @@ std::int32_t AppendRecord(DeclarationTable& table, const DeclarationRecord& reco
 // The id of a name, with its entry in byName.
 NameId InternName(DeclarationTable& table, std::string_view name) {
   const NameId id = table.names.Intern(name);
+  if (table.byName.capacity() == 0) table.byName.reserve(kFirstRoom);
   if (table.byName.size() < table.names.size()) table.byName.resize(table.names.size());
   return id;
 }
