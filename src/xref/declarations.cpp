@@ -39,15 +39,20 @@ NameId InternName(DeclarationTable& table, std::string_view name) {
 }
 
 // `label`, the number right-aligned in 5 characters (wider when it does not fit) and
-// ">", written at once at column 60 of `row`.
-void WriteFigure(ScreenModel& screen, int row, std::string_view label, long value) {
-  char text[48];
-  std::size_t length = label.size();
-  std::memcpy(text, label.data(), length);
-  length += FormatRightAligned(text + length, value, 5);
-  text[length++] = '>';
-  screen.GotoXY(60, row);
-  screen.Write(std::string_view(text, length));
+// ">", written at once at column 60 of `row`. `shown` keeps the text from one figure
+// to the next.
+void WriteFigure(ScreenModel& screen, int row, std::string_view label, std::int32_t value,
+                 FigureText& shown) {
+  if (shown.value != value || shown.length == 0) {
+    static_assert(FigureText::kCapacity >= 11 + RightAlignedCapacity(5) + 1);
+    std::size_t length = label.size();
+    std::memcpy(shown.text, label.data(), length);
+    length += FormatRightAligned(shown.text + length, value, 5);
+    shown.text[length++] = '>';
+    shown.length = static_cast<std::uint8_t>(length);
+    shown.value = value;
+  }
+  screen.WritePlainAt(60, row, shown.View());
 }
 
 // Records one name; the figures to show are left in `figures`.
@@ -99,10 +104,13 @@ void Declare(RunContext& ctx, std::string_view word, PendingFigures& figures) {
 void ShowFigures(RunContext& ctx, PendingFigures& figures) {
   if (!ctx.options.listToScreen) {
     ScreenModel& screen = ctx.platform.screen;
+    DeclarationTable& table = ctx.declarations;
     if (figures.memory != PendingFigures::kNone) {
-      WriteFigure(screen, 14, "Mem avail <", figures.memory);
+      WriteFigure(screen, 14, "Mem avail <", figures.memory, table.memoryText);
     }
-    if (figures.count) WriteFigure(screen, 15, "Variables <", ctx.declarations.declarationCount);
+    if (figures.count) {
+      WriteFigure(screen, 15, "Variables <", table.declarationCount, table.countText);
+    }
   }
   figures = PendingFigures{};
 }

@@ -54,6 +54,16 @@ struct PendingFigures {
   bool count = false;  // shown after the memory figure
 };
 
+// A figure as last written on its row: the label, the number and ">", made again only
+// when the number changes.
+struct FigureText {
+  static constexpr std::size_t kCapacity = 40;
+  std::int32_t value = PendingFigures::kNone;
+  std::uint8_t length = 0;
+  char text[kCapacity] = {};
+  std::string_view View() const { return std::string_view(text, length); }
+};
+
 struct DeclarationTable {
   std::vector<DeclarationRecord> records;  // heap records, never freed
   std::int32_t globalFirst = kNoDeclaration;
@@ -72,6 +82,9 @@ struct DeclarationTable {
   std::vector<NameRecords> byName;
   // Storage for the upper-case word being recorded, kept from word to word.
   std::string upperWord;
+  // The free-memory figure and the count of names as last written.
+  FigureText memoryText;
+  FigureText countText;
 };
 
 inline std::string_view NameOf(const DeclarationTable& table, const DeclarationRecord& record) {
