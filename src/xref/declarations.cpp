@@ -74,7 +74,7 @@ void Declare(RunContext& ctx, std::string_view word, PendingFigures& figures) {
     if (figure > kMemoryReserve && ctx.platform.heap.Allocate(record_cost::kGlobalDeclaration)) {
       const NameId id = InternName(table, name);
       const std::int32_t index =
-          AppendRecord(table, DeclarationRecord{id, ctx.reader.globalLineNumber, kNoDeclaration},
+          AppendRecord(table, DeclarationRecord{.name = id, .declLine = ctx.reader.globalLineNumber},
                        table.globalFirst, table.globalLast);
       NameRecords& named = table.byName[static_cast<std::size_t>(id)];
       if (named.firstGlobal == kNoDeclaration) named.firstGlobal = index;
@@ -89,8 +89,11 @@ void Declare(RunContext& ctx, std::string_view word, PendingFigures& figures) {
     NameRecords& named = table.byName[static_cast<std::size_t>(id)];
     const std::int32_t index = AppendRecord(
         table,
-        DeclarationRecord{id, ctx.reader.globalLineNumber, kNoDeclaration, true, scope.owner,
-                          named.lastLocal},
+        DeclarationRecord{.name = id,
+                          .declLine = ctx.reader.globalLineNumber,
+                          .isLocal = true,
+                          .owner = scope.owner,
+                          .previousLocal = named.lastLocal},
         table.localFirst, table.localLast);
     named.lastLocal = index;
     if (scope.firstLocal == kNoDeclaration) scope.firstLocal = index;

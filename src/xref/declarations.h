@@ -20,8 +20,8 @@ inline constexpr std::int32_t kNoDeclaration = -1;
 struct DeclarationRecord {
   NameId name = kNoName;  // upper case, at most 35 characters
   std::int16_t declLine = 0;
-  std::int32_t next = kNoDeclaration;
   bool isLocal = false;
+  std::int32_t next = kNoDeclaration;
   NameId owner = kNoName;  // the routine of a local record
   // The local record of the same name made before this one (local records only).
   std::int32_t previousLocal = kNoDeclaration;
