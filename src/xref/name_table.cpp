@@ -26,12 +26,6 @@ std::size_t NameTable::SlotOf(std::string_view name, std::uint64_t hash) const {
   }
 }
 
-NameId NameTable::Find(std::string_view name, std::uint64_t hash) const {
-  const std::size_t bit = FilterBit(hash);
-  if ((filter_[bit / 64] & (std::uint64_t{1} << (bit % 64))) == 0) return kNoName;
-  return slots_[SlotOf(name, hash)].id;
-}
-
 NameId NameTable::Intern(std::string_view name, std::uint64_t hash) {
   if (4 * (places_.size() + 1) > 3 * slots_.size()) Grow();
   Slot& slot = slots_[SlotOf(name, hash)];

@@ -44,7 +44,11 @@ inline constexpr NameId kNoName = -1;
 class NameTable {
  public:
   // The id of `name`, or kNoName when it has none; `hash` is NameHash of the name.
-  NameId Find(std::string_view name, std::uint64_t hash) const;
+  NameId Find(std::string_view name, std::uint64_t hash) const {
+    const std::size_t bit = FilterBit(hash);
+    if ((filter_[bit / 64] & (std::uint64_t{1} << (bit % 64))) == 0) return kNoName;
+    return slots_[SlotOf(name, hash)].id;
+  }
   NameId Find(std::string_view name) const { return Find(name, NameHash{}(name)); }
   // The id of `name`, given one when it has none.
   NameId Intern(std::string_view name, std::uint64_t hash);
