@@ -34,7 +34,7 @@ std::int32_t AppendRecord(DeclarationTable& table, const DeclarationRecord& reco
 NameId InternName(DeclarationTable& table, std::string_view name) {
   const NameId id = table.names.Intern(name);
   if (table.byName.capacity() == 0) table.byName.reserve(kFirstRoom);
-  if (table.byName.size() < table.names.size()) table.byName.resize(table.names.size());
+  if (table.byName.size() < table.names.size()) table.byName.emplace_back();  // a new name
   return id;
 }
 
