@@ -65,6 +65,9 @@ class ScreenModel {
   // and scrolls the window at its bottom.
   void Write(std::string_view text);
   void WriteChar(std::uint8_t c);
+  // GotoXY(column, row) then Write(text), for text of ordinary characters only (no
+  // carriage return, line feed, bell or backspace); stored at once when it fits.
+  void WritePlainAt(int column, int row, std::string_view text);
   // Writes text, then carriage return and line feed.
   void WriteLine(std::string_view text);
   // Writes a number right-aligned in width columns.

@@ -14,8 +14,14 @@ bool MaskIsProgramText(const ScanState& scan, std::size_t index) {
   return index >= scan.lineMask.size() || scan.lineMask[index] == '0';
 }
 
+// The records and the names are kept in vectors with room for this many from the first
+// one on: memory is only touched as records are made, and a large program's table is
+// not copied into fresh memory at each growth.
+constexpr std::size_t kFirstRoom = 32768;
+
 std::int32_t AppendRecord(DeclarationTable& table, const DeclarationRecord& record,
                           std::int32_t& first, std::int32_t& last) {
+  if (table.records.capacity() == 0) table.records.reserve(kFirstRoom);
   const auto index = static_cast<std::int32_t>(table.records.size());
   table.records.push_back(record);
   if (last != kNoDeclaration) table.records[last].next = index;
@@ -27,20 +33,26 @@ std::int32_t AppendRecord(DeclarationTable& table, const DeclarationRecord& reco
 // The id of a name, with its entry in byName.
 NameId InternName(DeclarationTable& table, std::string_view name) {
   const NameId id = table.names.Intern(name);
-  if (table.byName.size() < table.names.size()) table.byName.resize(table.names.size());
+  if (table.byName.capacity() == 0) table.byName.reserve(kFirstRoom);
+  if (table.byName.size() < table.names.size()) table.byName.emplace_back();  // a new name
   return id;
 }
 
 // `label`, the number right-aligned in 5 characters (wider when it does not fit) and
-// ">", written at once at column 60 of `row`.
-void WriteFigure(ScreenModel& screen, int row, std::string_view label, long value) {
-  char text[48];
-  std::size_t length = label.size();
-  std::memcpy(text, label.data(), length);
-  length += FormatRightAligned(text + length, value, 5);
-  text[length++] = '>';
-  screen.GotoXY(60, row);
-  screen.Write(std::string_view(text, length));
+// ">", written at once at column 60 of `row`. `shown` keeps the text from one figure
+// to the next.
+void WriteFigure(ScreenModel& screen, int row, std::string_view label, std::int32_t value,
+                 FigureText& shown) {
+  if (shown.value != value || shown.length == 0) {
+    static_assert(FigureText::kCapacity >= 11 + RightAlignedCapacity(5) + 1);
+    std::size_t length = label.size();
+    std::memcpy(shown.text, label.data(), length);
+    length += FormatRightAligned(shown.text + length, value, 5);
+    shown.text[length++] = '>';
+    shown.length = static_cast<std::uint8_t>(length);
+    shown.value = value;
+  }
+  screen.WritePlainAt(60, row, shown.View());
 }
 
 // Records one name; the figures to show are left in `figures`.
@@ -62,7 +74,7 @@ void Declare(RunContext& ctx, std::string_view word, PendingFigures& figures) {
     if (figure > kMemoryReserve && ctx.platform.heap.Allocate(record_cost::kGlobalDeclaration)) {
       const NameId id = InternName(table, name);
       const std::int32_t index =
-          AppendRecord(table, DeclarationRecord{id, ctx.reader.globalLineNumber, kNoDeclaration},
+          AppendRecord(table, DeclarationRecord{.name = id, .declLine = ctx.reader.globalLineNumber},
                        table.globalFirst, table.globalLast);
       NameRecords& named = table.byName[static_cast<std::size_t>(id)];
       if (named.firstGlobal == kNoDeclaration) named.firstGlobal = index;
@@ -77,8 +89,11 @@ void Declare(RunContext& ctx, std::string_view word, PendingFigures& figures) {
     NameRecords& named = table.byName[static_cast<std::size_t>(id)];
     const std::int32_t index = AppendRecord(
         table,
-        DeclarationRecord{id, ctx.reader.globalLineNumber, kNoDeclaration, true, scope.owner,
-                          named.lastLocal},
+        DeclarationRecord{.name = id,
+                          .declLine = ctx.reader.globalLineNumber,
+                          .isLocal = true,
+                          .owner = scope.owner,
+                          .previousLocal = named.lastLocal},
         table.localFirst, table.localLast);
     named.lastLocal = index;
     if (scope.firstLocal == kNoDeclaration) scope.firstLocal = index;
@@ -92,10 +107,13 @@ void Declare(RunContext& ctx, std::string_view word, PendingFigures& figures) {
 void ShowFigures(RunContext& ctx, PendingFigures& figures) {
   if (!ctx.options.listToScreen) {
     ScreenModel& screen = ctx.platform.screen;
+    DeclarationTable& table = ctx.declarations;
     if (figures.memory != PendingFigures::kNone) {
-      WriteFigure(screen, 14, "Mem avail <", figures.memory);
+      WriteFigure(screen, 14, "Mem avail <", figures.memory, table.memoryText);
     }
-    if (figures.count) WriteFigure(screen, 15, "Variables <", ctx.declarations.declarationCount);
+    if (figures.count) {
+      WriteFigure(screen, 15, "Variables <", table.declarationCount, table.countText);
+    }
   }
   figures = PendingFigures{};
 }

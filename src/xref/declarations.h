@@ -20,8 +20,8 @@ inline constexpr std::int32_t kNoDeclaration = -1;
 struct DeclarationRecord {
   NameId name = kNoName;  // upper case, at most 35 characters
   std::int16_t declLine = 0;
-  std::int32_t next = kNoDeclaration;
   bool isLocal = false;
+  std::int32_t next = kNoDeclaration;
   NameId owner = kNoName;  // the routine of a local record
   // The local record of the same name made before this one (local records only).
   std::int32_t previousLocal = kNoDeclaration;
@@ -54,6 +54,16 @@ struct PendingFigures {
   bool count = false;  // shown after the memory figure
 };
 
+// A figure as last written on its row: the label, the number and ">", made again only
+// when the number changes.
+struct FigureText {
+  static constexpr std::size_t kCapacity = 40;
+  std::int32_t value = PendingFigures::kNone;
+  std::uint8_t length = 0;
+  char text[kCapacity] = {};
+  std::string_view View() const { return std::string_view(text, length); }
+};
+
 struct DeclarationTable {
   std::vector<DeclarationRecord> records;  // heap records, never freed
   std::int32_t globalFirst = kNoDeclaration;
@@ -72,6 +82,9 @@ struct DeclarationTable {
   std::vector<NameRecords> byName;
   // Storage for the upper-case word being recorded, kept from word to word.
   std::string upperWord;
+  // The free-memory figure and the count of names as last written.
+  FigureText memoryText;
+  FigureText countText;
 };
 
 inline std::string_view NameOf(const DeclarationTable& table, const DeclarationRecord& record) {

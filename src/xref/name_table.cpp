@@ -1,31 +1,29 @@
 #include "xref/name_table.h"
 
-#include <bit>
 #include <utility>
 
 namespace corvex {
 
 namespace {
 
-// Room for 12,288 names before the first growth: a large program does not grow the
+// Room for 24,576 names before the first growth: a large program does not grow the
 // table, a small one pays for 256 KiB of slots.
-constexpr std::size_t kFirstSlots = 16384;
+constexpr std::size_t kFirstSlots = 32768;
+// The places and texts of as many names, at 16 characters a name, have room from the
+// start: memory is only touched as names come, and is not copied at each growth.
+constexpr std::size_t kFirstNames = kFirstSlots / 4 * 3;
+constexpr std::size_t kFirstText = 16 * kFirstNames;
 
 }  // namespace
 
 std::size_t NameTable::SlotOf(std::string_view name, std::uint64_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   const std::uint32_t low = HashLow(hash);
-  for (std::size_t at = Home(hash);; at = (at + 1) & mask) {
+  for (std::size_t at = Home(low);; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
-    if (slot.id == kNoName || (slot.hashLow == low && TextIs(slot.place, name))) return at;
+    if (slot.id == kNoName) return at;
+    if (slot.hashLow == low && TextIs(places_[static_cast<std::size_t>(slot.id)], name)) return at;
   }
-}
-
-NameId NameTable::Find(std::string_view name, std::uint64_t hash) const {
-  const std::size_t bit = FilterBit(hash);
-  if ((filter_[bit / 64] & (std::uint64_t{1} << (bit % 64))) == 0) return kNoName;
-  return slots_[SlotOf(name, hash)].id;
 }
 
 NameId NameTable::Intern(std::string_view name, std::uint64_t hash) {
@@ -34,7 +32,7 @@ NameId NameTable::Intern(std::string_view name, std::uint64_t hash) {
   if (slot.id != kNoName) return slot.id;
   const Place place{static_cast<std::uint32_t>(text_.size()), static_cast<std::uint32_t>(name.size())};
   text_.append(name);
-  slot = Slot{HashLow(hash), static_cast<NameId>(places_.size()), place};
+  slot = Slot{HashLow(hash), static_cast<NameId>(places_.size())};
   places_.push_back(place);
   const std::size_t bit = FilterBit(hash);
   filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
@@ -42,13 +40,16 @@ NameId NameTable::Intern(std::string_view name, std::uint64_t hash) {
 }
 
 void NameTable::Grow() {
+  if (slots_.empty()) {
+    places_.reserve(kFirstNames);
+    text_.reserve(kFirstText);
+  }
   const std::vector<Slot> previous =
       std::exchange(slots_, std::vector<Slot>(slots_.empty() ? kFirstSlots : 2 * slots_.size()));
-  shift_ = 64 - std::countr_zero(slots_.size());
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : previous) {
     if (slot.id == kNoName) continue;
-    std::size_t at = Home(NameHash{}(TextAt(slot.place)));
+    std::size_t at = Home(slot.hashLow);
     while (slots_[at].id != kNoName) at = (at + 1) & mask;
     slots_[at] = slot;
   }

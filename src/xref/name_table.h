@@ -36,14 +36,19 @@ inline constexpr NameId kNoName = -1;
 
 // Every distinct name stored once and known by its NameId, so that records of a name
 // carry a number and names are compared as numbers. Open addressing over a power-of-two
-// array of slots, each holding an id with part of its hash and the place of its text;
-// the texts lie one after another in one string. One bit per hash value range, kept
-// for every name, answers most lookups of words that name nothing without reading the
+// array of slots, each holding an id with the lower half of its hash; the texts lie one
+// after another in one string. The home slot is taken from the stored half, so the
+// table grows without hashing a name again. One bit per hash value range, kept for
+// every name, answers most lookups of words that name nothing without reading the
 // slots.
 class NameTable {
  public:
   // The id of `name`, or kNoName when it has none; `hash` is NameHash of the name.
-  NameId Find(std::string_view name, std::uint64_t hash) const;
+  NameId Find(std::string_view name, std::uint64_t hash) const {
+    const std::size_t bit = FilterBit(hash);
+    if ((filter_[bit / 64] & (std::uint64_t{1} << (bit % 64))) == 0) return kNoName;
+    return slots_[SlotOf(name, hash)].id;
+  }
   NameId Find(std::string_view name) const { return Find(name, NameHash{}(name)); }
   // The id of `name`, given one when it has none.
   NameId Intern(std::string_view name, std::uint64_t hash);
@@ -59,18 +64,17 @@ class NameTable {
     std::uint32_t length = 0;
   };
   struct Slot {
-    std::uint32_t hashLow = 0;  // the hash's lower half, compared before the text
+    std::uint32_t hashLow = 0;  // the hash's lower half; compared before the text
     NameId id = kNoName;
-    Place place;
   };
   static constexpr std::size_t kFilterWords = 1024;  // 65536 bits
 
   static std::uint32_t HashLow(std::uint64_t hash) { return static_cast<std::uint32_t>(hash); }
-  // The home slot of a hash: its top bits, which the multiplications mix best.
-  std::size_t Home(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
-  // The filter bit of a hash: 16 bits below those of the home slot.
+  // The home slot of a hash: the lowest bits of its lower half.
+  std::size_t Home(std::uint32_t hashLow) const { return hashLow & (slots_.size() - 1); }
+  // The filter bit of a hash: the 16 bits above its stored half.
   static std::size_t FilterBit(std::uint64_t hash) {
-    return static_cast<std::size_t>(hash >> 24) % (kFilterWords * 64);
+    return static_cast<std::size_t>(hash >> 32) % (kFilterWords * 64);
   }
   std::string_view TextAt(Place place) const {
     return std::string_view(text_.data() + place.offset, place.length);
@@ -85,7 +89,6 @@ class NameTable {
   void Grow();
 
   std::vector<Slot> slots_;  // empty, or a power of two in size and at most 3/4 full
-  int shift_ = 64;           // 64 less the number of bits of a slot index
   std::vector<Place> places_;  // by id
   std::string text_;
   std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>(kFilterWords);

@@ -44,6 +44,10 @@ std::uint64_t NameHead(std::string_view name) {
   return head;
 }
 
+// The room the uses and the names used have from the first use on.
+constexpr std::size_t kFirstUses = 65536;
+constexpr std::size_t kFirstUsedNames = 16384;
+
 // Makes the node when the heap allows it; the figure to show is left in `figures`.
 bool Record(RunContext& ctx, std::int32_t declaration, bool isGlobal, NameId name,
             NameRecords& named, PendingFigures& figures) {
@@ -52,6 +56,11 @@ bool Record(RunContext& ctx, std::int32_t declaration, bool isGlobal, NameId nam
     return false;
   }
   UsageList& list = ctx.usages;
+  if (list.nodes.capacity() == 0) {
+    // Memory is only touched as uses are made, and is not copied at each growth.
+    list.nodes.reserve(kFirstUses);
+    list.usedNames.reserve(kFirstUsedNames);
+  }
   list.nodes.push_back(UsageNode{ctx.reader.globalLineNumber, isGlobal, name, declaration});
   if (named.useCount++ == 0) list.usedNames.push_back(name);
   figures.memory = FreeMemoryFigure(ctx.platform.heap);

@@ -103,6 +103,7 @@ class RowText {
       text_.append(field, FormatRightAligned(field, value, 6));
       return;
     }
+    std::memcpy(field, "      ", 6);
     auto rest = static_cast<unsigned>(value);
     char* first = field + 6;
     while (rest >= 100) {
@@ -116,7 +117,6 @@ class RowText {
     } else {
       *--first = static_cast<char>('0' + rest);
     }
-    std::memset(field, ' ', static_cast<std::size_t>(first - field));
     text_.append(field, 6);
   }
 

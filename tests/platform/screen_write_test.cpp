@@ -42,6 +42,38 @@ TEST(ScreenModel, WritingATextAtOnceMatchesWritingItCharacterByCharacter) {
   }
 }
 
+// WritePlainAt is GotoXY then Write, also where the place lies outside the window or
+// the text would wrap.
+TEST(ScreenModel, WritingPlainTextAtAPlaceMatchesGoingThereAndWriting) {
+  std::mt19937 random(37);
+  for (int round = 0; round < 2000; ++round) {
+    ScreenModel plain;
+    ScreenModel general;
+    const int left = 1 + static_cast<int>(random() % 40);
+    const int top = 1 + static_cast<int>(random() % 12);
+    const int right = left + static_cast<int>(random() % (81 - left));
+    const int bottom = top + static_cast<int>(random() % (26 - top));
+    const int startColumn = 1 + static_cast<int>(random() % (right - left + 1));
+    for (ScreenModel* screen : {&plain, &general}) {
+      screen->SetWindow(left, top, right, bottom);
+      screen->SetForeground(static_cast<int>(round % 32));
+      screen->GotoXY(startColumn, 1);
+    }
+    const int column = 1 + static_cast<int>(random() % 82);
+    const int row = 1 + static_cast<int>(random() % 26);
+    std::string text;
+    const std::size_t length = random() % 30;
+    for (std::size_t i = 0; i < length; ++i) text.push_back(static_cast<char>(32 + random() % 200));
+    plain.WritePlainAt(column, row, text);
+    general.GotoXY(column, row);
+    general.Write(text);
+    ASSERT_EQ(plain.Save(), general.Save()) << "round " << round;
+    ASSERT_EQ(plain.WhereX(), general.WhereX());
+    ASSERT_EQ(plain.WhereY(), general.WhereY());
+    ASSERT_EQ(plain.version(), general.version());
+  }
+}
+
 TEST(ScreenModel, WritesNumbersRightAligned) {
   ScreenModel screen;
   screen.WriteNumber(42, 5);

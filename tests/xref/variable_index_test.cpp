@@ -59,8 +59,10 @@ struct VariableRun : ReportRun {
   int Declare(const std::string& name, int declLine, const std::string& owner = "") {
     NameTable& names = ctx.declarations.names;
     ctx.declarations.records.push_back(
-        DeclarationRecord{names.Intern(name), static_cast<std::int16_t>(declLine), kNoDeclaration,
-                          !owner.empty(), owner.empty() ? kNoName : names.Intern(owner)});
+        DeclarationRecord{.name = names.Intern(name),
+                          .declLine = static_cast<std::int16_t>(declLine),
+                          .isLocal = !owner.empty(),
+                          .owner = owner.empty() ? kNoName : names.Intern(owner)});
     return static_cast<int>(ctx.declarations.records.size() - 1);
   }
   void Use(int declaration, std::initializer_list<int> lines) {
