@@ -374,9 +374,13 @@ void FindKeywordsInto(const ScanState& scan, std::string_view text, int offset, 
   // FindWord's search for each keyword, all in one pass: the occurrences of every
   // keyword are met in the order of their columns, and each keyword's search goes on
   // from just past an occurrence that failed, as FindWord's does.
-  found = KeywordColumns{};
-  std::array<std::size_t, kKeywordCount> searchStart;
-  searchStart.fill(1);
+  // The lists are read no further than their counts, so only the columns and the
+  // counts are cleared: the lists take most of the record's bytes.
+  found.column.fill(0);
+  found.occurrenceCount.fill(0);
+  // Where each keyword's search goes on. A search from column 0 judges an occurrence
+  // in column 1 as one from column 1 does: before the text counts as a boundary.
+  std::array<std::uint32_t, kKeywordCount> searchStart{};
   wanted &= (1U << kKeywordCount) - 1;
   unsigned pending = wanted;
   const std::size_t size = text.size();
@@ -402,7 +406,7 @@ void FindKeywordsInto(const ScanState& scan, std::string_view text, int offset, 
         found.column[slot] = static_cast<std::int16_t>(begin);
         pending &= ~(1U << k);
       } else {
-        searchStart[slot] = begin + keyword.size();
+        searchStart[slot] = static_cast<std::uint32_t>(begin + keyword.size());
       }
     }
   };

@@ -34,12 +34,13 @@ enum Keyword : int {
 
 // For each keyword, the column where FindWord from column 1 finds it in one text, or 0;
 // and the columns of all its occurrences in the text, whole words or not, as far as
-// kListed of them (a count above kListed tells that there are more).
+// kListed of them (a count above kListed tells that there are more). Only the first
+// occurrenceCount places of a keyword's list are meaningful.
 struct KeywordColumns {
   static constexpr std::size_t kListed = 6;
   std::array<std::int16_t, kKeywordCount> column{};
-  std::array<std::array<std::int16_t, kListed>, kKeywordCount> occurrences{};
   std::array<std::uint8_t, kKeywordCount> occurrenceCount{};
+  std::array<std::array<std::int16_t, kListed>, kKeywordCount> occurrences{};
   bool Has(Keyword keyword) const { return column[keyword] != 0; }
 };
 
