@@ -33,17 +33,10 @@ void AppendFlowRecord(ProcedureTables& tables, std::int16_t code, std::int32_t& 
   if (head == kNoRecord) head = index;
 }
 
-// A call's flow record, made while the line is searched and linked into its chain
-// once the line's heading or main-program BEGIN is known.
-struct PendingCall {
-  int column;  // where the name begins in the line as it stands now
-  std::int16_t entry;
-};
-
 struct LineScan {
   std::string& upper;       // the line in upper case, kept in step with currentLine
   CommentState startState;  // the comment state the line began with
-  std::vector<PendingCall> calls;  // in the order found
+  std::vector<PendingCall>& calls;  // in the order found
 };
 
 void Rebuild(RunContext& ctx, LineScan& line) {
@@ -385,8 +378,8 @@ void ScanHeadings(RunContext& ctx) {
   tables.mainBodyOpened = false;
   if (ctx.structure.indexStopped) return;
 
-  LineScan line{tables.upperLine, {}, {}};
-  line.startState = ctx.scan.commentState;
+  tables.pendingCalls.clear();
+  LineScan line{tables.upperLine, ctx.scan.commentState, tables.pendingCalls};
   Rebuild(ctx, line);
   tables.lineMaskBuilt = true;
 

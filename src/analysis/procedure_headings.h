@@ -69,6 +69,13 @@ class EntrySet {
   std::array<std::uint64_t, (kMaxProcedures + 64) / 64> words_{};
 };
 
+// A call's flow record, made while the line is searched and linked into its chain
+// once the line's heading or main-program BEGIN is known.
+struct PendingCall {
+  int column;  // where the name begins in the line as it stands now
+  std::int16_t entry;
+};
+
 // The procedure table, the call table and the flow chains.
 struct ProcedureTables {
   std::array<ProcedureEntry, kMaxProcedures + 1> entries{};  // 1-based
@@ -89,8 +96,10 @@ struct ProcedureTables {
   // The heading scan met the BEGIN of the main program's body on this line and has
   // already started the body's chain there; the classifier does not start it again.
   bool mainBodyOpened = false;
-  // Storage for the heading scan's upper-case copy of the line, kept from line to line.
+  // Storage for the heading scan's upper-case copy of the line and for the calls it
+  // finds there, kept from line to line.
   std::string upperLine;
+  std::vector<PendingCall> pendingCalls;
 };
 
 // Finds calls of known routines in currentLine (inserting page references), records
