@@ -46,13 +46,63 @@ constexpr std::array<bool, 256> kOpensText = [] {
   return table;
 }();
 
-// One high bit for each byte of the block at `at` that may be an apostrophe, '{' or
-// '('; the lowest set bit is always such a byte.
-inline std::uint64_t OpenerBits(const char* at) {
-  std::uint64_t block;
-  std::memcpy(&block, at, sizeof block);
-  const auto zeros = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
-  return zeros(block ^ (kOnes * '\'')) | zeros(block ^ (kOnes * '{')) | zeros(block ^ (kOnes * '('));
+#if defined(__SSE2__)
+// One bit for each of the sixteen bytes at `at`, the lowest for the first: set where
+// the byte is one of the given ones.
+inline unsigned EqualBits(const char* at, char c) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
+}
+inline unsigned OpenerBits(const char* at) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i quotes = _mm_cmpeq_epi8(block, _mm_set1_epi8('\''));
+  const __m128i braces = _mm_cmpeq_epi8(block, _mm_set1_epi8('{'));
+  const __m128i parens = _mm_cmpeq_epi8(block, _mm_set1_epi8('('));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quotes, braces), parens)));
+}
+
+// The first index from `from` on, before `size`, whose byte `bits` marks (it gives one
+// bit per byte for sixteen bytes, reading none past them) or `is` accepts; `size` when
+// there is none. The bytes after the last whole block are read from the sixteen that
+// end with the text.
+template <typename Bits, typename Is>
+std::size_t FirstMarked(const char* text, std::size_t from, std::size_t size, Bits bits, Is is) {
+  std::size_t i = from;
+  for (; i + 16 <= size; i += 16) {
+    if (const unsigned found = bits(text + i)) return i + static_cast<std::size_t>(std::countr_zero(found));
+  }
+  if (i >= size) return size;
+  if (size >= 16) {
+    const unsigned found = bits(text + size - 16) >> (i + 16 - size);
+    return found != 0 ? i + static_cast<std::size_t>(std::countr_zero(found)) : size;
+  }
+  while (i < size && !is(static_cast<unsigned char>(text[i]))) ++i;
+  return i;
+}
+#endif
+
+// The first index from `from` on, before `size`, that holds `c`, or `size`.
+inline std::size_t NextByte(const char* text, std::size_t from, std::size_t size, char c) {
+#if defined(__SSE2__)
+  return FirstMarked(
+      text, from, size, [c](const char* at) { return EqualBits(at, c); },
+      [c](unsigned char byte) { return byte == static_cast<unsigned char>(c); });
+#else
+  const void* found = std::memchr(text + from, c, size - from);
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text) : size;
+#endif
+}
+
+// The first index from `from` on, before `size`, that holds an apostrophe, '{' or '(',
+// or `size`.
+inline std::size_t NextOpener(const char* text, std::size_t from, std::size_t size) {
+#if defined(__SSE2__)
+  return FirstMarked(text, from, size, OpenerBits, [](unsigned char byte) { return kOpensText[byte]; });
+#else
+  std::size_t i = from;
+  while (i < size && !kOpensText[static_cast<unsigned char>(text[i])]) ++i;
+  return i;
+#endif
 }
 
 // Whether the word's characters from `from` on stand, in upper case, at `at` onward.
@@ -272,44 +322,29 @@ void CommentMaskInto(std::string_view line, CommentState& state, std::string& ma
   while (i < size) {
     if (state.inBraceComment) {
       // Everything up to and including the closing '}' lies in the comment.
-      const void* close = std::memchr(text + i, '}', size - i);
-      const std::size_t end = close ? static_cast<std::size_t>(static_cast<const char*>(close) - text) : size;
+      const std::size_t end = NextByte(text, i, size, '}');
       std::memset(mask.data() + i, '1', (end < size ? end + 1 : size) - i);
       if (end >= size) return;
       state.inBraceComment = false;
       i = end + 1;
     } else if (state.inParenStarComment) {
       // Up to and including the '*' of the closing "*)"; the ')' is program text.
-      std::size_t end = i;
-      while (end < size && !(text[end] == '*' && end + 1 < size && text[end + 1] == ')')) {
-        const void* star = std::memchr(text + end + 1, '*', size - end - 1);
-        end = star ? static_cast<std::size_t>(static_cast<const char*>(star) - text) : size;
-      }
+      std::size_t end = NextByte(text, i, size, '*');
+      while (end < size && !(end + 1 < size && text[end + 1] == ')')) end = NextByte(text, end + 1, size, '*');
       std::memset(mask.data() + i, '1', (end < size ? end + 1 : size) - i);
       if (end >= size) return;
       state.inParenStarComment = false;
       i = end + 1;
     } else if (inQuote) {
       // Up to the closing apostrophe, which is program text again.
-      const void* close = std::memchr(text + i, '\'', size - i);
-      const std::size_t end = close ? static_cast<std::size_t>(static_cast<const char*>(close) - text) : size;
+      const std::size_t end = NextByte(text, i, size, '\'');
       std::memset(mask.data() + i, '1', end - i);
       if (end >= size) return;
       inQuote = false;
       i = end + 1;
     } else {
       // Program text: only an apostrophe, '{' and '(' can change the state.
-      if constexpr (std::endian::native == std::endian::little) {
-        while (i + 8 <= size) {
-          const std::uint64_t bits = OpenerBits(text + i);
-          if (bits != 0) {
-            i += static_cast<std::size_t>(std::countr_zero(bits)) / 8;
-            break;
-          }
-          i += 8;
-        }
-      }
-      while (i < size && !kOpensText[static_cast<unsigned char>(text[i])]) ++i;
+      i = NextOpener(text, i, size);
       if (i >= size) return;
       const char c = text[i];
       if (c == '\'') {
