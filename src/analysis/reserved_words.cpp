@@ -1,7 +1,6 @@
 #include "analysis/reserved_words.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
 
 namespace corvex {
@@ -38,21 +37,6 @@ constexpr std::array<std::string_view, 228> kReservedWords = {
 };
 
 }  // namespace
-
-ReservedWordTable::Packed PackWord(const char* word, std::size_t length) {
-  ReservedWordTable::Packed packed;
-  std::memcpy(&packed.low, word, 8);
-  std::memcpy(&packed.high, word + 8, 8);
-  packed.high |= static_cast<std::uint64_t>(length) << 56;  // byte 15 on a little-endian machine
-  if constexpr (std::endian::native != std::endian::little) {
-    unsigned char bytes[16];
-    std::memcpy(bytes, word, 16);
-    bytes[15] = static_cast<unsigned char>(length);
-    std::memcpy(&packed.low, bytes, 8);
-    std::memcpy(&packed.high, bytes + 8, 8);
-  }
-  return packed;
-}
 
 void FillReservedWords(ReservedWordTable& table) {
   table.slots.fill(ReservedWordTable::Packed{});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,8 +33,21 @@ struct ReservedWordTable {
 
 // A word of 1 to 15 characters in 16 bytes: the characters at `word`, zero bytes after
 // them, and the length in the last byte. `word` must hold 16 bytes, the characters
-// after the word zero.
-ReservedWordTable::Packed PackWord(const char* word, std::size_t length);
+// after the word zero. Inline: the reserved-word marking packs every word it meets.
+inline ReservedWordTable::Packed PackWord(const char* word, std::size_t length) {
+  ReservedWordTable::Packed packed;
+  std::memcpy(&packed.low, word, 8);
+  std::memcpy(&packed.high, word + 8, 8);
+  packed.high |= static_cast<std::uint64_t>(length) << 56;  // byte 15 on a little-endian machine
+  if constexpr (std::endian::native != std::endian::little) {
+    unsigned char bytes[16];
+    std::memcpy(bytes, word, 16);
+    bytes[15] = static_cast<unsigned char>(length);
+    std::memcpy(&packed.low, bytes, 8);
+    std::memcpy(&packed.high, bytes + 8, 8);
+  }
+  return packed;
+}
 
 void FillReservedWords(ReservedWordTable& table);
 // Exact, case-sensitive: callers upper-case the word first.
