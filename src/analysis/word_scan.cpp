@@ -496,17 +496,17 @@ Keyword KeywordOf(std::string_view word) {
   return kKeywordCount;
 }
 
-const KeywordColumns* CurrentLineKeywords(const ScanState& scan, std::string_view line) {
+void CheckKeywordMemo(const ScanState& scan, std::string_view line) {
+#ifndef NDEBUG
   const KeywordMemo& memo = scan.lineKeywords;
-  if (!memo.filled || memo.lineVersion != scan.lineVersion) return nullptr;
   assert(memo.line == line && memo.mask == scan.lineMask &&
          "the analysed line or its mask changed without AnalysedLineChanged");
+#endif
+  (void)scan;
   (void)line;
-  return &memo.columns;
 }
 
-const KeywordColumns& LineKeywords(ScanState& scan, std::string_view line) {
-  if (const KeywordColumns* current = CurrentLineKeywords(scan, line)) return *current;
+const KeywordColumns& FillLineKeywords(ScanState& scan, std::string_view line) {
   KeywordMemo& memo = scan.lineKeywords;
   FindKeywordsInto(scan, line, 0, ~0U, memo.columns);
   memo.lineVersion = scan.lineVersion;

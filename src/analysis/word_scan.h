@@ -152,13 +152,32 @@ bool FindListedKeyword(const ScanState& scan, Keyword keyword, const KeywordColu
 // The keyword an upper-case word is, or kKeywordCount.
 Keyword KeywordOf(std::string_view word);
 
-// FindKeywords on the analysed line (offset 0), worked out once for each version of the
-// line and its mask.
-const KeywordColumns& LineKeywords(ScanState& scan, std::string_view line);
+// Debug builds: stops the program when the memo is current by its version but was
+// filled from another line or mask.
+void CheckKeywordMemo(const ScanState& scan, std::string_view line);
+// Finds the keywords of the analysed line into the memo (LineKeywords when the memo is
+// not current).
+const KeywordColumns& FillLineKeywords(ScanState& scan, std::string_view line);
 
 // The keyword columns LineKeywords found for the current version of the analysed line,
-// or nullptr when it has not been asked for them since the last change.
-const KeywordColumns* CurrentLineKeywords(const ScanState& scan, std::string_view line);
+// or nullptr when it has not been asked for them since the last change. Inline, as is
+// LineKeywords: every step of a line asks, and all but the first find them current.
+inline const KeywordColumns* CurrentLineKeywords(const ScanState& scan, std::string_view line) {
+  const KeywordMemo& memo = scan.lineKeywords;
+  if (!memo.filled || memo.lineVersion != scan.lineVersion) return nullptr;
+#ifndef NDEBUG
+  CheckKeywordMemo(scan, line);
+#endif
+  (void)line;
+  return &memo.columns;
+}
+
+// FindKeywords on the analysed line (offset 0), worked out once for each version of the
+// line and its mask.
+inline const KeywordColumns& LineKeywords(ScanState& scan, std::string_view line) {
+  if (const KeywordColumns* current = CurrentLineKeywords(scan, line)) return *current;
+  return FillLineKeywords(scan, line);
+}
 
 // FindWord from column 1 with offset 0 on the analysed line.
 inline bool ContainsWord(const ScanState& scan, std::string_view word, std::string_view text) {
