@@ -120,7 +120,7 @@ LoopEnd ListLines(RunContext& ctx) {
     }
     if (ctx.end.ended) return LoopEnd::kQuit;
 
-    CheckIncludeDirective(ctx, reader.currentLine);
+    if (MayHoldIncludeDirective(reader.currentLine)) CheckIncludeDirective(ctx, reader.currentLine);
     reader.globalLineNumber = static_cast<std::int16_t>(reader.globalLineNumber + 1);
     if (listed) page.pageLine = static_cast<std::int16_t>(page.pageLine + 1);
     if (reader.includeActive) {

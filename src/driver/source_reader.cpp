@@ -182,28 +182,6 @@ std::string ResolveIncludePath(FileSystem& files, const std::string& name) {
 
 namespace {
 
-// Whether one of columns 1 to 5 holds '.', '(' or '{'.
-bool HoldsDirectiveLead(const std::string& line) {
-  if (std::endian::native == std::endian::little && line.size() >= 8) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighs = kOnes * 0x80;
-    std::uint64_t first{};
-    std::memcpy(&first, line.data(), sizeof first);
-    // A high bit in each byte equal to the wanted one, and maybe in bytes after such a
-    // byte (a borrow carries to the higher bytes only): the first five are told right.
-    const auto equal = [first](char wanted) {
-      const std::uint64_t x = first ^ (kOnes * static_cast<unsigned char>(wanted));
-      return (x - kOnes) & ~x & kHighs;
-    };
-    constexpr std::uint64_t kFirstFive = 0x000000FFFFFFFFFFULL;
-    return ((equal('.') | equal('(') | equal('{')) & kFirstFive) != 0;
-  }
-  for (std::size_t i = 0; i < 5 && i < line.size(); ++i) {
-    if (line[i] == '.' || line[i] == '(' || line[i] == '{') return true;
-  }
-  return false;
-}
-
 // Whether ".FI", "(*$I" or "{$I" begins in one of columns 1 to 5: a directive's word
 // must, and then its first occurrence does.
 bool DirectiveWordEarly(const std::string& line) {
@@ -216,7 +194,7 @@ bool DirectiveWordEarly(const std::string& line) {
   };
   // Most lines hold none of the words' first characters there; the five places are
   // looked at all together first.
-  if (!HoldsDirectiveLead(line)) return false;
+  if (!MayHoldIncludeDirective(line)) return false;
   for (std::size_t i = 0; i < 5 && i < line.size(); ++i) {
     switch (line[i]) {
       case '.':
