@@ -9,6 +9,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+// Wider paths built for AVX2 and chosen at run time.
+#define CORVEX_AVX2_PATHS 1
+#include <immintrin.h>
+#endif
 
 namespace corvex {
 namespace {
@@ -155,7 +160,7 @@ constexpr std::array<std::array<char, 2>, 12> kKeywordPairs = {{
 // letters of a keyword; reads the 17 bytes from `at`. A byte with bit 5 set equals a
 // lower-case letter exactly when the byte is that letter in either case, so the test
 // is exact. Most blocks of program text hold no such pair and are passed at once.
-inline unsigned KeywordPairStarts(const unsigned char* at) {
+inline std::uint64_t KeywordPairStarts(const unsigned char* at) {
   const __m128i caseBit = _mm_set1_epi8(0x20);
   const __m128i first = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), caseBit);
   const __m128i second = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), caseBit);
@@ -167,6 +172,49 @@ inline unsigned KeywordPairStarts(const unsigned char* at) {
   return static_cast<unsigned>(_mm_movemask_epi8(pairs));
 }
 #endif
+
+#if defined(CORVEX_AVX2_PATHS)
+// The same for 32 places, reading the 33 bytes from `at`: most lines are taken in one
+// block. Built for AVX2 alone and called only where the processor has it.
+__attribute__((target("avx2"))) std::uint64_t KeywordPairStartsWide(const unsigned char* at) {
+  const __m256i caseBit = _mm256_set1_epi8(0x20);
+  const __m256i first = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), caseBit);
+  const __m256i second = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1)), caseBit);
+  __m256i pairs = _mm256_setzero_si256();
+  for (const auto& [a, b] : kKeywordPairs) {
+    pairs = _mm256_or_si256(pairs, _mm256_and_si256(_mm256_cmpeq_epi8(first, _mm256_set1_epi8(a)),
+                                                    _mm256_cmpeq_epi8(second, _mm256_set1_epi8(b))));
+  }
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(pairs));
+}
+
+// The processor's features are read once by the runtime at start-up; this only tests
+// the bit it keeps.
+bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
+#endif
+
+// Calls visit(i) for each index i of the text whose byte and the next are, in either
+// case, the first two letters of a keyword, in ascending order. `starts` tests kWidth
+// places from a pointer, reading kWidth + 1 bytes. The places left after the whole
+// blocks are taken from one more block ending with the text, its places already
+// visited dropped; a text shorter than a block is read from a copy with zero bytes
+// after it (a zero byte is no letter, so it starts and ends no pair).
+template <std::size_t kWidth, typename Starts, typename Visit>
+void VisitPairStarts(const unsigned char* bytes, std::size_t size, Starts starts, Visit visit) {
+  const auto visitAll = [&](std::uint64_t found, std::size_t base) {
+    for (; found != 0; found &= found - 1) visit(base + static_cast<std::size_t>(std::countr_zero(found)));
+  };
+  std::size_t i = 0;
+  for (; i + kWidth + 1 <= size; i += kWidth) visitAll(starts(bytes + i), i);
+  if (size >= kWidth + 1) {
+    const std::size_t base = size - kWidth - 1;
+    visitAll(starts(bytes + base) & (~std::uint64_t{0} << (i - base)), base);
+  } else {
+    unsigned char copy[2 * kWidth] = {};
+    std::memcpy(copy, bytes, size);
+    visitAll(starts(copy), 0);
+  }
+}
 
 // FindWord's tests of one occurrence of `wanted` (upper case, L characters) that begins
 // in column `begin` of `text`, searched for from column `searchStart`: the boundary
@@ -445,24 +493,11 @@ void FindKeywordsInto(const ScanState& scan, std::string_view text, int offset, 
       }
     }
   };
+#if defined(CORVEX_AVX2_PATHS)
+  if (HasAvx2()) return VisitPairStarts<32>(bytes, size, KeywordPairStartsWide, visit);
+#endif
 #if defined(__SSE2__)
-  // Sixteen starting places at a time. The places left after the whole blocks are
-  // taken from one more block ending with the text, its places already visited
-  // dropped; a text shorter than a block is read from a copy with zero bytes after it
-  // (a zero byte is no letter, so it starts and ends no pair).
-  const auto visitStarts = [&](unsigned starts, std::size_t base) {
-    for (; starts != 0; starts &= starts - 1) visit(base + static_cast<std::size_t>(std::countr_zero(starts)));
-  };
-  std::size_t i = 0;
-  for (; i + 17 <= size; i += 16) visitStarts(KeywordPairStarts(bytes + i), i);
-  if (size >= 17) {
-    const std::size_t base = size - 17;
-    visitStarts(KeywordPairStarts(bytes + base) & (~0U << (i - base)), base);
-  } else {
-    unsigned char copy[32] = {};
-    std::memcpy(copy, bytes, size);
-    visitStarts(KeywordPairStarts(copy), 0);
-  }
+  VisitPairStarts<16>(bytes, size, KeywordPairStarts, visit);
 #else
   for (std::size_t i = 0; i + 1 < size; ++i) visit(i);
 #endif
