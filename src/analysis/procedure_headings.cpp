@@ -303,9 +303,11 @@ void CollectChain(const NameIndex& index, std::int16_t entry, std::string_view t
                   std::size_t end, EntrySet& found) {
   for (; entry != 0; entry = index.nextInChain[entry]) {
     const std::string& name = index.names[entry];
-    if (name.size() <= end && std::memcmp(text.data() + end - name.size(), name.data(), name.size()) == 0) {
-      found.Insert(entry);
-    }
+    if (name.size() > end) continue;
+    // The first characters are compared before the call: most names that end as the
+    // text does differ from it there.
+    const char* at = text.data() + end - name.size();
+    if (at[0] == name[0] && std::memcmp(at, name.data(), name.size()) == 0) found.Insert(entry);
   }
 }
 
