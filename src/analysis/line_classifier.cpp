@@ -114,7 +114,7 @@ void HandDeclarationsOrUses(RunContext& ctx, const KeywordColumns& keywords,
 
 void ApplyDotCommands(RunContext& ctx) {
   // Every dot command begins with a '.' in columns 1 to 5.
-  if (std::string_view(ctx.reader.currentLine).substr(0, 5).find('.') == std::string_view::npos) return;
+  if (!FirstFiveHoldOneOf<'.'>(ctx.reader.currentLine)) return;
   const std::string upper = UpperCase(ctx.reader.currentLine);
   StructureState& structure = ctx.structure;
   if (DotCommandPresent(upper, ".PO")) {

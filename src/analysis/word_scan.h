@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -107,6 +109,29 @@ class IdentifierBits {
   std::array<std::uint64_t, 5> fixed_{};
   const std::uint64_t* bits_;
 };
+
+// Whether one of the first five characters of `text` is one of kWanted. Dot commands
+// and include directives begin there, so most lines are passed at once.
+template <char... kWanted>
+inline bool FirstFiveHoldOneOf(std::string_view text) {
+  if (std::endian::native == std::endian::little && text.size() >= 8) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    std::uint64_t first{};
+    std::memcpy(&first, text.data(), sizeof first);
+    // A high bit in each byte equal to a wanted one, and maybe in bytes after such a
+    // byte (a borrow carries to the higher bytes only): the first five are told right.
+    const auto equal = [first](char wanted) {
+      const std::uint64_t x = first ^ (kOnes * static_cast<unsigned char>(wanted));
+      return (x - kOnes) & ~x;
+    };
+    constexpr std::uint64_t kFirstFiveHighs = 0x0000008080808080ULL;
+    return ((equal(kWanted) | ...) & kFirstFiveHighs) != 0;
+  }
+  for (std::size_t i = 0; i < 5 && i < text.size(); ++i) {
+    if (((text[i] == kWanted) || ...)) return true;
+  }
+  return false;
+}
 
 void BuildWordDelimiters(ScanState& scan);
 inline bool IsWordDelimiter(const ScanState& scan, unsigned char c) { return scan.wordDelimiters[c]; }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "analysis/word_scan.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
 
@@ -37,26 +36,7 @@ void CheckIncludeDirective(RunContext& ctx, const std::string& line);
 
 // Whether one of columns 1 to 5 holds '.', '(' or '{', as every include directive's
 // first character does: false for most lines, told inline before any further look.
-inline bool MayHoldIncludeDirective(const std::string& line) {
-  if (std::endian::native == std::endian::little && line.size() >= 8) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighs = kOnes * 0x80;
-    std::uint64_t first{};
-    std::memcpy(&first, line.data(), sizeof first);
-    // A high bit in each byte equal to the wanted one, and maybe in bytes after such a
-    // byte (a borrow carries to the higher bytes only): the first five are told right.
-    const auto equal = [first](char wanted) {
-      const std::uint64_t x = first ^ (kOnes * static_cast<unsigned char>(wanted));
-      return (x - kOnes) & ~x & kHighs;
-    };
-    constexpr std::uint64_t kFirstFive = 0x000000FFFFFFFFFFULL;
-    return ((equal('.') | equal('(') | equal('{')) & kFirstFive) != 0;
-  }
-  for (std::size_t i = 0; i < 5 && i < line.size(); ++i) {
-    if (line[i] == '.' || line[i] == '(' || line[i] == '{') return true;
-  }
-  return false;
-}
+inline bool MayHoldIncludeDirective(const std::string& line) { return FirstFiveHoldOneOf<'.', '(', '{'>(line); }
 
 // The error number of the first failed read of a source file, 0 when none failed.
 int SourceReadError(const ReaderState& reader);
