@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "analysis/identifier_places.h"
 #include "analysis/reserved_words.h"
 #include "analysis/word_scan.h"
@@ -28,7 +32,6 @@ constexpr std::array<char, 256> kWordChar = [] {
 }();
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
 
 // The bytes that are not written as they stand: TAB and the codes 11, 16 and 19.
 constexpr std::array<bool, 256> kAltered = [] {
@@ -36,6 +39,34 @@ constexpr std::array<bool, 256> kAltered = [] {
   table[9] = table[11] = table[16] = table[19] = true;
   return table;
 }();
+
+// The index of the first byte of the line at or after `from` that is not written as it
+// stands, or the line's length.
+std::size_t NextAltered(std::string_view line, std::size_t from) {
+  const char* data = line.data();
+  const std::size_t size = line.size();
+#if defined(__SSE2__)
+  // One bit for each of the sixteen bytes from `at` that is one of the codes.
+  const auto alteredBits = [](const char* at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const auto is = [&](char code) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(code)); };
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(is(9), is(11)), _mm_or_si128(is(16), is(19)))));
+  };
+  for (; from + 16 <= size; from += 16) {
+    if (const unsigned bits = alteredBits(data + from); bits != 0) return from + std::countr_zero(bits);
+  }
+  if (from < size && size >= 16) {
+    // The last few bytes: from the sixteen that end the line.
+    const unsigned bits = alteredBits(data + size - 16) >> (from + 16 - size);
+    return bits != 0 ? from + std::countr_zero(bits) : size;
+  }
+#endif
+  for (; from < size; ++from) {
+    if (kAltered[static_cast<unsigned char>(data[from])]) return from;
+  }
+  return size;
+}
 
 bool OnWrittenPage(const RunContext& ctx) {
   return ctx.options.startingPage <= ctx.page.pageNumber &&
@@ -475,20 +506,9 @@ void WriteOutputLine(RunContext& ctx, std::string& line, std::size_t sourceAt) {
     // codes 11, 16 and 19 are left out.
     const char* data = line.data();
     std::size_t run = 0;
-    std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      // Blocks of eight with no byte below 20 hold none of these codes.
-      for (; i + 8 <= line.size(); i += 8) {
-        std::uint64_t block;
-        std::memcpy(&block, data + i, 8);
-        if (((block | ((block & (kOnes * 0x7F)) + kOnes * (0x80 - 20))) & kHighs) != kHighs) break;
-      }
-    }
-    for (; i < line.size(); ++i) {
-      const char c = data[i];
-      if (!kAltered[static_cast<unsigned char>(c)]) continue;
+    for (std::size_t i = NextAltered(line, 0); i < line.size(); i = NextAltered(line, i + 1)) {
       sink->Write(std::string_view(data + run, i - run));
-      if (c == 9) sink->Write(ctx.codes.tabText);
+      if (data[i] == 9) sink->Write(ctx.codes.tabText);
       run = i + 1;
     }
     sink->Write(std::string_view(data + run, line.size() - run));
