@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -135,8 +136,8 @@ void DrawStructureBars(const RunContext& ctx, std::string& line, const KeywordCo
     }
     if (!anyBlockWord) return;
   }
-  KeywordColumns keywords;
-  bool searched = false;
+  // The line's keywords, once searched for; most lines need no search.
+  std::optional<KeywordColumns> keywords;
   auto found = [&](Keyword word) {
     bool complete = false;
     if (source != nullptr) {
@@ -144,12 +145,11 @@ void DrawStructureBars(const RunContext& ctx, std::string& line, const KeywordCo
       const bool listed = FindListedKeyword(ctx.scan, word, *source, sourceAt, line, offset, complete);
       if (complete) return listed;
     }
-    if (!searched) keywords = FindKeywords(ctx.scan, line, offset, kBlockWords);
-    searched = true;
-    return keywords.Has(word);
+    if (!keywords) keywords = FindKeywords(ctx.scan, line, offset, kBlockWords);
+    return keywords->Has(word);
   };
   auto mark = [&](Keyword word, unsigned char cornerChar) {
-    if (found(word) && drawCorner(cornerChar)) searched = false;
+    if (found(word) && drawCorner(cornerChar)) keywords.reset();
   };
   mark(kBegin, codes.barTop);
   mark(kRecord, codes.barTop);
