@@ -41,7 +41,10 @@ constexpr std::array<std::string_view, 228> kReservedWords = {
 void FillReservedWords(ReservedWordTable& table) {
   table.slots.fill(ReservedWordTable::Packed{});
   table.farthest = 0;
+  table.ends.fill(0);
   for (const std::string_view word : kReservedWords) {
+    const auto first = static_cast<std::size_t>(word.front() & 31);
+    table.ends[word.size() << 5 | first] |= 1U << (word.back() & 31);
     char bytes[16] = {};
     std::memcpy(bytes, word.data(), word.size());
     const ReservedWordTable::Packed packed = PackWord(bytes, word.size());

@@ -23,6 +23,18 @@ struct ReservedWordTable {
   std::array<Packed, kSlots> slots{};
   // The farthest any word lies from the slot its search starts at.
   std::size_t farthest = 0;
+  // A filter on a word's length and its first and last characters, taken in either
+  // case: at (length << 5) | (first & 31), one bit (last & 31) for each word of the
+  // table, where first and last are the characters with bit 5 set.
+  std::array<std::uint32_t, 16 * 32> ends{};
+
+  // False when no word of `length` (below 16) identifier characters that begins with
+  // `first` and ends with `last` can be in the table. A digit shares its five low bits
+  // with a letter, so a word with one at an end may pass.
+  bool MayHold(std::size_t length, char first, char last) const {
+    const auto code = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c) | 0x20) & 31; };
+    return (ends[length << 5 | code(first)] >> code(last) & 1) != 0;
+  }
 
   static_assert((kSlots & (kSlots - 1)) == 0, "slots are counted in a power of two");
   static std::size_t Slot(const Packed& word) {

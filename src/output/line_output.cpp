@@ -5,7 +5,13 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "analysis/identifier_places.h"
 #include "analysis/reserved_words.h"
 #include "analysis/word_scan.h"
 #include "driver/run_context.h"
@@ -26,12 +32,42 @@ constexpr std::array<char, 256> kWordChar = [] {
   return table;
 }();
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+
 // The bytes that are not written as they stand: TAB and the codes 11, 16 and 19.
 constexpr std::array<bool, 256> kAltered = [] {
   std::array<bool, 256> table{};
   table[9] = table[11] = table[16] = table[19] = true;
   return table;
 }();
+
+// The index of the first byte of the line at or after `from` that is not written as it
+// stands, or the line's length.
+std::size_t NextAltered(std::string_view line, std::size_t from) {
+  const char* data = line.data();
+  const std::size_t size = line.size();
+#if defined(__SSE2__)
+  // One bit for each of the sixteen bytes from `at` that is one of the codes.
+  const auto alteredBits = [](const char* at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const auto is = [&](char code) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(code)); };
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(is(9), is(11)), _mm_or_si128(is(16), is(19)))));
+  };
+  for (; from + 16 <= size; from += 16) {
+    if (const unsigned bits = alteredBits(data + from); bits != 0) return from + std::countr_zero(bits);
+  }
+  if (from < size && size >= 16) {
+    // The last few bytes: from the sixteen that end the line.
+    const unsigned bits = alteredBits(data + size - 16) >> (from + 16 - size);
+    return bits != 0 ? from + std::countr_zero(bits) : size;
+  }
+#endif
+  for (; from < size; ++from) {
+    if (kAltered[static_cast<unsigned char>(data[from])]) return from;
+  }
+  return size;
+}
 
 bool OnWrittenPage(const RunContext& ctx) {
   return ctx.options.startingPage <= ctx.page.pageNumber &&
@@ -100,8 +136,8 @@ void DrawStructureBars(const RunContext& ctx, std::string& line, const KeywordCo
     }
     if (!anyBlockWord) return;
   }
-  KeywordColumns keywords;
-  bool searched = false;
+  // The line's keywords, once searched for; most lines need no search.
+  std::optional<KeywordColumns> keywords;
   auto found = [&](Keyword word) {
     bool complete = false;
     if (source != nullptr) {
@@ -109,12 +145,11 @@ void DrawStructureBars(const RunContext& ctx, std::string& line, const KeywordCo
       const bool listed = FindListedKeyword(ctx.scan, word, *source, sourceAt, line, offset, complete);
       if (complete) return listed;
     }
-    if (!searched) keywords = FindKeywords(ctx.scan, line, offset, kBlockWords);
-    searched = true;
-    return keywords.Has(word);
+    if (!keywords) keywords = FindKeywords(ctx.scan, line, offset, kBlockWords);
+    return keywords->Has(word);
   };
   auto mark = [&](Keyword word, unsigned char cornerChar) {
-    if (found(word) && drawCorner(cornerChar)) searched = false;
+    if (found(word) && drawCorner(cornerChar)) keywords.reset();
   };
   mark(kBegin, codes.barTop);
   mark(kRecord, codes.barTop);
@@ -237,6 +272,121 @@ std::string LinePrefix(RunContext& ctx) {
 
 namespace {
 
+// Sixteen bytes of text as two blocks, on a little-endian machine: the first byte is
+// the lowest of `low`.
+struct Bytes16 {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  Bytes16 operator^(Bytes16 other) const { return {low ^ other.low, high ^ other.high}; }
+  bool Any() const { return (low | high) != 0; }
+};
+
+Bytes16 Load16(const char* at) {
+  Bytes16 bytes;
+  std::memcpy(&bytes.low, at, 8);
+  std::memcpy(&bytes.high, at + 8, 8);
+  return bytes;
+}
+
+void Store16(char* at, Bytes16 bytes) {
+  std::memcpy(at, &bytes.low, 8);
+  std::memcpy(at + 8, &bytes.high, 8);
+}
+
+// The bytes moved `count` (1 to 15) places towards the first; zero bytes come in last.
+Bytes16 ShiftDown(Bytes16 bytes, std::size_t count) {
+  if (count >= 8) return {bytes.high >> (8 * (count - 8)), 0};
+  return {bytes.low >> (8 * count) | bytes.high << (64 - 8 * count), bytes.high >> (8 * count)};
+}
+
+// The bytes moved `count` (1 to 15) places towards the last; zero bytes come in first.
+Bytes16 ShiftUp(Bytes16 bytes, std::size_t count) {
+  if (count >= 8) return {0, bytes.low << (8 * (count - 8))};
+  return {bytes.low << (8 * count), bytes.high << (8 * count) | bytes.low >> (64 - 8 * count)};
+}
+
+// A word of 2 to 15 identifier characters of a text, the first a letter, read sixteen
+// bytes at a time from within the text: from the word's start when the text holds
+// sixteen bytes from there, else those that end with the word.
+class TextWord {
+ public:
+  TextWord(char* data, std::size_t size, std::size_t start, std::size_t length)
+      : at_(data + start), length_(length) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (start + 16 <= size) {
+        place_ = Place::kFromStart;
+        bytes_ = Load16(at_);
+      } else if (start + length >= 16) {
+        place_ = Place::kToEnd;
+        bytes_ = ShiftDown(Load16(at_ + length - 16), 16 - length);
+      } else {
+        char copy[16] = {};
+        std::memcpy(copy, at_, length);
+        bytes_ = Load16(copy);
+      }
+      // The bytes past the word are cleared.
+      if (length <= 8) {
+        bytes_.low &= ~std::uint64_t{0} >> (64 - 8 * length);
+        bytes_.high = 0;
+      } else {
+        bytes_.high &= ~std::uint64_t{0} >> (64 - 8 * (length - 8));
+      }
+      // Among identifier characters, the lower-case letters alone have bits 6 and 5
+      // set; they lose bit 5.
+      const auto lowerBits = [](std::uint64_t block) { return (block & block << 1 & kOnes * 0x40) >> 1; };
+      toUpper_ = {lowerBits(bytes_.low), lowerBits(bytes_.high)};
+    }
+  }
+
+  // The word in upper case as the reserved-word table keeps it.
+  ReservedWordTable::Packed Packed() const {
+    if constexpr (std::endian::native == std::endian::little) {
+      const Bytes16 upper = bytes_ ^ toUpper_;
+      return {upper.low, upper.high | static_cast<std::uint64_t>(length_) << 56};
+    } else {
+      char upper[16] = {};
+      UpperInto(upper);
+      return PackWord(upper, length_);
+    }
+  }
+
+  // Writes the word in upper case at `out`, which holds sixteen bytes.
+  void UpperInto(char* out) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      Store16(out, bytes_ ^ toUpper_);
+    } else {
+      for (std::size_t k = 0; k < length_; ++k) out[k] = kWordChar[static_cast<unsigned char>(at_[k])];
+    }
+  }
+
+  // Upper-cases the word in the text.
+  void UpperInPlace() {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (!toUpper_.Any()) return;
+      if (place_ == Place::kFromStart) {
+        Store16(at_, Load16(at_) ^ toUpper_);
+        return;
+      }
+      if (place_ == Place::kToEnd) {
+        char* const from = at_ + length_ - 16;
+        Store16(from, Load16(from) ^ ShiftUp(toUpper_, 16 - length_));
+        return;
+      }
+    }
+    char upper[16];
+    UpperInto(upper);
+    std::memcpy(at_, upper, length_);
+  }
+
+ private:
+  enum class Place { kFromStart, kToEnd, kCopied };
+  char* at_;
+  std::size_t length_;
+  Place place_ = Place::kCopied;
+  Bytes16 bytes_;    // the word, zero bytes after it
+  Bytes16 toUpper_;  // bit 5 of each lower-case letter
+};
+
 // Marks the reserved words of text[from...], where text[from - 1] (if any) is no
 // identifier character. mask[k] tells whether text[from + k] lies in a comment or a
 // string. Each word is judged on its upper-case form by the mask column of the
@@ -254,45 +404,60 @@ void MarkWordsFrom(RunContext& ctx, std::string& text, std::size_t from, std::st
   bool anyMarked = false;
   char* data = text.data();
   const std::size_t size = text.size();
-  std::size_t i = from;
-  while (i < size) {
-    if (kWordChar[static_cast<unsigned char>(data[i])] == 0) {
-      ++i;
-      continue;
-    }
-    // The zero byte that ends every std::string's characters ends the last word.
-    const std::size_t start = i;
-    do {
-      ++i;
-    } while (kWordChar[static_cast<unsigned char>(data[i])] != 0);
-    const std::size_t length = i - start;
-    const char first = kWordChar[static_cast<unsigned char>(data[start])];
-    if (length < 2 || length > 15 || first < 'A' || first > 'Z') continue;
-    const std::size_t maskIndex = (i < size ? i : size - 1) - from;
-    if (maskIndex >= mask.size() || mask[maskIndex] != '0') continue;
-    // The word in upper case, zero bytes after it.
-    char word[16] = {};
-    for (std::size_t k = 0; k < length; ++k) word[k] = kWordChar[static_cast<unsigned char>(data[start + k])];
-    if (!IsReservedPacked(ctx.reserved, PackWord(word, length))) continue;
+  // Marks the run of identifier characters text[start...end - 1] if it is a reserved
+  // word.
+  const auto mark = [&](std::size_t start, std::size_t end) {
+    const std::size_t length = end - start;
+    const std::size_t maskIndex = (end < size ? end : size - 1) - from;
+    if (maskIndex >= mask.size() || mask[maskIndex] != '0') return;
+    // Reserved words begin with a letter; the table holds words of letters alone.
+    const auto first = static_cast<unsigned char>(data[start] | 0x20);
+    if (length < 2 || first < 'a' || first > 'z') return;
+    TextWord word(data, size, start, length);
+    if (!IsReservedPacked(ctx.reserved, word.Packed())) return;
     if (!hilite) {
-      std::memcpy(data + start, word, length);
-      continue;
+      word.UpperInPlace();
+      return;
     }
     // With the hilite codes around each word the line grows; it is built anew and cut
     // at its 255th character, as cutting after every insertion would leave it.
     anyMarked = true;
     marked.append(data + copied, start - copied);
     marked.append(ctx.codes.hiliteOn);
-    marked.append(toUpper ? word : data + start, length);
+    char upper[16];
+    word.UpperInto(upper);
+    marked.append(toUpper ? upper : data + start, length);
     marked.append(ctx.codes.hiliteOff);
-    copied = i;
+    copied = end;
+  };
+  // Most runs are ruled out by their length and end characters alone.
+  const auto judge = [&](std::size_t start, std::size_t end) {
+    const std::size_t length = end - start;
+    if (length <= 15 && ctx.reserved.MayHold(length, data[start], data[end - 1])) mark(start, end);
+  };
+  // The runs are found from the places where the text changes between identifier
+  // characters and others, 64 places at a time.
+  std::uint64_t before = 0;  // 1 when the place before the 64 is an identifier character
+  std::size_t start = 0;
+  for (std::size_t at = from; at < size; at += 64) {
+    const std::uint64_t places = IdentifierPlaces(text, at);
+    for (std::uint64_t changes = places ^ (places << 1 | before); changes != 0; changes &= changes - 1) {
+      const auto k = static_cast<std::size_t>(std::countr_zero(changes));
+      if ((places >> k & 1) != 0) {
+        start = at + k;
+      } else {
+        judge(start, at + k);
+      }
+    }
+    before = places >> 63;
   }
+  // A run that reaches the end of the text after 64 places is judged at the end.
+  if (before != 0 && (size - from) % 64 == 0) judge(start, size);
   if (!anyMarked) return;
   marked.append(data + copied, size - copied);
   CutText(marked);
   text.swap(marked);
 }
-
 
 // The sourceAt of a line that is not the current source line behind its prefix.
 constexpr std::size_t kOtherText = std::string::npos;
@@ -341,22 +506,9 @@ void WriteOutputLine(RunContext& ctx, std::string& line, std::size_t sourceAt) {
     // codes 11, 16 and 19 are left out.
     const char* data = line.data();
     std::size_t run = 0;
-    std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      // Blocks of eight with no byte below 20 hold none of these codes.
-      constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-      constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-      for (; i + 8 <= line.size(); i += 8) {
-        std::uint64_t block;
-        std::memcpy(&block, data + i, 8);
-        if (((block | ((block & (kOnes * 0x7F)) + kOnes * (0x80 - 20))) & kHighs) != kHighs) break;
-      }
-    }
-    for (; i < line.size(); ++i) {
-      const char c = data[i];
-      if (!kAltered[static_cast<unsigned char>(c)]) continue;
+    for (std::size_t i = NextAltered(line, 0); i < line.size(); i = NextAltered(line, i + 1)) {
       sink->Write(std::string_view(data + run, i - run));
-      if (c == 9) sink->Write(ctx.codes.tabText);
+      if (data[i] == 9) sink->Write(ctx.codes.tabText);
       run = i + 1;
     }
     sink->Write(std::string_view(data + run, line.size() - run));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -52,17 +54,14 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
 
-  void Put(char c) {
-    if (buffer_.size() >= kBufferLimit) Drain();
-    buffer_.push_back(c);
-  }
+  void Put(char c) { Write(std::string_view(&c, 1)); }
   void Write(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() > kBufferLimit) Drain();
-    if (bytes.size() > kBufferLimit) {
-      Deliver(bytes);
-    } else {
-      buffer_.append(bytes);
+    if (bytes.size() > kBufferLimit - used_) {
+      WriteBeyondRoom(bytes);
+      return;
     }
+    std::copy_n(bytes.data(), bytes.size(), buffer_.get() + used_);
+    used_ += bytes.size();
   }
   // Hands the buffered bytes to the device now.
   void Flush() { Drain(); }
@@ -86,17 +85,29 @@ class ByteSink {
  private:
   static constexpr std::size_t kBufferLimit = 1 << 16;
 
+  // The buffered bytes go first; bytes more than the buffer holds go straight on.
+  void WriteBeyondRoom(std::string_view bytes) {
+    Drain();
+    if (bytes.size() > kBufferLimit) {
+      Deliver(bytes);
+    } else {
+      std::copy_n(bytes.data(), bytes.size(), buffer_.get());
+      used_ = bytes.size();
+    }
+  }
   void Drain() {
-    if (buffer_.empty()) return;
-    Deliver(buffer_);
-    buffer_.clear();
+    if (used_ == 0) return;
+    Deliver(std::string_view(buffer_.get(), used_));
+    used_ = 0;
   }
   void Deliver(std::string_view bytes) {
     if (error_ != 0 || closed_) return;
     error_ = Emit(bytes);
   }
 
-  std::string buffer_;
+  // Storage that is not cleared first: only the bytes written to it are ever read.
+  std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferLimit);
+  std::size_t used_ = 0;
   int error_ = 0;
   bool closed_ = false;
 };

@@ -33,6 +33,7 @@ TEST(ReservedWordTable, PackedLookupsFindEveryWordAndNoNeighbourOfOne) {
     const std::string word(bytes, length);
     EXPECT_TRUE(IsReservedPacked(table, Pack(word))) << word;
     EXPECT_TRUE(IsReserved(table, word)) << word;
+    EXPECT_TRUE(table.MayHold(length, word.front(), static_cast<char>(word.back() | 0x20))) << word;
     // Longer, shorter, or with one character changed: not reserved, unless that is
     // itself a word of the table.
     for (const std::string& other : {word + "S", word.substr(0, length - 1), "X" + word}) {

@@ -111,6 +111,31 @@ TEST(WriteListingLine, UsesTheMarginAndTabTextOfTheRun) {
   EXPECT_EQ(run.Write("\tx\t\r"), "->x->\r\n");
 }
 
+// The codes are looked for sixteen bytes at a time, the last bytes of a line among the
+// sixteen that end it: a code is found at every place of lines of every length.
+TEST(WriteListingLine, FindsTheCodesAtEveryPlace) {
+  OutputRun run;
+  run.ctx->codes.marginText = "";
+  run.ctx->codes.tabText = "->";
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const char code : {'\t', '\x0b', '\x10', '\x13'}) {
+        // The code, and a TAB further on where the line has room.
+        std::string line(length, '\xb3');
+        line[at] = code;
+        const std::size_t later = at + 1 + (at * 7) % (length - at);
+        if (later < length) line[later] = '\t';
+        std::string written;
+        for (const char c : line) {
+          if (c == '\t') written += "->";
+          if (c != '\t' && c != '\x0b' && c != '\x10' && c != '\x13') written += c;
+        }
+        ASSERT_EQ(run.Write(line), written + "\r\n") << "length " << length << ", place " << at;
+      }
+    }
+  }
+}
+
 TEST(WriteListingLine, RewritesUnderlineCodesOnlyOnTheScreen) {
   OutputRun run;
   run.ctx->options.listToScreen = true;

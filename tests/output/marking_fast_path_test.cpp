@@ -1,5 +1,6 @@
-// MarkReservedWords takes a short line (at most 256 characters) through a pass that
-// looks every word up without branching on it. The result must be the rule's: each
+// MarkReservedWords finds the words of a line 64 places at a time, rules most out by
+// their length and ends, and reads the others sixteen bytes at a time from within the
+// line, near its end too. The result must be the rule's: each
 // reserved word whose following character is program text upper-cased and/or framed
 // by the hilite codes, the line cut at 255 characters after each framing.
 #include <gtest/gtest.h>
@@ -84,7 +85,10 @@ TEST(MarkReservedWords, ShortLinesAgreeWithTheRuleInEveryMode) {
     // Codes of another length now and then, as a printer definition may give them.
     ctx->codes.hiliteOn = round % 4 == 0 ? std::string("<") : std::string("\x1b~21");
     ctx->codes.hiliteOff = round % 4 == 0 ? std::string("/>") : std::string("\x1b~20");
-    const std::size_t length = round % 10 == 0 ? 240 + random() % 17 : random() % 120;
+    // Now and then a text longer than a listed line, as a report may give one.
+    const std::size_t length = round % 10 == 0   ? 240 + random() % 17
+                               : round % 25 == 1 ? 257 + random() % 400
+                                                 : random() % 120;
     const std::string line = RandomLine(random, length);
     CommentState state;
     state.inBraceComment = round % 9 == 0;
