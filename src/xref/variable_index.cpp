@@ -17,6 +17,8 @@ namespace {
 // A variable index page holds 55 counted lines, 70 at 17 characters per inch.
 constexpr int kVariableLimitAt17 = 70;
 constexpr std::uint8_t kNumbersPerLine = 8;
+// How many names ahead the walk over the used names fetches a first use.
+constexpr std::size_t kNamesAhead = 8;
 // The blanks before the numbers on a row that goes on from the row above.
 constexpr std::string_view kContinuationIndent =
     "                                                                                ";
@@ -198,8 +200,15 @@ void PrintVariableIndex(RunContext& ctx) {
   RowText row(ctx);
   // The names in order, the uses of each along its chain; the row that the last use
   // ends is ended after the loop, and not counted.
-  for (const UsedName& used : usages.usedNames) {
-    const bool lastName = &used == &usages.usedNames.back();
+  const std::vector<UsedName>& names = usages.usedNames;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const UsedName& used = names[k];
+    const bool lastName = k + 1 == names.size();
+    // The chains lie across the list: the first uses of the names ahead are fetched
+    // while this one is printed.
+    if (k + kNamesAhead < names.size()) {
+      __builtin_prefetch(&nodes[static_cast<std::size_t>(names[k + kNamesAhead].firstUse)]);
+    }
     for (std::int32_t at = used.firstUse; at != kNoUse;) {
       const UsageNode& node = nodes[static_cast<std::size_t>(at)];
       AppendUse(ctx, row, used.name, node);
