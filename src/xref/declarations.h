@@ -14,6 +14,8 @@ struct RunContext;
 
 inline constexpr int kMaxScopes = 20;
 inline constexpr std::int32_t kNoDeclaration = -1;
+// No position in the usage list (see UsageList).
+inline constexpr std::int32_t kNoUse = -1;
 
 // One recorded name. Links are positions in DeclarationTable::records; names are ids in
 // DeclarationTable::names.
@@ -38,11 +40,11 @@ struct ScopeEntry {
 
 // What is known of each name, by its id: its first global record, its last local
 // record (the local records of a name are chained backwards through previousLocal),
-// and the count of its uses in the usage list (see UsageList).
+// and the position of its last use in the usage list.
 struct NameRecords {
   std::int32_t firstGlobal = kNoDeclaration;
   std::int32_t lastLocal = kNoDeclaration;
-  std::int32_t useCount = 0;
+  std::int32_t lastUse = kNoUse;
 };
 
 // The figures that recording shows at column 60 of the screen: the free-memory figure

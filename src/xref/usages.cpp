@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
-#include <utility>
 
 #include "driver/run_context.h"
 
@@ -50,19 +49,13 @@ constexpr std::size_t kFirstUsedNames = 16384;
 
 // Makes the node when the heap allows it; the figure to show is left in `figures`.
 bool Record(RunContext& ctx, std::int32_t declaration, bool isGlobal, NameId name,
-            NameRecords& named, PendingFigures& figures) {
+            std::string_view text, NameRecords& named, PendingFigures& figures) {
   if (FreeMemoryFigure(ctx.platform.heap) <= kMemoryReserve ||
       !ctx.platform.heap.Allocate(record_cost::kUsageNode)) {
     return false;
   }
-  UsageList& list = ctx.usages;
-  if (list.nodes.capacity() == 0) {
-    // Memory is only touched as uses are made, and is not copied at each growth.
-    list.nodes.reserve(kFirstUses);
-    list.usedNames.reserve(kFirstUsedNames);
-  }
-  list.nodes.push_back(UsageNode{ctx.reader.globalLineNumber, isGlobal, name, declaration});
-  if (named.useCount++ == 0) list.usedNames.push_back(name);
+  AppendUse(ctx.usages, name, text, named,
+            UsageNode{.line = ctx.reader.globalLineNumber, .isGlobal = isGlobal, .declaration = declaration});
   figures.memory = FreeMemoryFigure(ctx.platform.heap);
   return true;
 }
@@ -97,10 +90,10 @@ void Use(RunContext& ctx, std::string_view used, PendingFigures& figures) {
   if (table.scopeDepth > 0 && !word.empty() &&
       std::find(std::begin(kNotLocal), std::end(kNotLocal), word) == std::end(kNotLocal)) {
     const std::int32_t local = FindLocal(table, named);
-    if (local != kNoDeclaration && Record(ctx, local, false, name, named, figures)) return;
+    if (local != kNoDeclaration && Record(ctx, local, false, name, word, named, figures)) return;
   }
   if (named.firstGlobal != kNoDeclaration) {
-    Record(ctx, named.firstGlobal, true, name, named, figures);
+    Record(ctx, named.firstGlobal, true, name, word, named, figures);
   }
 }
 
@@ -146,34 +139,32 @@ void RecordUsage(RunContext& ctx, std::string_view used) {
   ShowFigures(ctx, figures);
 }
 
+void AppendUse(UsageList& list, NameId name, std::string_view text, NameRecords& named,
+               UsageNode node) {
+  if (list.nodes.capacity() == 0) {
+    // Memory is only touched as uses are made, and is not copied at each growth.
+    list.nodes.reserve(kFirstUses);
+    list.usedNames.reserve(kFirstUsedNames);
+  }
+  const auto at = static_cast<std::int32_t>(list.nodes.size());
+  node.nextUse = kNoUse;
+  list.nodes.push_back(node);
+  if (named.lastUse == kNoUse) {
+    list.usedNames.push_back(UsedName{NameHead(text), name, at});
+  } else {
+    list.nodes[static_cast<std::size_t>(named.lastUse)].nextUse = at;
+  }
+  named.lastUse = at;
+}
+
 void OrderUsages(const DeclarationTable& table, UsageList& list) {
   if (list.ordered) return;
   list.ordered = true;
   // Byte order, the shorter first; most comparisons are decided by the heads alone.
-  struct Keyed {
-    std::uint64_t head;
-    NameId name;
-  };
-  std::vector<Keyed> keyed;
-  keyed.reserve(list.usedNames.size());
-  for (const NameId name : list.usedNames) {
-    keyed.push_back(Keyed{NameHead(table.names.Text(name)), name});
-  }
-  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+  std::sort(list.usedNames.begin(), list.usedNames.end(), [&](const UsedName& a, const UsedName& b) {
     if (a.head != b.head) return a.head < b.head;
     return table.names.Text(a.name) < table.names.Text(b.name);
   });
-  // Where the next use of each name goes: its uses follow those of the names before it.
-  std::vector<std::size_t> nextPlace(table.names.size());
-  std::size_t place = 0;
-  for (const Keyed& k : keyed) {
-    nextPlace[static_cast<std::size_t>(k.name)] = place;
-    place += static_cast<std::size_t>(table.byName[static_cast<std::size_t>(k.name)].useCount);
-  }
-  std::vector<UsageNode> ordered(list.nodes.size());
-  for (const UsageNode& node : list.nodes) ordered[nextPlace[static_cast<std::size_t>(node.name)]++] = node;
-  list.nodes = std::move(ordered);
-  list.usedNames.clear();
 }
 
 }  // namespace corvex

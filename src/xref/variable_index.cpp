@@ -17,6 +17,8 @@ namespace {
 // A variable index page holds 55 counted lines, 70 at 17 characters per inch.
 constexpr int kVariableLimitAt17 = 70;
 constexpr std::uint8_t kNumbersPerLine = 8;
+// How many names ahead the walk over the used names fetches a first use.
+constexpr std::size_t kNamesAhead = 8;
 // The blanks before the numbers on a row that goes on from the row above.
 constexpr std::string_view kContinuationIndent =
     "                                                                                ";
@@ -150,12 +152,35 @@ void AppendRowStart(RowText& row, const DeclarationTable& table, const UsageNode
   row.Append(" ");
 }
 
-// Uses of one declaration that follow each other share a row. (Equal ids are equal
-// names, and the other way round.)
+// Uses of one name that follow each other share a row when they are of one declaration.
 bool SameRow(const RunContext& ctx, const UsageNode& node, const UsageNode& next) {
   if (node.declaration == next.declaration) return node.isGlobal == next.isGlobal;
-  if (node.name != next.name || node.isGlobal != next.isGlobal) return false;
+  if (node.isGlobal != next.isGlobal) return false;
   return node.isGlobal || DeclarationOf(ctx, node).owner == DeclarationOf(ctx, next).owner;
+}
+
+// The number of `node`, used by `name`, on the row being made.
+void AppendUse(RunContext& ctx, RowText& row, NameId name, const UsageNode& node) {
+  VariableIndexState& state = ctx.variableIndexState;
+  row.MakeRoomForAUse();
+  if (PageIsFull(ctx, kVariableLimitAt17)) {
+    row.Flush();
+    StartVariablePage(ctx);
+  }
+  // The same name used twice on one line is printed once.
+  if (name == state.lastPrintedName && node.line == state.lastPrintedLine) return;
+  if (state.numbersOnRow >= kNumbersPerLine) {
+    row.EndLine();
+    row.Append(kContinuationIndent);
+    state.numbersOnRow = 0;
+    CountLine(ctx);
+  }
+  if (!state.rowStarted) AppendRowStart(row, ctx.declarations, node, DeclarationOf(ctx, node));
+  state.lastPrintedName = name;
+  state.lastPrintedLine = node.line;
+  row.AppendNumber6(node.line);
+  state.rowStarted = true;
+  state.numbersOnRow = static_cast<std::uint8_t>(state.numbersOnRow + 1);
 }
 
 }  // namespace
@@ -173,31 +198,22 @@ void PrintVariableIndex(RunContext& ctx) {
 
   StartVariablePage(ctx);
   RowText row(ctx);
-  for (std::size_t at = 0; at < nodes.size(); ++at) {
-    const UsageNode& node = nodes[at];
-    row.MakeRoomForAUse();
-    if (PageIsFull(ctx, kVariableLimitAt17)) {
-      row.Flush();
-      StartVariablePage(ctx);
+  // The names in order, the uses of each along its chain; the row that the last use
+  // ends is ended after the loop, and not counted.
+  const std::vector<UsedName>& names = usages.usedNames;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const UsedName& used = names[k];
+    const bool lastName = k + 1 == names.size();
+    // The chains lie across the list: the first uses of the names ahead are fetched
+    // while this one is printed.
+    if (k + kNamesAhead < names.size()) {
+      __builtin_prefetch(&nodes[static_cast<std::size_t>(names[k + kNamesAhead].firstUse)]);
     }
-
-    // The same name used twice on one line is printed once.
-    if (node.name != state.lastPrintedName || node.line != state.lastPrintedLine) {
-      if (state.numbersOnRow >= kNumbersPerLine) {
-        row.EndLine();
-        row.Append(kContinuationIndent);
-        state.numbersOnRow = 0;
-        CountLine(ctx);
-      }
-      if (!state.rowStarted) AppendRowStart(row, ctx.declarations, node, DeclarationOf(ctx, node));
-      state.lastPrintedName = node.name;
-      state.lastPrintedLine = node.line;
-      row.AppendNumber6(node.line);
-      state.rowStarted = true;
-      state.numbersOnRow = static_cast<std::uint8_t>(state.numbersOnRow + 1);
-    }
-
-    if (at + 1 < nodes.size() && !SameRow(ctx, node, nodes[at + 1])) {
+    for (std::int32_t at = used.firstUse; at != kNoUse;) {
+      const UsageNode& node = nodes[static_cast<std::size_t>(at)];
+      AppendUse(ctx, row, used.name, node);
+      at = node.nextUse;
+      if (at == kNoUse ? lastName : SameRow(ctx, node, nodes[static_cast<std::size_t>(at)])) continue;
       row.EndLine();
       CountLine(ctx);
       state.rowStarted = false;

@@ -23,15 +23,18 @@ using Uses = std::vector<std::string>;
 Uses ListOf(RunContext& ctx) {
   Uses uses;
   OrderUsages(ctx.declarations, ctx.usages);
-  const UsageList& list = ctx.usages;
-  for (const UsageNode& node : list.nodes) {
-    const DeclarationRecord& record = ctx.declarations.records[node.declaration];
-    EXPECT_EQ(node.isGlobal, !record.isLocal);
-    EXPECT_EQ(node.name, record.name);
-    uses.push_back(std::string(NameOf(ctx.declarations, record)) + "@" +
-                   std::to_string(node.line) + "@" +
-                   std::string(node.isGlobal ? "global" : OwnerOf(ctx.declarations, record)));
+  for (const UsedName& used : ctx.usages.usedNames) {
+    for (std::int32_t at = used.firstUse; at != kNoUse; at = ctx.usages.nodes[at].nextUse) {
+      const UsageNode& node = ctx.usages.nodes[at];
+      const DeclarationRecord& record = ctx.declarations.records[node.declaration];
+      EXPECT_EQ(node.isGlobal, !record.isLocal);
+      EXPECT_EQ(used.name, record.name);
+      uses.push_back(std::string(NameOf(ctx.declarations, record)) + "@" +
+                     std::to_string(node.line) + "@" +
+                     std::string(node.isGlobal ? "global" : OwnerOf(ctx.declarations, record)));
+    }
   }
+  EXPECT_EQ(uses.size(), ctx.usages.nodes.size());
   return uses;
 }
 
@@ -226,10 +229,12 @@ TEST(RecordUsage, TheIndexesAgreeWithWalkingTheChainsAndTheList) {
     }
     std::vector<WalkedUse> indexed;
     OrderUsages(table, ctx.usages);
-    for (const UsageNode& node : ctx.usages.nodes) {
-      indexed.push_back(
-          WalkedUse{std::string(NameOf(table, table.records[node.declaration])), node.line,
-                    node.declaration});
+    for (const UsedName& used : ctx.usages.usedNames) {
+      for (std::int32_t at = used.firstUse; at != kNoUse; at = ctx.usages.nodes[at].nextUse) {
+        const UsageNode& node = ctx.usages.nodes[at];
+        indexed.push_back(WalkedUse{std::string(NameOf(table, table.records[node.declaration])),
+                                    node.line, node.declaration});
+      }
     }
     ASSERT_EQ(indexed, walked) << "round " << round;
   }

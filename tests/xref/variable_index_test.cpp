@@ -52,27 +52,30 @@ std::string Numbers(const std::vector<int>& lines) {
 
 std::string Row(const std::string& text) { return text + " " + kLineEnd; }
 
-// A run with declarations and a usage list given in list order.
+// A run with declarations and the uses of each name given in recording order.
 struct VariableRun : ReportRun {
   VariableRun() { ctx.options.variableIndex = true; }
 
   int Declare(const std::string& name, int declLine, const std::string& owner = "") {
-    NameTable& names = ctx.declarations.names;
-    ctx.declarations.records.push_back(
-        DeclarationRecord{.name = names.Intern(name),
+    DeclarationTable& table = ctx.declarations;
+    table.records.push_back(
+        DeclarationRecord{.name = table.names.Intern(name),
                           .declLine = static_cast<std::int16_t>(declLine),
                           .isLocal = !owner.empty(),
-                          .owner = owner.empty() ? kNoName : names.Intern(owner)});
-    return static_cast<int>(ctx.declarations.records.size() - 1);
+                          .owner = owner.empty() ? kNoName : table.names.Intern(owner)});
+    table.byName.resize(table.names.size());
+    return static_cast<int>(table.records.size() - 1);
   }
   void Use(int declaration, std::initializer_list<int> lines) {
-    const bool global = !ctx.declarations.records[static_cast<std::size_t>(declaration)].isLocal;
-    const NameId name = ctx.declarations.records[static_cast<std::size_t>(declaration)].name;
+    DeclarationTable& table = ctx.declarations;
+    const DeclarationRecord& record = table.records[static_cast<std::size_t>(declaration)];
     for (const int line : lines) {
-      ctx.usages.nodes.push_back(
-          UsageNode{static_cast<std::int16_t>(line), global, name, declaration});
+      AppendUse(ctx.usages, record.name, table.names.Text(record.name),
+                table.byName[static_cast<std::size_t>(record.name)],
+                UsageNode{.line = static_cast<std::int16_t>(line),
+                          .isGlobal = !record.isLocal,
+                          .declaration = declaration});
     }
-    ctx.usages.ordered = true;
   }
   std::string Print() {
     PrintVariableIndex(ctx);
