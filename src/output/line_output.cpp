@@ -577,27 +577,32 @@ namespace {
 void ShowLineFigure(RunContext& ctx) {
   constexpr int kColumn = 63;
   constexpr int kRow = 19;
+  constexpr std::size_t kDigitsAt = 8;  // after "  line <"
   ScreenModel& screen = ctx.platform.screen;
   ShownLineFigure& shown = ctx.page.shownLineFigure;
-  std::array<char, sizeof shown.text> text{};
-  std::memcpy(text.data(), "  line <", 8);
-  static_assert(8 + CountedNumberText::kCapacity <= sizeof shown.text);
-  const std::size_t length = 9 + ctx.page.globalLineText.WriteAt(text.data() + 8, ctx.reader.globalLineNumber);
-  text[length - 1] = '>';
-  std::size_t from = 0;
-  if (length == shown.length && screen.version() == shown.screenVersion &&
-      screen.attribute() == shown.attribute) {
-    // "  line <" stands; the closing '>' at least is written, so that the screen counts
-    // a change.
-    const auto last = text.begin() + static_cast<std::ptrdiff_t>(length - 1);
-    from = static_cast<std::size_t>(std::mismatch(text.begin() + 8, last, shown.text.begin() + 8).first -
-                                    text.begin());
+  // The number's text has mostly just been counted up a byte at a time: it is compared
+  // and copied byte by byte, as a block read of it would wait for those stores.
+  const std::string_view number = ctx.page.globalLineText.Text(ctx.reader.globalLineNumber);
+  static_assert(kDigitsAt + RightAlignedCapacity(5) <= sizeof shown.text);  // the text and its '>'
+  const std::size_t length = kDigitsAt + number.size() + 1;
+  char* const digits = shown.text.data() + kDigitsAt;
+  // "  line <" stands when the last figure does; the closing '>' at least is written
+  // then, so that the screen counts a change.
+  const bool stands = length == shown.length && screen.version() == shown.screenVersion &&
+                      screen.attribute() == shown.attribute;
+  std::size_t same = 0;  // digits that stand
+  if (stands) {
+    while (same < number.size() && digits[same] == number[same]) ++same;
+  } else {
+    std::memcpy(shown.text.data(), "  line <", kDigitsAt);
   }
-  screen.GotoXY(kColumn + static_cast<int>(from), kRow);
-  screen.Write(std::string_view(text.data() + from, length - from));
+  for (std::size_t k = same; k < number.size(); ++k) digits[k] = number[k];
+  digits[number.size()] = '>';
+  const std::size_t from = stands ? kDigitsAt + same : 0;
+  screen.WritePlainAt(kColumn + static_cast<int>(from), kRow,
+                      std::string_view(shown.text.data() + from, length - from));
   const bool inPlace = screen.IsFullWindow() && screen.WhereY() == kRow &&
                        screen.WhereX() == kColumn + static_cast<int>(length);
-  shown.text = text;
   shown.length = inPlace ? length : 0;
   shown.screenVersion = screen.version();
   shown.attribute = screen.attribute();

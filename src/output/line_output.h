@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/byte_io.h"
 
@@ -25,6 +26,12 @@ class CountedNumberText {
     if (length_ == 0 || value != value_) Renew(value);
     std::memcpy(out, text_.data(), kCapacity);
     return length_;
+  }
+  // The text of `value`, valid until the next call. Read byte by byte just after it was
+  // counted up, it costs no wait for the bytes stored one at a time.
+  std::string_view Text(long value) {
+    if (length_ == 0 || value != value_) Renew(value);
+    return {text_.data(), length_};
   }
 
  private:

@@ -116,18 +116,9 @@ void ScreenModel::Write(std::string_view text) {
   for (const char c : text.substr(done)) WriteChar(static_cast<std::uint8_t>(c));
 }
 
-void ScreenModel::WritePlainAt(int column, int row, std::string_view text) {
+void ScreenModel::WritePlainElsewhere(int column, int row, std::string_view text) {
   GotoXY(column, row);
-  if (cursorX_ != column || cursorY_ != row ||
-      text.size() > static_cast<std::size_t>(right_ - left_ + 1 - cursorX_)) {
-    Write(text);  // ignored place or a wrap: the general way
-    return;
-  }
-  ScreenCell* cell = &cells_[Index(CursorColumn(), CursorRow())];
-  const std::uint8_t attribute = attribute_;
-  for (const char c : text) *cell++ = ScreenCell{static_cast<std::uint8_t>(c), attribute};
-  cursorX_ += static_cast<int>(text.size());
-  version_ += text.size();
+  Write(text);
 }
 
 void ScreenModel::WriteLine(std::string_view text) {

@@ -67,7 +67,22 @@ class ScreenModel {
   void WriteChar(std::uint8_t c);
   // GotoXY(column, row) then Write(text), for text of ordinary characters only (no
   // carriage return, line feed, bell or backspace); stored at once when it fits.
-  void WritePlainAt(int column, int row, std::string_view text);
+  void WritePlainAt(int column, int row, std::string_view text) {
+    const int width = right_ - left_ + 1;
+    if (column < 1 || row < 1 || column > width || row > bottom_ - top_ + 1 ||
+        text.size() > static_cast<std::size_t>(width - column)) {
+      WritePlainElsewhere(column, row, text);
+      return;
+    }
+    if (cursorX_ != column || cursorY_ != row) ++version_;  // as GotoXY counts a move
+    cursorX_ = column;
+    cursorY_ = row;
+    ScreenCell* cell = &cells_[Index(CursorColumn(), CursorRow())];
+    const std::uint8_t attribute = attribute_;
+    for (const char c : text) *cell++ = ScreenCell{static_cast<std::uint8_t>(c), attribute};
+    cursorX_ += static_cast<int>(text.size());
+    version_ += text.size();
+  }
   // Writes text, then carriage return and line feed.
   void WriteLine(std::string_view text);
   // Writes a number right-aligned in width columns.
@@ -85,6 +100,9 @@ class ScreenModel {
 
  private:
   static int Index(int column, int row) { return (row - 1) * kColumns + (column - 1); }
+  // WritePlainAt where the text does not fit in the window's row from that place, or the
+  // place lies outside the window.
+  void WritePlainElsewhere(int column, int row, std::string_view text);
   void NewLine();
   void ScrollWindow();
 

@@ -359,6 +359,7 @@ TEST(CountedNumberText, IsTheRightAlignedTextOfEachNumber) {
       const std::size_t length = counted.WriteAt(out, value);
       ASSERT_EQ(std::string(out, length), RightAligned(value, run.width))
           << "width " << run.width << ", value " << value;
+      ASSERT_EQ(counted.Text(value), RightAligned(value, run.width)) << "width " << run.width;
     }
   }
 }
