@@ -112,5 +112,6 @@ int main(int argc, char** argv) {
   RunContext ctx(Platform{screen, keyboard, files, devices, clock, environment, heap});
   ctx.commandLine = line;
   ctx.interactive = false;
+  ctx.screenShown = false;  // nothing draws the screen model of a batch run
   return RunListing(ctx);
 }

@@ -33,6 +33,9 @@ struct RunContext {
   Platform platform;
   CommandLine commandLine;
   bool interactive = false;
+  // False when nothing shows or reads the screen model while the run lasts, as in a
+  // batch run: the progress and table figures are then not written to it.
+  bool screenShown = true;
 
   ListingOptions options;
   PrinterCodes codes;

@@ -611,7 +611,7 @@ void ShowLineFigure(RunContext& ctx) {
 }  // namespace
 
 void ShowProgress(RunContext& ctx, Progress what) {
-  if (ctx.options.listToScreen) return;
+  if (ctx.options.listToScreen || !ctx.screenShown) return;
   ScreenModel& screen = ctx.platform.screen;
   if (what == Progress::kPage) {
     screen.GotoXY(63, 18);

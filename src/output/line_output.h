@@ -89,6 +89,8 @@ enum class PageForm { kListing, kReport };
 void StartNewPage(RunContext& ctx, PageForm form);
 
 enum class Progress { kPage, kLine };
+// The "Printing <n>" or line figure at the right of the screen; nothing when the listing
+// goes to the screen or nothing shows the screen model (RunContext::screenShown).
 void ShowProgress(RunContext& ctx, Progress what);
 
 // The dialogue on row 24; true when the user chose to stop.

@@ -105,7 +105,7 @@ void Declare(RunContext& ctx, std::string_view word, PendingFigures& figures) {
 }  // namespace
 
 void ShowFigures(RunContext& ctx, PendingFigures& figures) {
-  if (!ctx.options.listToScreen) {
+  if (!ctx.options.listToScreen && ctx.screenShown) {
     ScreenModel& screen = ctx.platform.screen;
     DeclarationTable& table = ctx.declarations;
     if (figures.memory != PendingFigures::kNone) {

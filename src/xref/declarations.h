@@ -102,7 +102,8 @@ void ScanDeclarations(RunContext& ctx, const std::string& line, int start);
 void AddDeclaration(RunContext& ctx, std::string_view word);
 
 // Writes the pending figures at column 60 (see PendingFigures), unless the listing goes
-// to the screen, and clears them.
+// to the screen or nothing shows the screen model (RunContext::screenShown), and clears
+// them.
 void ShowFigures(RunContext& ctx, PendingFigures& figures);
 // True when the figures may wait to the end of a scan: the screen window is the whole
 // screen, so that each figure lands in its own place whatever was written before.

@@ -191,5 +191,28 @@ TEST(RunListing, FinishesWithAClearScreen) {
   EXPECT_EQ(world.screen.attribute(), 0x0F);
 }
 
+// A batch run whose screen nobody sees skips the progress and table figures; what it
+// lists is the same to the byte.
+TEST(RunListing, UnseenScreenChangesNoListedByte) {
+  const std::string source =
+      "program P;\r\nvar a, b: integer;\r\nprocedure Q(x: integer);\r\nvar c: char;\r\n"
+      "begin c := 'y'; a := x end;\r\nbegin\r\n  Q(b); a := b;\r\n.PA\r\n  Q(a)\r\nend.\r\n";
+  std::string listed[2];
+  for (const bool shown : {true, false}) {
+    testing::TestWorld world;
+    world.files.files["a.pas"] = source;
+    auto ctx = world.NewRun();
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"--batch", "--flow", "--variables", "--hilite", "-o", "out.lst", "a.pas"},
+                                 &ctx->commandLine, &error))
+        << error;
+    ctx->screenShown = shown;
+    ASSERT_EQ(RunListing(*ctx), 0);
+    listed[shown ? 0 : 1] = world.files.files["out.lst"];
+  }
+  EXPECT_FALSE(listed[0].empty());
+  EXPECT_EQ(listed[1], listed[0]);
+}
+
 }  // namespace
 }  // namespace corvex
