@@ -350,12 +350,26 @@ class TextWord {
     }
   }
 
+  std::size_t length() const { return length_; }
+
   // Writes the word in upper case at `out`, which holds sixteen bytes.
   void UpperInto(char* out) const {
     if constexpr (std::endian::native == std::endian::little) {
       Store16(out, bytes_ ^ toUpper_);
     } else {
       for (std::size_t k = 0; k < length_; ++k) out[k] = kWordChar[static_cast<unsigned char>(at_[k])];
+    }
+  }
+
+  // Writes the word as the text holds it, or in upper case, at `out`, which holds
+  // sixteen bytes.
+  void CopyInto(char* out, bool upper) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      Store16(out, upper ? bytes_ ^ toUpper_ : bytes_);
+    } else if (upper) {
+      UpperInto(out);
+    } else {
+      std::memcpy(out, at_, length_);
     }
   }
 
@@ -387,6 +401,49 @@ class TextWord {
   Bytes16 toUpper_;  // bit 5 of each lower-case letter
 };
 
+// A line with the hilite codes around some of its words, written into storage sized
+// once per line. The line is cut at its 255th character, as cutting it after every
+// insertion would leave it: nothing is written past that but a word's codes and
+// characters, and no word begins there.
+class HilitedLine {
+ public:
+  HilitedLine(std::string& storage, std::string_view on, std::string_view off) : on_(on), off_(off) {
+    // Up to the cut, then one word framed by its codes; a word is stored in sixteen bytes.
+    const std::size_t room = kMaxText + on.size() + 16 + off.size();
+    if (storage.size() < room) storage.resize(room);
+    out_ = storage.data();
+  }
+
+  // Whether the line reaches the cut: nothing more that is written there stays.
+  bool Full() const { return length_ >= kMaxText; }
+
+  // Characters of the text, as many as stand before the cut. The line is not Full.
+  void Copy(const char* bytes, std::size_t count) {
+    count = std::min(count, kMaxText - length_);
+    std::memcpy(out_ + length_, bytes, count);
+    length_ += count;
+  }
+
+  // A word between the codes. The line reaches no further than the cut.
+  void Frame(const TextWord& word, bool upper) {
+    std::memcpy(out_ + length_, on_.data(), on_.size());
+    length_ += on_.size();
+    word.CopyInto(out_ + length_, upper);
+    length_ += word.length();
+    std::memcpy(out_ + length_, off_.data(), off_.size());
+    length_ += off_.size();
+  }
+
+  // The line, cut.
+  std::string_view Text() const { return {out_, std::min(length_, kMaxText)}; }
+
+ private:
+  std::string_view on_;
+  std::string_view off_;
+  char* out_;
+  std::size_t length_ = 0;
+};
+
 // Marks the reserved words of text[from...], where text[from - 1] (if any) is no
 // identifier character. mask[k] tells whether text[from + k] lies in a comment or a
 // string. Each word is judged on its upper-case form by the mask column of the
@@ -398,8 +455,7 @@ void MarkWordsFrom(RunContext& ctx, std::string& text, std::size_t from, std::st
   if (!toUpper && !hilite) return;
   // The line with the hilite codes, when they are wanted, built in storage kept from
   // line to line.
-  std::string& marked = ctx.page.markedLine;
-  marked.clear();
+  HilitedLine marked(ctx.page.markedLine, ctx.codes.hiliteOn, ctx.codes.hiliteOff);
   std::size_t copied = 0;  // characters of text already in marked
   bool anyMarked = false;
   char* data = text.data();
@@ -419,15 +475,11 @@ void MarkWordsFrom(RunContext& ctx, std::string& text, std::size_t from, std::st
       word.UpperInPlace();
       return;
     }
-    // With the hilite codes around each word the line grows; it is built anew and cut
-    // at its 255th character, as cutting after every insertion would leave it.
+    // With the hilite codes around each word the line grows; it is built anew.
     anyMarked = true;
-    marked.append(data + copied, start - copied);
-    marked.append(ctx.codes.hiliteOn);
-    char upper[16];
-    word.UpperInto(upper);
-    marked.append(toUpper ? upper : data + start, length);
-    marked.append(ctx.codes.hiliteOff);
+    if (marked.Full()) return;
+    marked.Copy(data + copied, start - copied);
+    marked.Frame(word, toUpper);
     copied = end;
   };
   // Most runs are ruled out by their length and end characters alone.
@@ -454,9 +506,8 @@ void MarkWordsFrom(RunContext& ctx, std::string& text, std::size_t from, std::st
   // A run that reaches the end of the text after 64 places is judged at the end.
   if (before != 0 && (size - from) % 64 == 0) judge(start, size);
   if (!anyMarked) return;
-  marked.append(data + copied, size - copied);
-  CutText(marked);
-  text.swap(marked);
+  if (!marked.Full()) marked.Copy(data + copied, size - copied);
+  text.assign(marked.Text());
 }
 
 // The sourceAt of a line that is not the current source line behind its prefix.

@@ -82,9 +82,11 @@ TEST(MarkReservedWords, ShortLinesAgreeWithTheRuleInEveryMode) {
   for (int round = 0; round < 3000; ++round) {
     ctx->options.reservedUpperCase = round % 3 != 1;
     ctx->options.hiliteReserved = round % 3 != 0;
-    // Codes of another length now and then, as a printer definition may give them.
-    ctx->codes.hiliteOn = round % 4 == 0 ? std::string("<") : std::string("\x1b~21");
-    ctx->codes.hiliteOff = round % 4 == 0 ? std::string("/>") : std::string("\x1b~20");
+    // Codes of other lengths now and then, up to the 15 characters a printer definition
+    // may give them.
+    const int codes = round % 4;
+    ctx->codes.hiliteOn = codes == 0 ? std::string("<") : codes == 2 ? std::string(15, '[') : std::string("\x1b~21");
+    ctx->codes.hiliteOff = codes == 0 ? std::string("/>") : codes == 2 ? std::string(15, ']') : std::string("\x1b~20");
     // Now and then a text longer than a listed line, as a report may give one.
     const std::size_t length = round % 10 == 0   ? 240 + random() % 17
                                : round % 25 == 1 ? 257 + random() % 400
