@@ -31,15 +31,27 @@ void AppendFlowRecord(ProcedureTables& tables, std::int16_t code, std::int32_t& 
 }
 
 struct LineScan {
-  std::string& upper;       // the line in upper case, kept in step with currentLine
+  std::string& upper;       // the line in upper case, when upperCurrent
+  bool upperCurrent;        // upper is in step with currentLine
   CommentState startState;  // the comment state the line began with
   std::vector<PendingCall>& calls;  // in the order found
 };
 
+// The line in upper case, made when first wanted: most lines hold neither a call nor a
+// heading, and the search for the entries that may be called ignores case.
+const std::string& UpperLine(const RunContext& ctx, LineScan& line) {
+  if (!line.upperCurrent) {
+    UpperCaseInto(ctx.reader.currentLine, line.upper);
+    line.upperCurrent = true;
+  }
+  return line.upper;
+}
+
+// The comment mask does not depend on case: it is made from the line as it stands.
 void Rebuild(RunContext& ctx, LineScan& line) {
   ctx.scan.commentState = line.startState;
-  UpperCaseInto(ctx.reader.currentLine, line.upper);
-  CommentMaskInto(line.upper, ctx.scan.commentState, ctx.scan.lineMask);
+  line.upperCurrent = false;
+  CommentMaskInto(ctx.reader.currentLine, ctx.scan.commentState, ctx.scan.lineMask);
   AnalysedLineChanged(ctx.scan);
 }
 
@@ -68,7 +80,7 @@ void ScanCallsOf(RunContext& ctx, std::int16_t entry, LineScan& line, EntrySet& 
   if (name.empty()) return;
   int search = 1;
   while (search <= kLastSearchStart) {
-    const std::string_view text = line.upper;
+    const std::string_view text = UpperLine(ctx, line);
     if (static_cast<std::size_t>(search - 1) > text.size()) break;
     const std::size_t found = text.substr(search - 1, kSearchWidth).find(name);
     if (found == std::string_view::npos) break;
@@ -101,7 +113,7 @@ void ScanCallsOf(RunContext& ctx, std::int16_t entry, LineScan& line, EntrySet& 
       Rebuild(ctx, line);
       // A name that can be a call now and could not before ends inside the reference: the
       // character behind it is the one that ended the call's name, no identifier character.
-      const std::string_view changed = line.upper;
+      const std::string_view changed = ctx.reader.currentLine;
       const std::size_t behind = std::min(at + reference.size(), changed.size());
       CollectEntriesThatMayBeCalled(ctx.procedures.nameIndex, changed.substr(0, behind), at, candidates);
     }
@@ -111,11 +123,12 @@ void ScanCallsOf(RunContext& ctx, std::int16_t entry, LineScan& line, EntrySet& 
 // The name after the keyword at `column`: past the first blank and any further
 // blanks, one character of any kind followed by identifier characters.
 // The 0-based place where that name begins (the end of the line when there is none).
-std::size_t HeadingNameStart(const std::string& upper, int column) {
+// Only blanks are looked for: the line may be in either case.
+std::size_t HeadingNameStart(const std::string& line, int column) {
   std::size_t i = column - 1;
-  while (i < upper.size() && upper[i] != ' ') ++i;
-  if (i < upper.size()) ++i;
-  while (i < upper.size() && upper[i] == ' ') ++i;
+  while (i < line.size() && line[i] != ' ') ++i;
+  if (i < line.size()) ++i;
+  while (i < line.size() && line[i] == ' ') ++i;
   return i;
 }
 
@@ -191,7 +204,7 @@ void FinishLine(RunContext& ctx, LineScan& line) {
   // The heading's own name (a forward declaration superseded here) is no call of the
   // body: only what stands after it is.
   const int split =
-      heading != 0 ? static_cast<int>(HeadingNameStart(line.upper, heading)) + 2 : mainBody;
+      heading != 0 ? static_cast<int>(HeadingNameStart(ctx.reader.currentLine, heading)) + 2 : mainBody;
   auto before = [&](const PendingCall& call) { return split == 0 || call.column < split; };
 
   for (const PendingCall& call : line.calls) {
@@ -204,17 +217,22 @@ void FinishLine(RunContext& ctx, LineScan& line) {
   }
   // The body of the new routine is one scope deeper, as far as the scope stack reaches.
   const int bodyDepth = heading != 0 ? std::min(depth + 1, kMaxScopes) : depth;
-  if (heading != 0 && !RegisterHeading(ctx, keywords, line.upper, heading)) return;
+  if (heading != 0 && !RegisterHeading(ctx, keywords, UpperLine(ctx, line), heading)) return;
   for (const PendingCall& call : line.calls) {
     if (!before(call)) AppendCallRecord(tables, call.entry, bodyDepth);
   }
 }
+
+// The chains are found from bytes taken with bit 5 set: a byte and its upper-case form
+// lead to the same chain, so that a text in either case is searched as it stands.
+unsigned char ChainByte(char c) { return static_cast<unsigned char>(c) | 0x20; }
 
 // The chain a name of kLongName or more bytes is filed on, from the kLongName bytes that
 // end at `end`.
 std::size_t LongSlot(const char* end) {
   std::uint32_t last{};
   std::memcpy(&last, end - NameIndex::kLongName, sizeof last);
+  last |= 0x20202020U;
   return (last * 0x9E3779B1U) >> (32 - NameIndex::kSlotBits);
 }
 
@@ -224,7 +242,7 @@ std::int16_t& ChainFor(NameIndex& index, const std::string& name) {
     index.longSlotUsed[slot / 64] |= std::uint64_t{1} << (slot % 64);
     return index.firstLong[slot];
   }
-  return index.firstShort[static_cast<unsigned char>(name.back())];
+  return index.firstShort[ChainByte(name.back())];
 }
 
 // The ends of the runs of identifier characters among the 64 places of `text` from
@@ -238,16 +256,27 @@ std::uint64_t RunEndsInChunk(std::string_view text, std::size_t chunk) {
   return identifiers & ~((identifiers >> 1) | (std::uint64_t{runGoesOn} << 63));
 }
 
-// Adds the entries of a chain whose names stand in `text` ending at `end`.
+// Whether the bytes at `at`, in upper case, are the upper-case name.
+bool StandsInUpperCase(const char* at, const std::string& name) {
+  for (std::size_t k = 0; k < name.size(); ++k) {
+    const auto c = static_cast<unsigned char>(at[k]);
+    const unsigned char upper = c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+    if (upper != static_cast<unsigned char>(name[k])) return false;
+  }
+  return true;
+}
+
+// Adds the entries of a chain whose names stand in `text`, taken in upper case, ending
+// at `end`.
 void CollectChain(const NameIndex& index, std::int16_t entry, std::string_view text,
                   std::size_t end, EntrySet& found) {
   for (; entry != 0; entry = index.nextInChain[entry]) {
     const std::string& name = index.names[entry];
     if (name.size() > end) continue;
-    // The first characters are compared before the call: most names that end as the
-    // text does differ from it there.
+    // The first characters are compared, in either case, before the whole: most names
+    // that end as the text does differ from it there.
     const char* at = text.data() + end - name.size();
-    if (at[0] == name[0] && std::memcmp(at, name.data(), name.size()) == 0) found.Insert(entry);
+    if (ChainByte(at[0]) == ChainByte(name[0]) && StandsInUpperCase(at, name)) found.Insert(entry);
   }
 }
 
@@ -283,7 +312,7 @@ void CollectEntriesThatMayBeCalled(const NameIndex& index, std::string_view text
       const std::size_t end = chunk + place + 1;
       const std::size_t slot = end >= NameIndex::kLongName ? LongSlot(text.data() + end) : 0;
       const bool longFiled = (index.longSlotUsed[slot / 64] >> (slot % 64) & 1) != 0;
-      const bool shortFiled = index.firstShort[static_cast<unsigned char>(text[end - 1])] != 0;
+      const bool shortFiled = index.firstShort[ChainByte(text[end - 1])] != 0;
       filed |= std::uint64_t{longFiled || shortFiled} << place;
     }
     for (; filed != 0; filed &= filed - 1) {
@@ -291,14 +320,14 @@ void CollectEntriesThatMayBeCalled(const NameIndex& index, std::string_view text
       if (end >= NameIndex::kLongName) {
         CollectChain(index, index.firstLong[LongSlot(text.data() + end)], text, end, found);
       }
-      CollectChain(index, index.firstShort[static_cast<unsigned char>(text[end - 1])], text, end, found);
+      CollectChain(index, index.firstShort[ChainByte(text[end - 1])], text, end, found);
     }
   }
   if (index.hasSymbolName) {
-    // The chain of a byte that is no identifier character holds only names of that one byte.
+    // A name of one byte that is no identifier character can stand anywhere.
     for (std::size_t at = from; at < text.size(); ++at) {
       const auto byte = static_cast<unsigned char>(text[at]);
-      if (!IsIdentifierChar(byte)) CollectChain(index, index.firstShort[byte], text, at + 1, found);
+      if (!IsIdentifierChar(byte)) CollectChain(index, index.firstShort[ChainByte(text[at])], text, at + 1, found);
     }
   }
 }
@@ -321,7 +350,7 @@ void ScanHeadings(RunContext& ctx) {
   if (ctx.structure.indexStopped) return;
 
   tables.pendingCalls.clear();
-  LineScan line{tables.upperLine, ctx.scan.commentState, tables.pendingCalls};
+  LineScan line{tables.upperLine, false, ctx.scan.commentState, tables.pendingCalls};
   Rebuild(ctx, line);
   tables.lineMaskBuilt = true;
 
@@ -329,7 +358,7 @@ void ScanHeadings(RunContext& ctx) {
   // the line where a call's name can end can find a call, and the set grows by those a
   // page reference lets in.
   EntrySet candidates;
-  CollectEntriesThatMayBeCalled(tables.nameIndex, line.upper, 0, candidates);
+  CollectEntriesThatMayBeCalled(tables.nameIndex, ctx.reader.currentLine, 0, candidates);
   for (std::int16_t entry = candidates.After(0); entry != 0; entry = candidates.After(entry)) {
     ScanCallsOf(ctx, entry, line, candidates);
   }

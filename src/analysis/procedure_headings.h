@@ -38,7 +38,8 @@ struct FlowRecord {
 // characters: so the name of a call ends where a run of identifier characters ends,
 // unless it is a single character of another kind. A name of kLongName or more bytes is
 // on a chain under a hash of its last kLongName bytes (its slot), a shorter one on a
-// chain under its last byte.
+// chain under its last byte; the bytes are taken with bit 5 set, so that a text is
+// searched in either case.
 struct NameIndex {
   static constexpr int kSlotBits = 12;
   static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
@@ -96,8 +97,9 @@ struct ProcedureTables {
   // The heading scan met the BEGIN of the main program's body on this line and has
   // already started the body's chain there; the classifier does not start it again.
   bool mainBodyOpened = false;
-  // Storage for the heading scan's upper-case copy of the line and for the calls it
-  // finds there, kept from line to line.
+  // Storage for the heading scan's upper-case copy of the line (made for the lines that
+  // may hold a call or hold a heading) and for the calls it finds there, kept from line
+  // to line.
   std::string upperLine;
   std::vector<PendingCall> pendingCalls;
 };
@@ -110,8 +112,8 @@ void ScanHeadings(RunContext& ctx);
 // in 3 columns, "}", underlineOff.
 std::string PageReference(const RunContext& ctx, std::int16_t page);
 
-// Adds to `found` the entries whose registered names stand in `text` where a call's name
-// can end, after place `from`: at the end of a run of identifier characters or, for a
+// Adds to `found` the entries whose registered names stand in `text`, taken in upper
+// case, where a call's name can end, after place `from`: at the end of a run of identifier characters or, for a
 // name of one other character, anywhere. Every entry that can find a call ending there
 // is among them.
 void CollectEntriesThatMayBeCalled(const NameIndex& index, std::string_view text, std::size_t from,

@@ -305,8 +305,9 @@ TEST(ScanHeadings, TheIndexedScanAgreesWithSearchingEveryEntry) {
       "A",    "B",    "AB",    "BA",    "A_",   "AA",    "AAA",    "PG",      "{PG",
       "-",    "1",    "13",    "(",     "'A",   "B1",    "}",      "AAAA",    "ABAB",
       "ABAB1", "ABA_", "PG999", "{PG13", "B_1A", "AB_1B", "(AB", "*AB", "\x1b" "A",
-      "\x1b", std::string(35, 'B')};
-  const std::string alphabet = "AB_1 ;({*)}'-PGab\x1b";
+      "\x1b", std::string(35, 'B'), "!", "\x11", "QAB"};
+  // Bytes of either case, and bytes that differ from others in bit 5 alone.
+  const std::string alphabet = "AB_1 ;({*)}'-PGabq\x1b\x01\x11!";
   const std::vector<std::pair<std::string, std::string>> codes = {
       {std::string("\x1b\x2d\x01", 3), std::string("\x1b\x2d\x00", 3)},
       {"(*", "*)"},
