@@ -174,18 +174,84 @@ inline std::uint64_t KeywordPairStarts(const unsigned char* at) {
 #endif
 
 #if defined(CORVEX_AVX2_PATHS)
-// The same for 32 places, reading the 33 bytes from `at`: most lines are taken in one
-// block. Built for AVX2 alone and called only where the processor has it.
-__attribute__((target("avx2"))) std::uint64_t KeywordPairStartsWide(const unsigned char* at) {
-  const __m256i caseBit = _mm256_set1_epi8(0x20);
-  const __m256i first = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), caseBit);
-  const __m256i second = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1)), caseBit);
-  __m256i pairs = _mm256_setzero_si256();
-  for (const auto& [a, b] : kKeywordPairs) {
-    pairs = _mm256_or_si256(pairs, _mm256_and_si256(_mm256_cmpeq_epi8(first, _mm256_set1_epi8(a)),
-                                                    _mm256_cmpeq_epi8(second, _mm256_set1_epi8(b))));
+// The pairs of kKeywordPairs as eight groups, each every pair of one of its first
+// letters with one of its second letters: a place starts a pair when its letter and the
+// next share a group, one bit per group.
+struct LetterPairGroup {
+  std::string_view firsts;
+  std::string_view seconds;
+};
+constexpr std::array<LetterPairGroup, 8> kPairGroups = {{
+    {"br", "e"}, {"eu", "n"}, {"e", "x"}, {"cv", "a"}, {"cf", "o"}, {"p", "r"}, {"f", "u"}, {"o", "v"},
+}};
+
+constexpr bool GroupsHoldThePairs() {
+  const auto grouped = [](char a, char b) {
+    for (const LetterPairGroup& group : kPairGroups) {
+      if (group.firsts.find(a) != std::string_view::npos && group.seconds.find(b) != std::string_view::npos) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (char a = 'a'; a <= 'z'; ++a) {
+    for (char b = 'a'; b <= 'z'; ++b) {
+      bool paired = false;
+      for (const auto& [first, second] : kKeywordPairs) paired = paired || (first == a && second == b);
+      if (grouped(a, b) != paired) return false;
+    }
   }
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(pairs));
+  return true;
+}
+static_assert(GroupsHoldThePairs(), "the groups make the keyword pairs and no other");
+
+// For the lower-case letters from `row` (0x60 or 0x70) on: at row + k, in both halves,
+// the groups the letter is a first (or second) letter of; 0 for a byte that is none.
+constexpr std::array<char, 32> PairGroupRow(unsigned char row, bool second) {
+  std::array<char, 32> table{};
+  for (std::size_t k = 0; k < 16; ++k) {
+    const auto c = static_cast<char>(row + k);
+    unsigned bits = 0;
+    for (std::size_t g = 0; g < kPairGroups.size(); ++g) {
+      const std::string_view letters = second ? kPairGroups[g].seconds : kPairGroups[g].firsts;
+      if (c >= 'a' && c <= 'z' && letters.find(c) != std::string_view::npos) bits |= 1U << g;
+    }
+    table[k] = table[k + 16] = static_cast<char>(bits);
+  }
+  return table;
+}
+constexpr std::array<char, 32> kFirstsFrom60 = PairGroupRow(0x60, false);
+constexpr std::array<char, 32> kFirstsFrom70 = PairGroupRow(0x70, false);
+constexpr std::array<char, 32> kSecondsFrom60 = PairGroupRow(0x60, true);
+constexpr std::array<char, 32> kSecondsFrom70 = PairGroupRow(0x70, true);
+
+// The groups of each of 32 bytes (taken with bit 5 set) that lie in the row of the
+// letters from `row` (0x60 or 0x70) on, looked up by their low four bits; 0 for the
+// others, whose index saturates past 0x7F.
+__attribute__((target("avx2"))) inline __m256i PairGroupsInRow(__m256i bytes, char row,
+                                                              const std::array<char, 32>& table) {
+  const __m256i index = _mm256_adds_epu8(_mm256_xor_si256(bytes, _mm256_set1_epi8(row)), _mm256_set1_epi8(0x70));
+  return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.data())), index);
+}
+
+// The groups of each of the 32 bytes from `at`, taken with bit 5 set: a letter in
+// either case is the lower-case one.
+__attribute__((target("avx2"))) inline __m256i PairGroupsOf(const unsigned char* at,
+                                                           const std::array<char, 32>& from60,
+                                                           const std::array<char, 32>& from70) {
+  const __m256i bytes = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
+                                        _mm256_set1_epi8(0x20));
+  return _mm256_or_si256(PairGroupsInRow(bytes, 0x60, from60), PairGroupsInRow(bytes, 0x70, from70));
+}
+
+// The same as KeywordPairStarts for 32 places, reading the 33 bytes from `at`: most
+// lines are taken in one block. Built for AVX2 alone and called only where the
+// processor has it.
+__attribute__((target("avx2"))) std::uint64_t KeywordPairStartsWide(const unsigned char* at) {
+  const __m256i shared = _mm256_and_si256(PairGroupsOf(at, kFirstsFrom60, kFirstsFrom70),
+                                          PairGroupsOf(at + 1, kSecondsFrom60, kSecondsFrom70));
+  const auto none = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(shared, _mm256_setzero_si256())));
+  return ~none;
 }
 
 // The processor's features are read once by the runtime at start-up; this only tests
