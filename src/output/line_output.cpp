@@ -401,6 +401,22 @@ class TextWord {
   Bytes16 toUpper_;  // bit 5 of each lower-case letter
 };
 
+// Copies a few bytes without a call: the codes of a printer definition hold at most
+// 15. Two blocks that overlap cover any count from their size to twice it.
+void CopyFew(char* to, const char* from, std::size_t count) {
+  if (count > 16) {
+    std::memcpy(to, from, count);
+  } else if (count >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else {
+    for (std::size_t k = 0; k < count; ++k) to[k] = from[k];
+  }
+}
+
 // A line with the hilite codes around some of its words, written into storage sized
 // once per line. The line is cut at its 255th character, as cutting it after every
 // insertion would leave it: nothing is written past that but a word's codes and
@@ -426,11 +442,11 @@ class HilitedLine {
 
   // A word between the codes. The line reaches no further than the cut.
   void Frame(const TextWord& word, bool upper) {
-    std::memcpy(out_ + length_, on_.data(), on_.size());
+    CopyFew(out_ + length_, on_.data(), on_.size());
     length_ += on_.size();
     word.CopyInto(out_ + length_, upper);
     length_ += word.length();
-    std::memcpy(out_ + length_, off_.data(), off_.size());
+    CopyFew(out_ + length_, off_.data(), off_.size());
     length_ += off_.size();
   }
 
