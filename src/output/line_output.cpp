@@ -222,6 +222,22 @@ void WriteLineEnd(RunContext& ctx, std::string_view text) {
 
 namespace {
 
+// Copies a few bytes without a call: the codes of a printer definition hold at most
+// 15. Two blocks that overlap cover any count from their size to twice it.
+void CopyFew(char* to, const char* from, std::size_t count) {
+  if (count > 16) {
+    std::memcpy(to, from, count);
+  } else if (count >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else {
+    for (std::size_t k = 0; k < count; ++k) to[k] = from[k];
+  }
+}
+
 // The room a line number prefix is written in: both numbers wider than their fields,
 // and the bytes CountedNumberText writes past them.
 constexpr std::size_t kLinePrefixCapacity = 2 * CountedNumberText::kCapacity + 8;
@@ -400,22 +416,6 @@ class TextWord {
   Bytes16 bytes_;    // the word, zero bytes after it
   Bytes16 toUpper_;  // bit 5 of each lower-case letter
 };
-
-// Copies a few bytes without a call: the codes of a printer definition hold at most
-// 15. Two blocks that overlap cover any count from their size to twice it.
-void CopyFew(char* to, const char* from, std::size_t count) {
-  if (count > 16) {
-    std::memcpy(to, from, count);
-  } else if (count >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + count - 8, from + count - 8, 8);
-  } else if (count >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + count - 4, from + count - 4, 4);
-  } else {
-    for (std::size_t k = 0; k < count; ++k) to[k] = from[k];
-  }
-}
 
 // A line with the hilite codes around some of its words, written into storage sized
 // once per line. The line is cut at its 255th character, as cutting it after every
@@ -607,11 +607,14 @@ void WriteListingLineInPlace(RunContext& ctx, std::string& text) {
 void WriteSourceListingLine(RunContext& ctx) {
   char prefix[kLinePrefixCapacity];
   const std::size_t prefixLength = FormatLinePrefix(ctx, prefix);
-  // The output line is built in storage kept from line to line.
+  // The output line is built in storage kept from line to line, cut at kMaxText.
+  const std::string& source = ctx.reader.currentLine;
   std::string& text = ctx.page.outputLine;
-  text.assign(prefix, prefixLength);
-  text.append(ctx.reader.currentLine);
-  CutText(text);
+  const std::size_t length = std::min(prefixLength + source.size(), kMaxText);
+  text.resize(length);
+  const std::size_t kept = std::min(prefixLength, length);
+  CopyFew(text.data(), prefix, kept);
+  std::memcpy(text.data() + kept, source.data(), length - kept);
   WriteOutputLine(ctx, text, AnalysedMaskServes(ctx) ? prefixLength : kOtherText);
 }
 
