@@ -117,7 +117,7 @@ void Declare(RunContext& ctx, std::string_view upper, std::uint64_t hash, Pendin
 
 }  // namespace
 
-void ShowFigures(RunContext& ctx, PendingFigures& figures) {
+void WriteFigures(RunContext& ctx, PendingFigures& figures) {
   if (!ctx.options.listToScreen && ctx.screenShown) {
     ScreenModel& screen = ctx.platform.screen;
     DeclarationTable& table = ctx.declarations;

@@ -73,7 +73,8 @@ void Use(RunContext& ctx, std::string_view word, std::uint64_t hash, PendingFigu
   const NameId name = table.names.Find(word, hash);
   if (name == kNoName || static_cast<std::size_t>(name) >= table.byName.size()) return;
   NameRecords& named = table.byName[static_cast<std::size_t>(name)];
-  if (table.scopeDepth > 0 && !word.empty() &&
+  // A name with no local record is looked up among the globals at once.
+  if (table.scopeDepth > 0 && named.lastLocal != kNoDeclaration && !word.empty() &&
       std::find(std::begin(kNotLocal), std::end(kNotLocal), word) == std::end(kNotLocal)) {
     const std::int32_t local = FindLocal(table, named);
     if (local != kNoDeclaration && Record(ctx, local, false, name, word, named, figures)) return;
