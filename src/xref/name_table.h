@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -158,13 +159,29 @@ class NameTable {
   std::string_view TextAt(Place place) const {
     return std::string_view(text_.data() + place.offset, place.length);
   }
-  // True when the text at `place` is `name`; the lengths are compared first.
+  // True when the text at `place` is `name`; the lengths are compared first, then the
+  // bytes in eight-byte blocks, the last block ending where the name ends.
   bool TextIs(Place place, std::string_view name) const {
-    return place.length == name.size() &&
-           std::memcmp(text_.data() + place.offset, name.data(), name.size()) == 0;
+    if (place.length != name.size()) return false;
+    const char* text = text_.data() + place.offset;
+    const std::size_t size = name.size();
+    if (size < 8) return std::equal(text, text + size, name.data());
+    std::uint64_t differ = NameHash::Block(text + size - 8) ^ NameHash::Block(name.data() + size - 8);
+    for (std::size_t i = 0; i + 8 < size; i += 8) {
+      differ |= NameHash::Block(text + i) ^ NameHash::Block(name.data() + i);
+    }
+    return differ == 0;
   }
   // The slot holding `name`, or the empty slot where it would go.
-  std::size_t SlotOf(std::string_view name, std::uint64_t hash) const;
+  std::size_t SlotOf(std::string_view name, std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    const std::uint32_t low = HashLow(hash);
+    for (std::size_t at = Home(low);; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (slot.id == kNoName) return at;
+      if (slot.hashLow == low && TextIs(places_[static_cast<std::size_t>(slot.id)], name)) return at;
+    }
+  }
   void Grow();
 
   std::vector<Slot> slots_;  // empty, or a power of two in size and at most 3/4 full
