@@ -131,7 +131,7 @@ void AppendUse(UsageList& list, NameId name, std::string_view text, NameRecords&
   node.nextUse = kNoUse;
   list.nodes.push_back(node);
   if (named.lastUse == kNoUse) {
-    list.usedNames.push_back(UsedName{NameHead(text), name, at});
+    list.usedNames.push_back(UsedName{NameHead(text), text.size() > 8 ? NameHead(text.substr(8)) : 0, name, at});
   } else {
     list.nodes[static_cast<std::size_t>(named.lastUse)].nextUse = at;
   }
@@ -141,9 +141,11 @@ void AppendUse(UsageList& list, NameId name, std::string_view text, NameRecords&
 void OrderUsages(const DeclarationTable& table, UsageList& list) {
   if (list.ordered) return;
   list.ordered = true;
-  // Byte order, the shorter first; most comparisons are decided by the heads alone.
+  // Byte order, the shorter first; most comparisons are decided by the heads alone, most
+  // others by the eight characters after them.
   std::sort(list.usedNames.begin(), list.usedNames.end(), [&](const UsedName& a, const UsedName& b) {
     if (a.head != b.head) return a.head < b.head;
+    if (a.next != b.next) return a.next < b.next;
     return table.names.Text(a.name) < table.names.Text(b.name);
   });
 }
