@@ -1,6 +1,7 @@
 #include "xref/usages.h"
 
 #include <algorithm>
+#include <bit>
 #include <string_view>
 
 #include "driver/run_context.h"
@@ -18,14 +19,17 @@ bool MaskIsProgramText(const ScanState& scan, std::size_t index) {
   return index >= scan.lineMask.size() || scan.lineMask[index] == '0';
 }
 
-// The first eight characters of a name as a number: where the numbers of two names
-// differ, they are in the names' order. (Names are made of identifier characters, never
-// of the zero byte that pads a short name.)
-std::uint64_t NameHead(std::string_view name) {
+// The eight characters of a name from `at` on as a number, the first the highest, with
+// zero bytes for the places past its end: where the numbers of two names differ, they
+// are in the names' order. (Names are made of identifier characters, never of the zero
+// byte.)
+std::uint64_t NameHead(std::string_view name, std::size_t at) {
+  if (std::endian::native == std::endian::little && name.size() >= at + 8) {
+    return __builtin_bswap64(NameHash::Block(name.data() + at));
+  }
   std::uint64_t head = 0;
-  const std::size_t length = name.size() < 8 ? name.size() : 8;
-  for (std::size_t i = 0; i < length; ++i) {
-    head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
+  for (std::size_t i = at; i < name.size() && i < at + 8; ++i) {
+    head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * (i - at));
   }
   return head;
 }
@@ -131,7 +135,7 @@ void AppendUse(UsageList& list, NameId name, std::string_view text, NameRecords&
   node.nextUse = kNoUse;
   list.nodes.push_back(node);
   if (named.lastUse == kNoUse) {
-    list.usedNames.push_back(UsedName{NameHead(text), text.size() > 8 ? NameHead(text.substr(8)) : 0, name, at});
+    list.usedNames.push_back(UsedName{NameHead(text, 0), NameHead(text, 8), name, at});
   } else {
     list.nodes[static_cast<std::size_t>(named.lastUse)].nextUse = at;
   }
