@@ -26,6 +26,7 @@ NameId NameTable::Intern(std::string_view name, std::uint64_t hash) {
   places_.push_back(place);
   const std::size_t bit = FilterBit(hash);
   filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  if (!name.empty()) ends_[EndsIndex(name.size(), name.front())] |= 1U << CaseCode(name.back());
   return slot.id;
 }
 

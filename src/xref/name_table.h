@@ -124,6 +124,13 @@ class NameTable {
   NameId Find(std::string_view name, std::uint64_t hash) const {
     return MayHold(hash) ? slots_[SlotOf(name, hash)].id : kNoName;
   }
+  // False when no name of `length` characters (at least one, and up to kEndLengths - 1,
+  // which stands for that many or more) that begins with `first` and ends with `last`,
+  // either of them in either case, is in the table; true for many that are not too.
+  // Asked before a word is made upper case and hashed.
+  bool MayHoldEnds(std::size_t length, char first, char last) const {
+    return (ends_[EndsIndex(length, first)] >> CaseCode(last) & 1) != 0;
+  }
   // False when no name of this hash is in the table; true for most that are not too.
   bool MayHold(std::uint64_t hash) const {
     const std::size_t bit = FilterBit(hash);
@@ -148,6 +155,13 @@ class NameTable {
     NameId id = kNoName;
   };
   static constexpr std::size_t kFilterWords = 1024;  // 65536 bits
+  static constexpr std::size_t kEndLengths = 36;
+
+  // The five low bits of a character with bit 5 set: a letter's in either case.
+  static unsigned CaseCode(char c) { return (static_cast<unsigned>(static_cast<unsigned char>(c)) | 0x20) & 31; }
+  static std::size_t EndsIndex(std::size_t length, char first) {
+    return std::min(length, kEndLengths - 1) << 5 | CaseCode(first);
+  }
 
   static std::uint32_t HashLow(std::uint64_t hash) { return static_cast<std::uint32_t>(hash); }
   // The home slot of a hash: the lowest bits of its lower half.
@@ -188,6 +202,8 @@ class NameTable {
   std::vector<Place> places_;  // by id
   std::string text_;
   std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>(kFilterWords);
+  // One bit (CaseCode of the last character) at EndsIndex for each name.
+  std::vector<std::uint32_t> ends_ = std::vector<std::uint32_t>(kEndLengths * 32);
 };
 
 }  // namespace corvex

@@ -105,8 +105,11 @@ void ScanUsages(RunContext& ctx, const std::string& line, int start) {
     // apostrophe of a string is program text, the word before it is not); a word that
     // ends the line is judged by its last character.
     if (!MaskIsProgramText(scan, to - 1) || (to < size && !MaskIsProgramText(scan, to))) return true;
-    MakeUpperName(line, from, std::min(to - from, kMaxName), upper);
-    // Most words that name nothing are told by the hash alone.
+    // Most words that name nothing are told by their length and ends, most others by
+    // their hash.
+    const std::size_t length = std::min(to - from, kMaxName);
+    if (!names.MayHoldEnds(length, line[from], line[from + length - 1])) return true;
+    MakeUpperName(line, from, length, upper);
     if (!names.MayHold(upper.hash)) return true;
     Use(ctx, upper.View(), upper.hash, figures);
     if (!figuresWait) ShowFigures(ctx, figures);
