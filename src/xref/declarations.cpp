@@ -1,10 +1,12 @@
 #include "xref/declarations.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
 #include "driver/run_context.h"
 #include "output/number_text.h"
+#include "xref/identifier_runs.h"
 
 namespace corvex {
 
@@ -30,12 +32,15 @@ std::int32_t AppendRecord(DeclarationTable& table, const DeclarationRecord& reco
   return index;
 }
 
-// The id of a name, with its entry in byName.
-NameId InternName(DeclarationTable& table, std::string_view name) {
-  const NameId id = table.names.Intern(name);
+// The id of a name whose NameHash is `hash`, with its entry in byName.
+NameId InternName(DeclarationTable& table, std::string_view name, std::uint64_t hash) {
+  const NameId id = table.names.Intern(name, hash);
   if (table.byName.capacity() == 0) table.byName.reserve(kFirstRoom);
   if (table.byName.size() < table.names.size()) table.byName.emplace_back();  // a new name
   return id;
+}
+NameId InternName(DeclarationTable& table, std::string_view name) {
+  return InternName(table, name, NameHash{}(name));
 }
 
 // `label`, the number right-aligned in 5 characters (wider when it does not fit) and
@@ -55,24 +60,32 @@ void WriteFigure(ScreenModel& screen, int row, std::string_view label, std::int3
   screen.WritePlainAt(60, row, shown.View());
 }
 
-// Records one name; the figures to show are left in `figures`.
-void Declare(RunContext& ctx, std::string_view word, PendingFigures& figures) {
+// Whether an upper-case word is a reserved word. Most words are ruled out by their
+// length and end characters alone.
+bool IsReservedWord(const ReservedWordTable& reserved, std::string_view upper) {
+  if (upper.size() > 15 || (!upper.empty() && !reserved.MayHold(upper.size(), upper.front(), upper.back()))) {
+    return false;
+  }
+  return IsReserved(reserved, upper);
+}
+
+// Records one name: `upper` is the word in upper case, cut to 35 characters (a longer
+// word is no reserved word either), and `hash` its NameHash. The figures to show are
+// left in `figures`.
+void Declare(RunContext& ctx, std::string_view upper, std::uint64_t hash, PendingFigures& figures) {
   DeclarationTable& table = ctx.declarations;
-  UpperCaseInto(word, table.upperWord);
-  const std::string_view upper = table.upperWord;
-  if (IsReserved(ctx.reserved, upper)) {
+  if (IsReservedWord(ctx.reserved, upper)) {
     // CONST and VAR inside a declaration part (VAR parameters) leave the scan running.
     if (upper != "CONST" && upper != "VAR") table.inDeclarationPart = false;
     return;
   }
-  if (upper.empty()) return;
   table.declarationCount = static_cast<std::int16_t>(table.declarationCount + 1);
   const std::int32_t figure = FreeMemoryFigure(ctx.platform.heap);
-  const std::string_view name = upper.substr(0, kMaxName);
+  const std::string_view name = upper;
 
   if (table.scopeDepth == 0) {
     if (figure > kMemoryReserve && ctx.platform.heap.Allocate(record_cost::kGlobalDeclaration)) {
-      const NameId id = InternName(table, name);
+      const NameId id = InternName(table, name, hash);
       const std::int32_t index =
           AppendRecord(table, DeclarationRecord{.name = id, .declLine = ctx.reader.globalLineNumber},
                        table.globalFirst, table.globalLast);
@@ -85,7 +98,7 @@ void Declare(RunContext& ctx, std::string_view word, PendingFigures& figures) {
     if (scope.firstLocal == kNoDeclaration || scope.owner == kNoName) {
       scope.owner = InternName(table, scope.name);
     }
-    const NameId id = InternName(table, name);
+    const NameId id = InternName(table, name, hash);
     NameRecords& named = table.byName[static_cast<std::size_t>(id)];
     const std::int32_t index = AppendRecord(
         table,
@@ -104,7 +117,7 @@ void Declare(RunContext& ctx, std::string_view word, PendingFigures& figures) {
 
 }  // namespace
 
-void ShowFigures(RunContext& ctx, PendingFigures& figures) {
+void WriteFigures(RunContext& ctx, PendingFigures& figures) {
   if (!ctx.options.listToScreen && ctx.screenShown) {
     ScreenModel& screen = ctx.platform.screen;
     DeclarationTable& table = ctx.declarations;
@@ -125,36 +138,61 @@ void ScanDeclarations(RunContext& ctx, const std::string& line, int start) {
   if (!table.inDeclarationPart || static_cast<int>(line.size()) <= start) return;
   PendingFigures figures;
   const bool figuresWait = FiguresMayWait(ctx);
-  const auto declare = [&](std::size_t from, std::size_t to) {
-    Declare(ctx, std::string_view(line).substr(from, to - from), figures);
+  const ScanState& scan = ctx.scan;
+  UpperName upper;
+  // The word whose delimiter comes next, if any.
+  std::size_t wordStart = 0;
+  std::size_t wordEnd = 0;
+  bool inWord = false;
+  const auto declare = [&] {
+    MakeUpperName(line, wordStart, std::min(wordEnd - wordStart, kMaxName), upper);
+    Declare(ctx, upper.View(), upper.hash, figures);
     if (!figuresWait) ShowFigures(ctx, figures);
   };
-  std::size_t wordStart = 0;
-  bool inWord = false;
-  for (std::size_t i = start > 0 ? start - 1 : 0; i < line.size() && table.inDeclarationPart; ++i) {
-    const auto c = static_cast<unsigned char>(line[i]);
-    if (IsIdentifierChar(c)) {
-      // The rest of the word at once: nothing in it changes the state of the scan.
-      if (!inWord) wordStart = i;
-      inWord = true;
-      while (i + 1 < line.size() && IsIdentifierChar(static_cast<unsigned char>(line[i + 1]))) ++i;
-      if (i + 1 == line.size() && table.expectName && MaskIsProgramText(ctx.scan, i)) {
-        declare(wordStart, i + 1);
+  // Each character between the words, in turn; false once the declaration part ends.
+  const auto delimiters = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (inWord) {
         inWord = false;
+        if (table.expectName && MaskIsProgramText(scan, i)) declare();
       }
-      continue;
+      switch (line[i]) {
+        case ')':
+          // The ')' that closes a "(*" comment follows a '*' inside the comment: it is
+          // no end of a parameter list, though the mask counts it as program text.
+          if (MaskIsProgramText(scan, i) && !(i > 0 && line[i - 1] == '*' && !MaskIsProgramText(scan, i - 1))) {
+            table.inDeclarationPart = false;  // the end of a parameter list
+          }
+          break;
+        case ':':
+        case '=':
+          table.expectName = false;  // a type or a value follows
+          break;
+        case ';':
+          table.expectName = true;  // a new declaration follows
+          break;
+        default:
+          break;
+      }
+      if (!table.inDeclarationPart) return false;
     }
-    if (inWord && table.expectName && MaskIsProgramText(ctx.scan, i)) declare(wordStart, i);
-    inWord = false;
-    // The ')' that closes a "(*" comment follows a '*' inside the comment: it is no end
-    // of a parameter list, though the mask counts it as program text.
-    const bool closesComment = i > 0 && line[i - 1] == '*' && !MaskIsProgramText(ctx.scan, i - 1);
-    if (c == ')' && MaskIsProgramText(ctx.scan, i) && !closesComment) {
-      table.inDeclarationPart = false;  // the end of a parameter list
-    } else if (c == ':' || c == '=') {
-      table.expectName = false;  // a type or a value follows
-    } else if (c == ';' && !table.expectName) {
-      table.expectName = true;  // a new declaration follows
+    return true;
+  };
+  // Nothing inside a word changes the state of the scan: the words are taken whole.
+  std::size_t gapStart = start > 0 ? static_cast<std::size_t>(start - 1) : 0;
+  const bool toTheEnd = ForEachIdentifierRun(line, gapStart, [&](std::size_t from, std::size_t to) {
+    if (!delimiters(gapStart, from)) return false;
+    wordStart = from;
+    wordEnd = to;
+    inWord = true;
+    gapStart = to;
+    return true;
+  });
+  if (toTheEnd) {
+    if (gapStart < line.size()) {
+      delimiters(gapStart, line.size());
+    } else if (inWord && table.expectName && MaskIsProgramText(scan, line.size() - 1)) {
+      declare();  // a word that ends the line
     }
   }
   ShowFigures(ctx, figures);
@@ -162,7 +200,10 @@ void ScanDeclarations(RunContext& ctx, const std::string& line, int start) {
 
 void AddDeclaration(RunContext& ctx, std::string_view word) {
   PendingFigures figures;
-  Declare(ctx, word, figures);
+  DeclarationTable& table = ctx.declarations;
+  UpperCaseInto(word, table.upperWord);
+  const std::string_view upper = std::string_view(table.upperWord).substr(0, kMaxName);
+  Declare(ctx, upper, NameHash{}(upper), figures);
   ShowFigures(ctx, figures);
 }
 

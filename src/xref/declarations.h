@@ -54,6 +54,7 @@ struct PendingFigures {
   static constexpr std::int32_t kNone = -1;
   std::int32_t memory = kNone;
   bool count = false;  // shown after the memory figure
+  bool Any() const { return memory != kNone || count; }
 };
 
 // A figure as last written on its row: the label, the number and ">", made again only
@@ -104,7 +105,11 @@ void AddDeclaration(RunContext& ctx, std::string_view word);
 // Writes the pending figures at column 60 (see PendingFigures), unless the listing goes
 // to the screen or nothing shows the screen model (RunContext::screenShown), and clears
 // them.
-void ShowFigures(RunContext& ctx, PendingFigures& figures);
+void WriteFigures(RunContext& ctx, PendingFigures& figures);
+// WriteFigures, with the test for no figures inline: most scanned lines record none.
+inline void ShowFigures(RunContext& ctx, PendingFigures& figures) {
+  if (figures.Any()) WriteFigures(ctx, figures);
+}
 // True when the figures may wait to the end of a scan: the screen window is the whole
 // screen, so that each figure lands in its own place whatever was written before.
 bool FiguresMayWait(const RunContext& ctx);

@@ -16,16 +16,6 @@ constexpr std::size_t kFirstText = 16 * kFirstNames;
 
 }  // namespace
 
-std::size_t NameTable::SlotOf(std::string_view name, std::uint64_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
-  const std::uint32_t low = HashLow(hash);
-  for (std::size_t at = Home(low);; at = (at + 1) & mask) {
-    const Slot& slot = slots_[at];
-    if (slot.id == kNoName) return at;
-    if (slot.hashLow == low && TextIs(places_[static_cast<std::size_t>(slot.id)], name)) return at;
-  }
-}
-
 NameId NameTable::Intern(std::string_view name, std::uint64_t hash) {
   if (4 * (places_.size() + 1) > 3 * slots_.size()) Grow();
   Slot& slot = slots_[SlotOf(name, hash)];
@@ -36,6 +26,7 @@ NameId NameTable::Intern(std::string_view name, std::uint64_t hash) {
   places_.push_back(place);
   const std::size_t bit = FilterBit(hash);
   filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  if (!name.empty()) ends_[EndsIndex(name.size(), name.front())] |= 1U << CaseCode(name.back());
   return slot.id;
 }
 

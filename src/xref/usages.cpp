@@ -1,10 +1,11 @@
 #include "xref/usages.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <string_view>
 
 #include "driver/run_context.h"
+#include "xref/identifier_runs.h"
 
 namespace corvex {
 
@@ -18,27 +19,17 @@ bool MaskIsProgramText(const ScanState& scan, std::size_t index) {
   return index >= scan.lineMask.size() || scan.lineMask[index] == '0';
 }
 
-// For each byte: the upper-case form of an identifier character (IsIdentifierChar:
-// letters, digits and '_'), 0 for every other byte.
-constexpr std::array<char, 256> kUpperIdentifierChar = [] {
-  std::array<char, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') table[c] = static_cast<char>(c);
-    if (c >= 'a' && c <= 'z') table[c] = static_cast<char>(c - 'a' + 'A');
+// The eight characters of a name from `at` on as a number, the first the highest, with
+// zero bytes for the places past its end: where the numbers of two names differ, they
+// are in the names' order. (Names are made of identifier characters, never of the zero
+// byte.)
+std::uint64_t NameHead(std::string_view name, std::size_t at) {
+  if (std::endian::native == std::endian::little && name.size() >= at + 8) {
+    return __builtin_bswap64(NameHash::Block(name.data() + at));
   }
-  return table;
-}();
-
-char UpperIdentifierChar(char c) { return kUpperIdentifierChar[static_cast<unsigned char>(c)]; }
-
-// The first eight characters of a name as a number: where the numbers of two names
-// differ, they are in the names' order. (Names are made of identifier characters, never
-// of the zero byte that pads a short name.)
-std::uint64_t NameHead(std::string_view name) {
   std::uint64_t head = 0;
-  const std::size_t length = name.size() < 8 ? name.size() : 8;
-  for (std::size_t i = 0; i < length; ++i) {
-    head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
+  for (std::size_t i = at; i < name.size() && i < at + 8; ++i) {
+    head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * (i - at));
   }
   return head;
 }
@@ -80,14 +71,14 @@ std::int32_t FindLocal(const DeclarationTable& table, const NameRecords& named) 
   return kNoDeclaration;
 }
 
-void Use(RunContext& ctx, std::string_view used, PendingFigures& figures) {
+// Records a use of `word` (upper case, at most 35 characters), whose NameHash is `hash`.
+void Use(RunContext& ctx, std::string_view word, std::uint64_t hash, PendingFigures& figures) {
   DeclarationTable& table = ctx.declarations;
-  // Names are kept to 35 characters, so a longer word is looked up by its first 35.
-  const std::string_view word = used.substr(0, kMaxName);
-  const NameId name = table.names.Find(word);
+  const NameId name = table.names.Find(word, hash);
   if (name == kNoName || static_cast<std::size_t>(name) >= table.byName.size()) return;
   NameRecords& named = table.byName[static_cast<std::size_t>(name)];
-  if (table.scopeDepth > 0 && !word.empty() &&
+  // A name with no local record is looked up among the globals at once.
+  if (table.scopeDepth > 0 && named.lastLocal != kNoDeclaration && !word.empty() &&
       std::find(std::begin(kNotLocal), std::end(kNotLocal), word) == std::end(kNotLocal)) {
     const std::int32_t local = FindLocal(table, named);
     if (local != kNoDeclaration && Record(ctx, local, false, name, word, named, figures)) return;
@@ -103,39 +94,36 @@ void ScanUsages(RunContext& ctx, const std::string& line, int start) {
   if (static_cast<int>(line.size()) <= start) return;
   PendingFigures figures;
   const bool figuresWait = FiguresMayWait(ctx);
+  const ScanState& scan = ctx.scan;
+  const NameTable& names = ctx.declarations.names;
+  const std::size_t size = line.size();
   // Each word is looked up in upper case, by its first 35 characters; the line's own
   // characters are not changed.
-  char upper[kMaxName];
-  std::size_t length = 0;
-  const auto use = [&] {
-    Use(ctx, std::string_view(upper, length), figures);
+  UpperName upper;
+  const auto judge = [&](std::size_t from, std::size_t to) {
+    // The word must be program text, and so must the delimiter after it (the closing
+    // apostrophe of a string is program text, the word before it is not); a word that
+    // ends the line is judged by its last character.
+    if (!MaskIsProgramText(scan, to - 1) || (to < size && !MaskIsProgramText(scan, to))) return true;
+    // Most words that name nothing are told by their length and ends, most others by
+    // their hash.
+    const std::size_t length = std::min(to - from, kMaxName);
+    if (!names.MayHoldEnds(length, line[from], line[from + length - 1])) return true;
+    MakeUpperName(line, from, length, upper);
+    if (!names.MayHold(upper.hash)) return true;
+    Use(ctx, upper.View(), upper.hash, figures);
     if (!figuresWait) ShowFigures(ctx, figures);
+    return true;
   };
-  // The runs of identifier characters from `start` on, each with the character after it.
-  const std::size_t size = line.size();
-  std::size_t i = start > 0 ? static_cast<std::size_t>(start - 1) : 0;
-  for (;;) {
-    while (i < size && UpperIdentifierChar(line[i]) == 0) ++i;
-    if (i == size) break;
-    length = 0;
-    for (char c; i < size && (c = UpperIdentifierChar(line[i])) != 0; ++i) {
-      if (length < kMaxName) upper[length++] = c;
-    }
-    if (i == size) {
-      // A word that ends the line: its last character must be program text.
-      if (MaskIsProgramText(ctx.scan, i - 1)) use();
-      break;
-    }
-    // The delimiter must be program text, and so must the word: the closing apostrophe
-    // of a string is program text, the word before it is not.
-    if (MaskIsProgramText(ctx.scan, i) && MaskIsProgramText(ctx.scan, i - 1)) use();
-  }
+  ForEachIdentifierRun(line, start > 0 ? static_cast<std::size_t>(start - 1) : 0, judge);
   ShowFigures(ctx, figures);
 }
 
 void RecordUsage(RunContext& ctx, std::string_view used) {
   PendingFigures figures;
-  Use(ctx, used, figures);
+  // Names are kept to 35 characters, so a longer word is looked up by its first 35.
+  const std::string_view word = used.substr(0, kMaxName);
+  Use(ctx, word, NameHash{}(word), figures);
   ShowFigures(ctx, figures);
 }
 
@@ -150,7 +138,7 @@ void AppendUse(UsageList& list, NameId name, std::string_view text, NameRecords&
   node.nextUse = kNoUse;
   list.nodes.push_back(node);
   if (named.lastUse == kNoUse) {
-    list.usedNames.push_back(UsedName{NameHead(text), name, at});
+    list.usedNames.push_back(UsedName{NameHead(text, 0), NameHead(text, 8), name, at});
   } else {
     list.nodes[static_cast<std::size_t>(named.lastUse)].nextUse = at;
   }
@@ -160,9 +148,11 @@ void AppendUse(UsageList& list, NameId name, std::string_view text, NameRecords&
 void OrderUsages(const DeclarationTable& table, UsageList& list) {
   if (list.ordered) return;
   list.ordered = true;
-  // Byte order, the shorter first; most comparisons are decided by the heads alone.
+  // Byte order, the shorter first; most comparisons are decided by the heads alone, most
+  // others by the eight characters after them.
   std::sort(list.usedNames.begin(), list.usedNames.end(), [&](const UsedName& a, const UsedName& b) {
     if (a.head != b.head) return a.head < b.head;
+    if (a.next != b.next) return a.next < b.next;
     return table.names.Text(a.name) < table.names.Text(b.name);
   });
 }

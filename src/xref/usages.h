@@ -20,9 +20,11 @@ struct UsageNode {
 };
 
 // A name that has uses: the first of them, and the first eight characters of the name
-// as a number, in which names that differ there are in their order (see OrderUsages).
+// and the eight after them as numbers, in which names that differ there are in their
+// order (see OrderUsages).
 struct UsedName {
   std::uint64_t head = 0;
+  std::uint64_t next = 0;
   NameId name = kNoName;
   std::int32_t firstUse = kNoUse;
 };

@@ -1,7 +1,9 @@
 #include "xref/variable_index.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,9 +22,9 @@ constexpr std::uint8_t kNumbersPerLine = 8;
 // How many names ahead the walk over the used names fetches a first use.
 constexpr std::size_t kNamesAhead = 8;
 // The blanks before the numbers on a row that goes on from the row above.
-constexpr std::string_view kContinuationIndent =
+constexpr char kContinuationIndent[] =
     "                                                                                ";
-static_assert(kContinuationIndent.size() == 80);
+static_assert(sizeof kContinuationIndent == 80 + 1);
 
 // A blank and the line end, which ends every line of the report.
 void EndLine(RunContext& ctx) {
@@ -79,32 +81,58 @@ const DeclarationRecord& DeclarationOf(const RunContext& ctx, const UsageNode& n
 }
 
 // The rows of the report as they are made, handed to the sink in pieces of some
-// kilobytes: before each use, and before a new page.
+// kilobytes: before each use, and before a new page. The text is written straight into
+// storage of a fixed size, each piece after a test of the room left.
 class RowText {
  public:
-  explicit RowText(RunContext& ctx) : ctx_(ctx) { text_.reserve(kFlushAt + 512); }
+  explicit RowText(RunContext& ctx) : ctx_(ctx), text_(std::make_unique<char[]>(kCapacity)) {}
 
   void MakeRoomForAUse() {
-    if (text_.size() >= kFlushAt) Flush();
+    if (size_ >= kFlushAt) Flush();
   }
   void Flush() {
-    WriteToSink(ctx_, text_);
-    text_.clear();
+    WriteToSink(ctx_, std::string_view(text_.get(), size_));
+    size_ = 0;
   }
 
-  void Append(std::string_view part) { text_.append(part); }
+  void Append(std::string_view part) {
+    if (part.size() > kCapacity - size_) {
+      Flush();
+      if (part.size() > kCapacity) {
+        WriteToSink(ctx_, part);
+        return;
+      }
+    }
+    std::memcpy(text_.get() + size_, part.data(), part.size());
+    size_ += part.size();
+  }
+  // Up to kMaxBlanks blanks (a name or an owner padded to its column).
   void AppendBlanks(int count) {
-    if (count > 0) text_.append(static_cast<std::size_t>(count), ' ');
+    if (count <= 0) return;
+    static_assert(kBlanks.size() == kMaxBlanks);
+    if (kCapacity - size_ < kMaxBlanks) Flush();
+    std::memcpy(text_.get() + size_, kBlanks.data(), kMaxBlanks);
+    size_ += std::min(static_cast<std::size_t>(count), kMaxBlanks);
+  }
+  // A piece whose length is known here, copied in one step.
+  template <std::size_t kSizeWithNul>
+  void AppendFixed(const char (&part)[kSizeWithNul]) {
+    constexpr std::size_t kSize = kSizeWithNul - 1;
+    if (kCapacity - size_ < kSize) Flush();
+    std::memcpy(text_.get() + size_, part, kSize);
+    size_ += kSize;
   }
   // A blank and the line end, which ends every line of the report.
-  void EndLine() { text_.append(" \r\n"); }
+  void EndLine() { AppendFixed(" \r\n"); }
   // `value` right-aligned in six columns, as FormatRightAligned writes it.
   void AppendNumber6(long value) {
-    char field[RightAlignedCapacity(6)];
     if (value < 0 || value > 99999) {
-      text_.append(field, FormatRightAligned(field, value, 6));
+      char field[RightAlignedCapacity(6)];
+      Append(std::string_view(field, FormatRightAligned(field, value, 6)));
       return;
     }
+    if (kCapacity - size_ < 6) Flush();
+    char* field = text_.get() + size_;
     std::memcpy(field, "      ", 6);
     auto rest = static_cast<unsigned>(value);
     char* first = field + 6;
@@ -119,18 +147,24 @@ class RowText {
     } else {
       *--first = static_cast<char>('0' + rest);
     }
-    text_.append(field, 6);
+    size_ += 6;
   }
 
  private:
   static constexpr std::size_t kFlushAt = 16384;
+  // The room past kFlushAt: a use with its row start and the line ends, all but the
+  // longest routine names.
+  static constexpr std::size_t kCapacity = kFlushAt + 512;
+  static constexpr std::size_t kMaxBlanks = 40;
+  static constexpr std::string_view kBlanks = "                                        ";
   static constexpr char kDigitPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
 
   RunContext& ctx_;
-  std::string text_;
+  std::unique_ptr<char[]> text_;
+  std::size_t size_ = 0;
 };
 
 // The start of a row: the name, where it is declared and on which line.
@@ -140,16 +174,16 @@ void AppendRowStart(RowText& row, const DeclarationTable& table, const UsageNode
   row.Append(name);
   row.AppendBlanks(40 - static_cast<int>(name.size()));
   if (node.isGlobal) {
-    row.Append("GLOBAL");
+    row.AppendFixed("GLOBAL");
     row.AppendBlanks(27);
   } else {
     const std::string_view owner = OwnerOf(table, declaration);
     row.Append(owner);
     row.AppendBlanks(32 - static_cast<int>(owner.size()));
-    row.Append(" ");
+    row.AppendFixed(" ");
   }
   row.AppendNumber6(declaration.declLine);
-  row.Append(" ");
+  row.AppendFixed(" ");
 }
 
 // Uses of one name that follow each other share a row when they are of one declaration.
@@ -171,7 +205,7 @@ void AppendUse(RunContext& ctx, RowText& row, NameId name, const UsageNode& node
   if (name == state.lastPrintedName && node.line == state.lastPrintedLine) return;
   if (state.numbersOnRow >= kNumbersPerLine) {
     row.EndLine();
-    row.Append(kContinuationIndent);
+    row.AppendFixed(kContinuationIndent);
     state.numbersOnRow = 0;
     CountLine(ctx);
   }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/word_scan.h"
+
 namespace corvex {
 namespace {
 
@@ -36,6 +38,43 @@ TEST(NameTable, KeepsEveryNameWhileItGrows) {
     ASSERT_EQ(table.Text(k), name);
   }
   EXPECT_EQ(table.Find("V" + std::to_string(kNames)), kNoName);
+}
+
+TEST(NameTable, TellsByLengthAndEndsWhichWordsMayBeNames) {
+  NameTable table;
+  for (const std::string& name : std::vector<std::string>{"K", "COUNT", "MAX_9", std::string(40, 'Z')}) {
+    table.Intern(name);
+  }
+  // Either case passes; another length or end does not.
+  EXPECT_TRUE(table.MayHoldEnds(1, 'k', 'k'));
+  EXPECT_TRUE(table.MayHoldEnds(5, 'c', 'T'));
+  EXPECT_TRUE(table.MayHoldEnds(5, 'M', '9'));
+  EXPECT_FALSE(table.MayHoldEnds(4, 'c', 't'));
+  EXPECT_FALSE(table.MayHoldEnds(5, 'c', 's'));
+  EXPECT_FALSE(table.MayHoldEnds(1, 'j', 'j'));
+  // Lengths from 35 on share their bits.
+  EXPECT_TRUE(table.MayHoldEnds(35, 'z', 'z'));
+  EXPECT_TRUE(table.MayHoldEnds(50, 'z', 'z'));
+}
+
+// Every length up to the capacity, the word at the start, inside and at the end of texts
+// long and shorter than eight bytes: the text and hash are those of the word upper-cased.
+TEST(MakeUpperName, GivesTheUpperCaseWordAndItsNameHashWhereverItLies) {
+  const std::string letters = "aZ_9bYcXdWeVfUgThSiRjQkPlOmNnMoLpKqJrIsH";
+  ASSERT_EQ(letters.size(), UpperName::kCapacity);
+  for (std::size_t length = 0; length <= UpperName::kCapacity; ++length) {
+    const std::string word = letters.substr(0, length);
+    for (const std::string& before : {std::string(), std::string("x."), std::string(9, ' ')}) {
+      for (const std::string& after : {std::string(), std::string(";"), std::string(" z := 1;")}) {
+        const std::string text = before + word + after;
+        UpperName name;
+        MakeUpperName(text, before.size(), length, name);
+        const std::string upper = UpperCase(word);
+        ASSERT_EQ(name.View(), upper) << '"' << text << '"';
+        ASSERT_EQ(name.hash, NameHash{}(upper)) << '"' << text << '"';
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -73,6 +73,15 @@ TEST(ScanUsages, OrdersNamesThatShareTheirFirstEightCharacters) {
                                     "COUNTERAB@4@global", "COUNTERB@3@global"}));
 }
 
+// And those that agree in their first sixteen, by the rest as well.
+TEST(ScanUsages, OrdersNamesThatShareTheirFirstSixteenCharacters) {
+  VariableRun run;
+  PassLines(*run.ctx, {"var accumulatedTotalB, accumulatedTotal, accumulatedTotalAB, accumulatedTotalA: integer;",
+                       "begin", "  accumulatedTotalAB := accumulatedTotalB + accumulatedTotal + accumulatedTotalA;"});
+  EXPECT_EQ(ListOf(*run.ctx), (Uses{"ACCUMULATEDTOTAL@3@global", "ACCUMULATEDTOTALA@3@global",
+                                    "ACCUMULATEDTOTALAB@3@global", "ACCUMULATEDTOTALB@3@global"}));
+}
+
 // Not even the last word of a string, whose closing apostrophe counts as program text.
 TEST(ScanUsages, WordsInCommentsAndStringsAndRightBeforeThemAreNotPassed) {
   VariableRun run;
