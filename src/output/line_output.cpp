@@ -499,28 +499,11 @@ void MarkWordsFrom(RunContext& ctx, std::string& text, std::size_t from, std::st
     copied = end;
   };
   // Most runs are ruled out by their length and end characters alone.
-  const auto judge = [&](std::size_t start, std::size_t end) {
+  ForEachIdentifierRun(text, from, [&](std::size_t start, std::size_t end) {
     const std::size_t length = end - start;
     if (length <= 15 && ctx.reserved.MayHold(length, data[start], data[end - 1])) mark(start, end);
-  };
-  // The runs are found from the places where the text changes between identifier
-  // characters and others, 64 places at a time.
-  std::uint64_t before = 0;  // 1 when the place before the 64 is an identifier character
-  std::size_t start = 0;
-  for (std::size_t at = from; at < size; at += 64) {
-    const std::uint64_t places = IdentifierPlaces(text, at);
-    for (std::uint64_t changes = places ^ (places << 1 | before); changes != 0; changes &= changes - 1) {
-      const auto k = static_cast<std::size_t>(std::countr_zero(changes));
-      if ((places >> k & 1) != 0) {
-        start = at + k;
-      } else {
-        judge(start, at + k);
-      }
-    }
-    before = places >> 63;
-  }
-  // A run that reaches the end of the text after 64 places is judged at the end.
-  if (before != 0 && (size - from) % 64 == 0) judge(start, size);
+    return true;
+  });
   if (!anyMarked) return;
   if (!marked.Full()) marked.Copy(data + copied, size - copied);
   text.assign(marked.Text());

@@ -6,7 +6,7 @@
 
 #include "driver/run_context.h"
 #include "output/number_text.h"
-#include "xref/identifier_runs.h"
+#include "analysis/identifier_places.h"
 
 namespace corvex {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "driver/run_context.h"
-#include "xref/identifier_runs.h"
+#include "analysis/identifier_places.h"
 
 namespace corvex {
 
