@@ -512,14 +512,14 @@ bool FindWord(const ScanState& scan, std::string_view word, std::string_view tex
 }
 
 KeywordColumns FindKeywords(const ScanState& scan, std::string_view text, int offset,
-                            unsigned wanted) {
+                            unsigned wanted, KeywordStarts starts) {
   KeywordColumns found;
-  FindKeywordsInto(scan, text, offset, wanted, found);
+  FindKeywordsInto(scan, text, offset, wanted, found, starts);
   return found;
 }
 
 void FindKeywordsInto(const ScanState& scan, std::string_view text, int offset, unsigned wanted,
-                      KeywordColumns& found) {
+                      KeywordColumns& found, KeywordStarts starts) {
   // FindWord's search for each keyword, all in one pass: the occurrences of every
   // keyword are met in the order of their columns, and each keyword's search goes on
   // from just past an occurrence that failed, as FindWord's does.
@@ -560,13 +560,14 @@ void FindKeywordsInto(const ScanState& scan, std::string_view text, int offset, 
     }
   };
 #if defined(CORVEX_AVX2_PATHS)
-  if (HasAvx2()) return VisitPairStarts<32>(bytes, size, KeywordPairStartsWide, visit);
+  if (starts == KeywordStarts::kWidest && HasAvx2()) {
+    return VisitPairStarts<32>(bytes, size, KeywordPairStartsWide, visit);
+  }
 #endif
 #if defined(__SSE2__)
-  VisitPairStarts<16>(bytes, size, KeywordPairStarts, visit);
-#else
-  for (std::size_t i = 0; i + 1 < size; ++i) visit(i);
+  if (starts != KeywordStarts::kEachPlace) return VisitPairStarts<16>(bytes, size, KeywordPairStarts, visit);
 #endif
+  for (std::size_t i = 0; i + 1 < size; ++i) visit(i);
 }
 
 bool FindListedKeyword(const ScanState& scan, Keyword keyword, const KeywordColumns& listed,

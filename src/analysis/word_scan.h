@@ -160,11 +160,14 @@ bool FindWord(const ScanState& scan, std::string_view word, std::string_view tex
 // FindWord from column 1 with the offset for every keyword at once, in one pass over
 // the text.
 // Only the keywords whose bits (1 << keyword) are set in `wanted` are looked for.
+// `starts` chooses how the places where a keyword may begin are found; every choice
+// gives the same result, and the widest the processor has is the fastest.
+enum class KeywordStarts { kWidest, kSixteenAtOnce, kEachPlace };
 KeywordColumns FindKeywords(const ScanState& scan, std::string_view text, int offset,
-                            unsigned wanted = ~0U);
+                            unsigned wanted = ~0U, KeywordStarts starts = KeywordStarts::kWidest);
 // The same, written into `found`.
 void FindKeywordsInto(const ScanState& scan, std::string_view text, int offset, unsigned wanted,
-                      KeywordColumns& found);
+                      KeywordColumns& found, KeywordStarts starts = KeywordStarts::kWidest);
 
 // FindWord from column 1 with the offset for one keyword in a text whose occurrences of
 // it are those that `listed` gives for another text, moved `shift` columns to the right

@@ -143,15 +143,19 @@ TEST(FindUpper, AgreesWithFindOnTheUpperCaseCopy) {
   }
 }
 
-TEST(FindKeywords, FindsEachKeywordWhereFindWordDoesAndListsItsOccurrences) {
+// Each way of finding where keywords may begin, over lines shorter and longer than the
+// blocks it takes at once.
+class FindKeywordsEachWay : public ::testing::TestWithParam<KeywordStarts> {};
+
+TEST_P(FindKeywordsEachWay, FindsEachKeywordWhereFindWordDoesAndListsItsOccurrences) {
   std::mt19937 random(4);
   for (int round = 0; round < 2000; ++round) {
     ScanState scan = FreshScan();
-    const std::string text = RandomLine(random, random() % 30);
+    const std::string text = RandomLine(random, random() % (round % 4 == 0 ? 100 : 30));
     CommentState state;
     scan.lineMask = CommentMask(text, state);
     const int offset = round % 2 == 0 ? 0 : 13;
-    const KeywordColumns columns = FindKeywords(scan, text, offset);
+    const KeywordColumns columns = FindKeywords(scan, text, offset, ~0U, GetParam());
     for (int k = 0; k < kKeywordCount; ++k) {
       const auto keyword = static_cast<Keyword>(k);
       int position = 1;
@@ -172,6 +176,10 @@ TEST(FindKeywords, FindsEachKeywordWhereFindWordDoesAndListsItsOccurrences) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, FindKeywordsEachWay,
+                         ::testing::Values(KeywordStarts::kWidest, KeywordStarts::kSixteenAtOnce,
+                                           KeywordStarts::kEachPlace));
 
 TEST(FindListedKeyword, AgreesWithFindWordOnThePrefixedLineWithItsBars) {
   std::mt19937 random(5);
