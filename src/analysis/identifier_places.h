@@ -33,6 +33,12 @@ inline std::uint64_t IdentifierBitsOfEight(const char* bytes) {
   return ((flags >> 7) * 0x0102040810204080ULL) >> 56;
 }
 
+// Among identifier characters (letters, digits, '_') only 'a'..'z' have both bit 6 and
+// bit 5 set: in eight of them, those lose bit 5.
+inline std::uint64_t UpperIdentifierBlock(std::uint64_t block) {
+  return block ^ ((block >> 1) & block & 0x2020202020202020ULL);
+}
+
 #if defined(__SSE2__)
 // The same for sixteen bytes.
 inline std::uint64_t IdentifierBitsOfSixteen(const char* bytes) {

@@ -1,5 +1,7 @@
 #include "analysis/word_scan.h"
 
+#include "analysis/identifier_places.h"
+
 #include <array>
 #include <bit>
 #include <cassert>
@@ -324,20 +326,7 @@ IdentifierBits::IdentifierBits(std::string_view text) : size_(text.size()) {
   const auto* data = text.data();
   std::size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    for (; i + 8 <= size_; i += 8) {
-      std::uint64_t block;
-      std::memcpy(&block, data + i, 8);
-      // Seven-bit bytes in one of the ranges 0-9, A-Z, a-z, or '_'.
-      const std::uint64_t low = block & (kOnes * 0x7F);
-      const auto inRange = [low](unsigned char first, unsigned char last) {
-        return (low + kOnes * (0x80 - first)) & ~(low + kOnes * (0x80 - last - 1));
-      };
-      const std::uint64_t flags =
-          (inRange('0', '9') | inRange('A', 'Z') | inRange('a', 'z') | inRange('_', '_')) & ~block & kHighs;
-      // The high bit of byte k becomes bit k.
-      const std::uint64_t packed = ((flags >> 7) * 0x0102040810204080ULL) >> 56;
-      bits[i / 64] |= packed << (i % 64);
-    }
+    for (; i + 8 <= size_; i += 8) bits[i / 64] |= IdentifierBitsOfEight(data + i) << (i % 64);
   }
   for (; i < size_; ++i) {
     if (IsIdentifierChar(static_cast<unsigned char>(data[i]))) bits[i / 64] |= std::uint64_t{1} << (i % 64);

@@ -32,8 +32,6 @@ constexpr std::array<char, 256> kWordChar = [] {
   return table;
 }();
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-
 // The bytes that are not written as they stand: TAB and the codes 11, 16 and 19.
 constexpr std::array<bool, 256> kAltered = [] {
   std::array<bool, 256> table{};
@@ -347,9 +345,8 @@ class TextWord {
       } else {
         bytes_.high &= ~std::uint64_t{0} >> (64 - 8 * (length - 8));
       }
-      // Among identifier characters, the lower-case letters alone have bits 6 and 5
-      // set; they lose bit 5.
-      const auto lowerBits = [](std::uint64_t block) { return (block & block << 1 & kOnes * 0x40) >> 1; };
+      // The bits that UpperIdentifierBlock clears.
+      const auto lowerBits = [](std::uint64_t block) { return block ^ UpperIdentifierBlock(block); };
       toUpper_ = {lowerBits(bytes_.low), lowerBits(bytes_.high)};
     }
   }

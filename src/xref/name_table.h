@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/identifier_places.h"
+
 namespace corvex {
 
 // A hash of names, eight bytes at a time, each block mixed in by a multiplication.
@@ -54,12 +56,6 @@ struct UpperName {
   std::uint64_t hash = 0;
   std::string_view View() const { return std::string_view(text, size); }
 };
-
-// Among identifier characters (letters, digits, '_') only 'a'..'z' have both bit 6 and
-// bit 5 set: in eight of them, those lose bit 5.
-inline std::uint64_t UpperIdentifierBlock(std::uint64_t block) {
-  return block ^ ((block >> 1) & block & 0x2020202020202020ULL);
-}
 
 // Fills `name` with the `length` identifier characters of `text` from `start` on
 // (length at most UpperName::kCapacity), in upper case, and their hash. Reads no byte
