@@ -207,10 +207,4 @@ inline const KeywordColumns& LineKeywords(ScanState& scan, std::string_view line
   return FillLineKeywords(scan, line);
 }
 
-// FindWord from column 1 with offset 0 on the analysed line.
-inline bool ContainsWord(const ScanState& scan, std::string_view word, std::string_view text) {
-  int position = 1;
-  return FindWord(scan, word, text, position, 0);
-}
-
 }  // namespace corvex
