@@ -1,6 +1,11 @@
+// The command line: the table of options, their parsing with getopt_long (bundled
+// short options, unambiguous long prefixes, "--" ending the options), the usage
+// text, and how the parsed line sets the listing options and the file names.
 #include "driver/command_line.h"
 
-#include <map>
+#include <getopt.h>
+
+#include <cstring>
 
 #include "driver/run_context.h"
 #include "ui/command_line_name.h"
@@ -8,128 +13,308 @@
 namespace corvex {
 namespace {
 
-bool ParseNumber(const std::string& text, std::int64_t low, std::int64_t high, std::int64_t* value) {
-  if (text.empty() || text.size() > 12) return false;
+// What each option is; the parser's switch below says what it does.
+enum class OptionId {
+  kBatch,
+  kOutput,
+  kScreen,
+  kHeadings,
+  kIndexNumbers,
+  kCrossIndex,
+  kIncludes,
+  kFlow,
+  kLevelLimit,
+  kLineNumbers,
+  kCpi,
+  kUpper,
+  kHilite,
+  kVariables,
+  kStructure,
+  kStartPage,
+  kEndPage,
+  kHeap,
+  kHelp,
+  kVersion,
+};
+
+enum class Takes {
+  kNothing,  // --NAME
+  kYesNo,    // --NAME and --no-NAME
+  kValue,    // --NAME=VALUE, --NAME VALUE, -X VALUE, -XVALUE
+};
+
+struct OptionRow {
+  const char* name;  // the long name, without "--"
+  char shortName;    // 0 when the option has no short form
+  Takes takes;
+  OptionId id;
+};
+
+// Adding an option is one row here and one case in ApplyOption.
+constexpr OptionRow kOptions[] = {
+    {"batch", 'b', Takes::kNothing, OptionId::kBatch},
+    {"output", 'o', Takes::kValue, OptionId::kOutput},
+    {"screen", 's', Takes::kNothing, OptionId::kScreen},
+    {"headings", 0, Takes::kYesNo, OptionId::kHeadings},
+    {"index-numbers", 0, Takes::kYesNo, OptionId::kIndexNumbers},
+    {"cross-index", 0, Takes::kYesNo, OptionId::kCrossIndex},
+    {"includes", 0, Takes::kYesNo, OptionId::kIncludes},
+    {"flow", 0, Takes::kYesNo, OptionId::kFlow},
+    {"level-limit", 0, Takes::kValue, OptionId::kLevelLimit},
+    {"line-numbers", 0, Takes::kYesNo, OptionId::kLineNumbers},
+    {"cpi", 0, Takes::kValue, OptionId::kCpi},
+    {"upper", 0, Takes::kYesNo, OptionId::kUpper},
+    {"hilite", 0, Takes::kYesNo, OptionId::kHilite},
+    {"variables", 0, Takes::kYesNo, OptionId::kVariables},
+    {"structure", 0, Takes::kYesNo, OptionId::kStructure},
+    {"start-page", 0, Takes::kValue, OptionId::kStartPage},
+    {"end-page", 0, Takes::kValue, OptionId::kEndPage},
+    {"heap", 0, Takes::kValue, OptionId::kHeap},
+    {"help", 'h', Takes::kNothing, OptionId::kHelp},
+    {"version", 'V', Takes::kNothing, OptionId::kVersion},
+};
+constexpr int kOptionCount = static_cast<int>(sizeof kOptions / sizeof kOptions[0]);
+
+// getopt_long reports a long option by a code above every character: the row's
+// index twice, plus one for the --no- form.
+constexpr int kFirstLongCode = 256;
+int LongCode(int row, bool negated) { return kFirstLongCode + 2 * row + (negated ? 1 : 0); }
+
+// One option as the user wrote it: which row, the --no- form or not, and how it was
+// spelled for messages ("-o", "--output").
+struct Given {
+  const OptionRow* row = nullptr;
+  bool yes = true;
+  std::string spelled;
+};
+
+std::optional<Given> GivenByCode(int code) {
+  Given given;
+  if (code >= kFirstLongCode && code < LongCode(kOptionCount, false)) {
+    const int row = (code - kFirstLongCode) / 2;
+    given.row = &kOptions[row];
+    given.yes = (code - kFirstLongCode) % 2 == 0;
+    given.spelled = std::string(given.yes ? "--" : "--no-") + given.row->name;
+    return given;
+  }
+  for (const OptionRow& row : kOptions) {
+    if (row.shortName != 0 && row.shortName == code) {
+      given.row = &row;
+      given.spelled = std::string("-") + row.shortName;
+      return given;
+    }
+  }
+  return std::nullopt;
+}
+
+bool ParseNumber(const char* text, std::int64_t low, std::int64_t high, std::int64_t* value) {
+  const std::size_t length = std::strlen(text);
+  if (length == 0 || length > 12) return false;
   std::int64_t number = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    number = number * 10 + (c - '0');
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return false;
+    number = number * 10 + (*c - '0');
   }
   if (number < low || number > high) return false;
   *value = number;
   return true;
 }
 
-const std::map<std::string, std::optional<bool> CommandLine::*>& Switches() {
-  static const std::map<std::string, std::optional<bool> CommandLine::*> switches = {
-      {"headings", &CommandLine::headings},      {"index-numbers", &CommandLine::indexNumbers},
-      {"cross-index", &CommandLine::crossIndex}, {"includes", &CommandLine::includes},
-      {"flow", &CommandLine::flow},              {"line-numbers", &CommandLine::lineNumbers},
-      {"upper", &CommandLine::upper},            {"hilite", &CommandLine::hilite},
-      {"variables", &CommandLine::variables},    {"structure", &CommandLine::structure},
-  };
-  return switches;
+bool TakeNumber(const Given& given, const char* value, std::int64_t low, std::int64_t high,
+                std::optional<int>* field, std::string* error) {
+  std::int64_t parsed = 0;
+  if (!ParseNumber(value, low, high, &parsed)) {
+    *error = "option '" + given.spelled + "' needs a number from " + std::to_string(low) +
+             " to " + std::to_string(high);
+    return false;
+  }
+  *field = static_cast<int>(parsed);
+  return true;
 }
 
-struct NumberOption {
-  std::optional<int> CommandLine::*field;
-  std::int64_t low;
-  std::int64_t high;
-};
+bool ApplyOption(const Given& given, const char* value, CommandLine* line, std::string* error) {
+  switch (given.row->id) {
+    case OptionId::kBatch:
+      line->batch = true;
+      return true;
+    case OptionId::kOutput:
+      if (*value == '\0') {
+        *error = "option '" + given.spelled + "' needs a file name";
+        return false;
+      }
+      line->output = value;
+      return true;
+    case OptionId::kScreen:
+      line->screen = true;
+      return true;
+    case OptionId::kHeadings:
+      line->headings = given.yes;
+      return true;
+    case OptionId::kIndexNumbers:
+      line->indexNumbers = given.yes;
+      return true;
+    case OptionId::kCrossIndex:
+      line->crossIndex = given.yes;
+      return true;
+    case OptionId::kIncludes:
+      line->includes = given.yes;
+      return true;
+    case OptionId::kFlow:
+      line->flow = given.yes;
+      return true;
+    case OptionId::kLevelLimit:
+      return TakeNumber(given, value, 0, 99, &line->levelLimit, error);
+    case OptionId::kLineNumbers:
+      line->lineNumbers = given.yes;
+      return true;
+    case OptionId::kCpi:
+      return TakeNumber(given, value, 0, 32767, &line->charsPerInch, error);
+    case OptionId::kUpper:
+      line->upper = given.yes;
+      return true;
+    case OptionId::kHilite:
+      line->hilite = given.yes;
+      return true;
+    case OptionId::kVariables:
+      line->variables = given.yes;
+      return true;
+    case OptionId::kStructure:
+      line->structure = given.yes;
+      return true;
+    case OptionId::kStartPage:
+      return TakeNumber(given, value, 0, 9999, &line->startPage, error);
+    case OptionId::kEndPage:
+      return TakeNumber(given, value, 0, 9999, &line->endPage, error);
+    case OptionId::kHeap: {
+      std::int64_t parsed = 0;
+      if (!ParseNumber(value, 1, 2147483647, &parsed)) {
+        *error = "option '" + given.spelled + "' needs a number of paragraphs from 1 to 2147483647";
+        return false;
+      }
+      line->heapParagraphs = parsed;
+      return true;
+    }
+    case OptionId::kHelp:
+      line->help = true;
+      return true;
+    case OptionId::kVersion:
+      line->version = true;
+      return true;
+  }
+  return true;
+}
 
-const std::map<std::string, NumberOption>& NumberOptions() {
-  static const std::map<std::string, NumberOption> numbers = {
-      {"level-limit", {&CommandLine::levelLimit, 0, 99}},
-      {"cpi", {&CommandLine::charsPerInch, 0, 32767}},
-      {"start-page", {&CommandLine::startPage, 0, 9999}},
-      {"end-page", {&CommandLine::endPage, 0, 9999}},
-  };
-  return numbers;
+// The long options whose names begin with `typed` (the text after "--", before any "=").
+std::vector<std::string> LongOptionsStartingWith(const std::string& typed) {
+  std::vector<std::string> names;
+  for (const OptionRow& row : kOptions) {
+    for (const bool negated : {false, true}) {
+      if (negated && row.takes != Takes::kYesNo) continue;
+      const std::string name = std::string(negated ? "no-" : "") + row.name;
+      if (name.compare(0, typed.size(), typed) == 0) names.push_back("--" + name);
+    }
+  }
+  return names;
+}
+
+// The message for an option getopt_long refused: `refused` is the code it gives for
+// the option, 0 for a long name it does not know; `word` the argument it read last.
+std::string RefusedOption(int refused, const std::string& word) {
+  if (refused >= kFirstLongCode) {
+    if (const std::optional<Given> given = GivenByCode(refused)) {
+      return "option '" + given->spelled + "' takes no value";
+    }
+  }
+  if (refused > 0 && refused < kFirstLongCode) {
+    return "unknown option '-" + std::string(1, static_cast<char>(refused)) + "'";
+  }
+  const std::string typed = word.substr(0, word.find('='));
+  const std::vector<std::string> candidates =
+      typed.size() > 2 ? LongOptionsStartingWith(typed.substr(2)) : std::vector<std::string>();
+  if (candidates.size() > 1) {
+    std::string message = "option '" + typed + "' is ambiguous; it may be";
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      message += (i == 0 ? " " : i + 1 == candidates.size() ? " or " : ", ") + candidates[i];
+    }
+    return message;
+  }
+  return "unknown option '" + typed + "'";
 }
 
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, std::string* error) {
-  bool onlyFiles = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
-      if (line->file) {
-        *error = "only one file can be listed: '" + arg + "'";
-        return false;
-      }
-      line->file = arg;
-      continue;
+  // getopt_long works on a writable argv (it moves the file names behind the options).
+  std::vector<std::string> words;
+  words.reserve(args.size() + 1);
+  words.emplace_back("corvex");
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
+  std::string shortOptions = ":";  // report a missing value as ':'
+  std::vector<std::string> negatedNames;
+  negatedNames.reserve(kOptionCount);
+  std::vector<option> longOptions;
+  for (int i = 0; i < kOptionCount; ++i) {
+    const OptionRow& row = kOptions[i];
+    const int hasArgument = row.takes == Takes::kValue ? required_argument : no_argument;
+    if (row.shortName != 0) {
+      shortOptions.push_back(row.shortName);
+      if (row.takes == Takes::kValue) shortOptions.push_back(':');
     }
-    if (arg == "--") {
-      onlyFiles = true;
-      continue;
-    }
-    if (arg == "-b" || arg == "--batch") {
-      line->batch = true;
-    } else if (arg == "-s" || arg == "--screen") {
-      line->screen = true;
-    } else if (arg == "-h" || arg == "--help") {
-      line->help = true;
-    } else if (arg == "-V" || arg == "--version") {
-      line->version = true;
-    } else if (arg == "-o" || arg.rfind("--output=", 0) == 0 || arg == "--output") {
-      std::string value;
-      if (arg == "-o" || arg == "--output") {
-        if (i + 1 >= args.size()) {
-          *error = "option '" + arg + "' needs a file name";
-          return false;
-        }
-        value = args[++i];
-      } else {
-        value = arg.substr(9);
-      }
-      if (value.empty()) {
-        *error = "option '--output' needs a file name";
-        return false;
-      }
-      line->output = value;
-    } else if (arg.rfind("--", 0) == 0) {
-      const std::string body = arg.substr(2);
-      const std::size_t equals = body.find('=');
-      const std::string name = body.substr(0, equals);
-      if (equals == std::string::npos) {
-        const bool negated = name.rfind("no-", 0) == 0;
-        auto it = Switches().find(negated ? name.substr(3) : name);
-        if (it != Switches().end()) {
-          line->*(it->second) = !negated;
-          continue;
-        }
-      }
-      const std::string value = equals == std::string::npos ? std::string() : body.substr(equals + 1);
-      if (auto number = NumberOptions().find(name); number != NumberOptions().end()) {
-        std::int64_t parsed = 0;
-        if (!ParseNumber(value, number->second.low, number->second.high, &parsed)) {
-          *error = "option '--" + name + "' needs a number from " +
-                   std::to_string(number->second.low) + " to " + std::to_string(number->second.high);
-          return false;
-        }
-        line->*(number->second.field) = static_cast<int>(parsed);
-        continue;
-      }
-      if (name == "heap") {
-        std::int64_t parsed = 0;
-        if (!ParseNumber(value, 1, 2147483647, &parsed)) {
-          *error = "option '--heap' needs a number of paragraphs from 1 to 2147483647";
-          return false;
-        }
-        line->heapParagraphs = parsed;
-        continue;
-      }
-      *error = "unknown option '" + arg + "'";
-      return false;
-    } else {
-      *error = "unknown option '" + arg + "'";
-      return false;
+    longOptions.push_back({row.name, hasArgument, nullptr, LongCode(i, false)});
+    if (row.takes == Takes::kYesNo) {
+      negatedNames.push_back(std::string("no-") + row.name);
+      longOptions.push_back({negatedNames.back().c_str(), no_argument, nullptr, LongCode(i, true)});
     }
   }
+  longOptions.push_back({nullptr, 0, nullptr, 0});
+
+  // getopt_long keeps its place in the C library; 0 starts it afresh.
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    const int result =
+        getopt_long(argc, argv.data(), shortOptions.c_str(), longOptions.data(), nullptr);
+    if (result == -1) break;
+    if (result == '?' || result == ':') {
+      // A value left out reads as an empty one, which the option refuses by name.
+      const std::optional<Given> given = GivenByCode(optopt);
+      if (result == ':' && given) {
+        ApplyOption(*given, "", line, error);
+      } else {
+        *error = RefusedOption(optopt, optind > 0 ? argv[optind - 1] : "");
+      }
+      return false;
+    }
+    const std::optional<Given> given = GivenByCode(result);
+    if (!given) {
+      *error = "unknown option";
+      return false;
+    }
+    if (!ApplyOption(*given, optarg != nullptr ? optarg : "", line, error)) return false;
+  }
+  for (int i = optind; i < argc; ++i) {
+    if (line->file) {
+      *error = std::string("only one file can be listed: '") + argv[i] + "'";
+      return false;
+    }
+    line->file = argv[i];
+  }
+
   if (line->batch && !line->file && !line->help && !line->version) {
     *error = "--batch needs the file to list";
+    return false;
+  }
+  // A range that holds no page would write an empty listing.
+  const int start = line->startPage.value_or(1);
+  const int end = line->endPage.value_or(9999);
+  if (end < start || end < 1) {
+    *error = "no page lies between --start-page=" + std::to_string(start) +
+             " and --end-page=" + std::to_string(end);
     return false;
   }
   return true;
@@ -169,7 +354,7 @@ std::string UsageText() {
   return R"(Usage: corvex [OPTION]... [FILE]
 List a Pascal program page by page with line numbers, structure bars, marked
 reserved words, expanded include files, page references after calls, and
-flow, procedure and variable reports.
+flow, procedure and variable reports. FILE - lists standard input.
 
 Without --batch the options form and menu open on the terminal.
 
@@ -179,24 +364,30 @@ Modes:
   -s, --screen             list to standard output (wins over --output)
                            (otherwise the listing goes to the printer command)
 
-Options (each --NAME has a --no-NAME):
+Yes/No options (--no-NAME turns each one off):
       --headings           heading block on every page
       --index-numbers      page references after calls of known routines
       --cross-index        procedure cross-reference after the listing
       --includes           expand include files in place
       --flow               flow diagram of the calls from the main program
-      --level-limit=N      deepest level of the flow diagram (0 to 99)
       --line-numbers       global and include line numbers before each line
-      --cpi=N              characters per inch: 10, 12 or 17
       --upper              reserved words in upper case
       --hilite             reserved words between the hilite codes
       --variables          variable cross index after the listing
       --structure          structure bars in the left margin
+
+Options with a value:
+      --level-limit=N      deepest level of the flow diagram (0 to 99)
+      --cpi=N              characters per inch: 10, 12 or 17
       --start-page=N       first page written (0 to 9999)
-      --end-page=N         last page written (0 to 9999)
+      --end-page=N         last page written (0 to 9999, not before the first)
       --heap=N             memory for the tables, in 16-byte paragraphs
+
   -h, --help               show this help and exit
   -V, --version            show the version and exit
+
+Short options may be given together (-bs); a long option may be shortened to
+any beginning that no other option shares; -- ends the options.
 
 Environment:
   SOURCE_DATE_EPOCH        seconds since 1970 (UTC) for the date and time on the pages

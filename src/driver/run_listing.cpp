@@ -224,7 +224,7 @@ int RunListing(RunContext& ctx) {
   }
   screen.ClearToEndOfLine();
 
-  ctx.reader.mainFile = ctx.platform.files.OpenRead(options.sourceFileName, &error);
+  ctx.reader.mainFile = OpenSourceFile(ctx.platform.files, options.sourceFileName, &error);
   if (!ctx.reader.mainFile) {
     ReportNotFound(ctx);
     const int closeError = ctx.page.sink->Close();

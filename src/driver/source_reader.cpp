@@ -33,6 +33,11 @@ constexpr std::array<unsigned char, 256> kLineByte = [] {
 
 }  // namespace
 
+std::unique_ptr<ByteReader> OpenSourceFile(FileSystem& files, const std::string& name, int* error) {
+  if (name == kStandardInputName) return files.OpenStandardInput(error);
+  return files.OpenRead(name, error);
+}
+
 bool MainFileAtEnd(RunContext& ctx) {
   return !ctx.reader.mainFile || TextAtEnd(*ctx.reader.mainFile);
 }

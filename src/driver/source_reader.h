@@ -29,6 +29,12 @@ struct ReaderState {
   int closedIncludeError = 0;
 };
 
+// The file name that lists standard input.
+inline constexpr const char* kStandardInputName = "-";
+
+// Opens the file to list: standard input for "-", else the file of that name.
+std::unique_ptr<ByteReader> OpenSourceFile(FileSystem& files, const std::string& name, int* error);
+
 // Reads the next line from the include file being read or from the main file.
 void ReadSourceLine(RunContext& ctx);
 // Looks for an include directive in a listed line and opens the file it names.

@@ -120,6 +120,16 @@ std::unique_ptr<ByteReader> RealFileSystem::OpenRead(const std::string& path, in
   return std::make_unique<FdReader>(fd);
 }
 
+std::unique_ptr<ByteReader> RealFileSystem::OpenStandardInput(int* error) {
+  *error = 0;
+  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) {
+    *error = io_error::kFileNotFound;
+    return nullptr;
+  }
+  return std::make_unique<FdReader>(fd);
+}
+
 std::unique_ptr<ByteSink> RealFileSystem::Create(const std::string& path, int* error) {
   *error = 0;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -170,6 +180,15 @@ std::unique_ptr<ByteReader> MemoryFileSystem::OpenRead(const std::string& path, 
     return nullptr;
   }
   return std::make_unique<MemoryReader>(it->second);
+}
+
+std::unique_ptr<ByteReader> MemoryFileSystem::OpenStandardInput(int* error) {
+  *error = 0;
+  if (!standardInput) {
+    *error = io_error::kFileNotFound;
+    return nullptr;
+  }
+  return std::make_unique<MemoryReader>(*standardInput);
 }
 
 std::unique_ptr<ByteSink> MemoryFileSystem::Create(const std::string& path, int* error) {

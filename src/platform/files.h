@@ -26,6 +26,9 @@ class FileSystem {
   // Opens a readable regular file. Anything else (missing, a directory, a FIFO, a
   // device, unreadable) fails at once with an error number and is never waited on.
   virtual std::unique_ptr<ByteReader> OpenRead(const std::string& path, int* error) = 0;
+  // Reads the process's standard input (a pipe, a file or a terminal), which stays
+  // open when the reader is gone.
+  virtual std::unique_ptr<ByteReader> OpenStandardInput(int* error) = 0;
   // Creates a new file or empties an existing one.
   virtual std::unique_ptr<ByteSink> Create(const std::string& path, int* error) = 0;
   // True when the path names an entry of any kind.
@@ -39,6 +42,7 @@ class FileSystem {
 class RealFileSystem : public FileSystem {
  public:
   std::unique_ptr<ByteReader> OpenRead(const std::string& path, int* error) override;
+  std::unique_ptr<ByteReader> OpenStandardInput(int* error) override;
   std::unique_ptr<ByteSink> Create(const std::string& path, int* error) override;
   bool Exists(const std::string& path) override;
   std::vector<std::string> ListNames(const std::string& directory) override;
@@ -57,8 +61,11 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, int> createErrors;
   // When set, a created file fails with a disk write error after this many bytes.
   int failWritesAfter = -1;
+  // The bytes on standard input; none when it is closed.
+  std::optional<std::string> standardInput;
 
   std::unique_ptr<ByteReader> OpenRead(const std::string& path, int* error) override;
+  std::unique_ptr<ByteReader> OpenStandardInput(int* error) override;
   std::unique_ptr<ByteSink> Create(const std::string& path, int* error) override;
   bool Exists(const std::string& path) override;
   std::vector<std::string> ListNames(const std::string& directory) override;

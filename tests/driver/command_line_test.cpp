@@ -98,9 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
             {"--start-page=0", "--end-page=9999"},
             [](const ListingOptions& o) { return o.startingPage == 0 && o.endingPage == 9999; }},
         OptionCase{
-            "pages_reversed",
-            {"--start-page=3", "--end-page=2"},
-            [](const ListingOptions& o) { return o.startingPage == 3 && o.endingPage == 2; }},
+            "one_page",
+            {"--start-page=3", "--end-page=3"},
+            [](const ListingOptions& o) { return o.startingPage == 3 && o.endingPage == 3; }},
         OptionCase{"output",
                    {"-o", "out.lst"},
                    [](const ListingOptions& o) { return o.listToDisk && !o.listToScreen; }},
@@ -150,7 +150,24 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"output_missing", {"--batch", "x.pas", "-o"}, "-o"},
         UsageCase{"output_empty", {"--batch", "--output=", "x.pas"}, "--output"},
         UsageCase{"batch_without_file", {"--batch"}, "--batch"},
-        UsageCase{"two_files", {"--batch", "a.pas", "b.pas"}, "b.pas"}),
+        UsageCase{"two_files", {"--batch", "a.pas", "b.pas"}, "b.pas"},
+        UsageCase{"two_files_after_double_dash", {"--batch", "--", "a.pas", "-b"}, "-b"},
+        UsageCase{"unknown_in_a_bundle", {"-bxs", "x.pas"}, "'-x'"},
+        UsageCase{"output_last_in_a_bundle", {"x.pas", "-bo"}, "-o"},
+        UsageCase{"output_long_missing", {"--batch", "x.pas", "--output"}, "--output"},
+        UsageCase{"flag_with_value", {"--batch=yes", "x.pas"}, "--batch"},
+        UsageCase{"negation_with_value", {"--batch", "--no-flow=1", "x.pas"}, "--no-flow"},
+        UsageCase{"ambiguous_prefix", {"--batch", "--h", "x.pas"}, "--headings, --hilite"},
+        UsageCase{"ambiguous_negation", {"--batch", "--no-h", "x.pas"}, "--no-hilite"},
+        UsageCase{"ambiguous_prefix_with_value", {"--batch", "--s=1", "x.pas"}, "'--s'"},
+        UsageCase{"unknown_prefix", {"--batch", "--screens", "x.pas"}, "--screens"},
+        // A page range that holds no page would write an empty listing.
+        UsageCase{"pages_reversed", {"--batch", "--start-page=5", "--end-page=3", "x.pas"},
+                  "--start-page=5 and --end-page=3"},
+        UsageCase{"end_page_before_the_first", {"--batch", "--end-page=0", "x.pas"},
+                  "--end-page=0"},
+        UsageCase{"start_page_after_the_last", {"--start-page=9999", "--end-page=9998"},
+                  "--start-page=9999"}),
     [](const ::testing::TestParamInfo<UsageCase>& param) {
       return std::string(param.param.label);
     });
@@ -159,12 +176,88 @@ TEST(ParseCommandLine, AcceptsTheBoundsOfEveryNumber) {
   CommandLine line;
   std::string error;
   EXPECT_TRUE(ParseCommandLine(
-      {"--batch", "--heap=1", "--level-limit=99", "--start-page=9999", "--end-page=0", "x.pas"},
-      &line, &error))
+      {"--batch", "--heap=1", "--level-limit=99", "--start-page=9999", "x.pas"}, &line, &error))
       << error;
   EXPECT_EQ(line.heapParagraphs, 1);
+  EXPECT_TRUE(ParseCommandLine({"--start-page=0", "--end-page=1"}, &line, &error)) << error;
   EXPECT_TRUE(ParseCommandLine({"--heap=2147483647"}, &line, &error)) << error;
   EXPECT_EQ(line.heapParagraphs, 2147483647);
+}
+
+// The ways of writing options that users of other tools expect, each with what it
+// must give.
+struct SpellingCase {
+  const char* label;
+  std::vector<std::string> args;
+  std::function<bool(const CommandLine&)> holds;
+};
+
+class Spellings : public ::testing::TestWithParam<SpellingCase> {};
+
+TEST_P(Spellings, AreTakenAsTheOptionsTheyName) {
+  CommandLine line;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine(GetParam().args, &line, &error)) << error;
+  EXPECT_TRUE(GetParam().holds(line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Spellings,
+    ::testing::Values(
+        SpellingCase{"bundled_short_options",
+                     {"-bs", "x.pas"},
+                     [](const CommandLine& l) { return l.batch && l.screen && l.file == "x.pas"; }},
+        SpellingCase{"bundle_ending_in_output",
+                     {"-bo", "out.lst", "x.pas"},
+                     [](const CommandLine& l) {
+                       return l.batch && l.output == "out.lst" && l.file == "x.pas";
+                     }},
+        SpellingCase{"output_joined_to_its_letter",
+                     {"-boout.lst", "x.pas"},
+                     [](const CommandLine& l) { return l.batch && l.output == "out.lst"; }},
+        SpellingCase{"long_value_as_next_word",
+                     {"--output", "out.lst", "--cpi", "12", "x.pas"},
+                     [](const CommandLine& l) {
+                       return l.output == "out.lst" && l.charsPerInch == 12 && l.file == "x.pas";
+                     }},
+        SpellingCase{"long_prefixes",
+                     {"--scr", "--bat", "--out=o.lst", "--var", "--no-str", "--fl", "x.pas"},
+                     [](const CommandLine& l) {
+                       return l.screen && l.batch && l.output == "o.lst" && l.variables == true &&
+                              l.structure == false && l.flow == true;
+                     }},
+        SpellingCase{"prefix_with_value",
+                     {"--lev=3", "--start=2", "--end=4", "x.pas"},
+                     [](const CommandLine& l) {
+                       return l.levelLimit == 3 && l.startPage == 2 && l.endPage == 4;
+                     }},
+        SpellingCase{"options_after_the_file",
+                     {"x.pas", "--batch", "-s"},
+                     [](const CommandLine& l) { return l.batch && l.screen && l.file == "x.pas"; }},
+        SpellingCase{"double_dash_ends_the_options",
+                     {"--batch", "--", "-bs"},
+                     [](const CommandLine& l) { return l.batch && !l.screen && l.file == "-bs"; }},
+        SpellingCase{"dash_is_standard_input",
+                     {"-b", "-", "-s"},
+                     [](const CommandLine& l) { return l.batch && l.screen && l.file == "-"; }},
+        SpellingCase{"empty_file_name",
+                     {"-b", ""},
+                     [](const CommandLine& l) { return l.batch && l.file == ""; }}),
+    [](const ::testing::TestParamInfo<SpellingCase>& param) {
+      return std::string(param.param.label);
+    });
+
+// The C library's parser keeps its place between calls; every parse starts afresh,
+// also after one that stopped inside a bundle.
+TEST(ParseCommandLine, StartsAfreshAfterARefusedBundle) {
+  CommandLine refused;
+  std::string error;
+  EXPECT_FALSE(ParseCommandLine({"-bxs", "x.pas"}, &refused, &error));
+  CommandLine line;
+  ASSERT_TRUE(ParseCommandLine({"-s", "y.pas"}, &line, &error)) << error;
+  EXPECT_TRUE(line.screen);
+  EXPECT_FALSE(line.batch);
+  EXPECT_EQ(line.file, "y.pas");
 }
 
 TEST(ParseCommandLine, FileMayFollowADoubleDash) {

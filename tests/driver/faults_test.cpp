@@ -362,7 +362,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The command line is checked first: before the missing source file.
         UsageCase{
             "before_not_found", {"--batch", "--heap=0", "-o", "out.lst", "nofile.pas"}, "--heap"},
-        UsageCase{"without_batch", {"-o", "out.lst", "a.pas"}, "--batch"}),
+        UsageCase{"without_batch", {"-o", "out.lst", "a.pas"}, "--batch"},
+        UsageCase{"no_page_in_the_range",
+                  {"-b", "--start-page=5", "--end-page=3", "-o", "out.lst", "a.pas"},
+                  "--end-page=3"}),
     [](const ::testing::TestParamInfo<UsageCase>& param) {
       return std::string(param.param.label);
     });
@@ -371,6 +374,30 @@ TEST_F(Faults, UsageErrorComesBeforeTheShortPrinterDefinition) {
   dir.Write("corvex.pdf", "short");
   const BinaryResult result = Run({"--batch", "--level-limit=100", "-o", "out.lst", "a.pas"});
   EXPECT_EQ(result.status, 64);
+}
+
+// "-" lists standard input under the name "-"; its include files are looked up
+// from the working folder.
+TEST_F(Faults, DashListsStandardInput) {
+  dir.Write("b.inc", "x := 1;\r\n");
+  dir.Write("input.pas", "program A;\r\n{$I b.inc}\r\nbegin\r\nend.\r\n");
+  BinaryRun fromFile;
+  fromFile.args = {"-bs", "input.pas"};
+  fromFile.directory = dir.path.string();
+  const BinaryResult named = RunCorvex(fromFile);
+  BinaryRun fromInput = fromFile;
+  fromInput.args = {"-bs", "-"};
+  fromInput.standardInput = dir / "input.pas";
+  const BinaryResult piped = RunCorvex(fromInput);
+  ExpectEnded(piped);
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.err, "");
+  ASSERT_NE(named.out.find("x := 1;"), std::string::npos);
+  std::string expected = named.out;
+  const std::string heading = "Listing File : input.pas";
+  ASSERT_NE(expected.find(heading), std::string::npos);
+  expected.replace(expected.find(heading), heading.size(), "Listing File : -");
+  EXPECT_EQ(piped.out, expected);
 }
 
 TEST_F(Faults, HelpAndVersionGoToStandardOutput) {

@@ -35,6 +35,7 @@ struct BinaryRun {
   std::vector<std::string> args;  // after the program name
   std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "SOURCE_DATE_EPOCH=0"};
   std::string directory;            // the working directory
+  std::string standardInput;        // a file to read as standard input (else /dev/null)
   bool closedStdout = false;        // standard output is a pipe nobody reads
   bool asUnprivilegedUser = false;  // drop to uid/gid 65534 when started as root
   int timeoutSeconds = 30;
@@ -97,7 +98,8 @@ inline BinaryResult RunCorvex(const BinaryRun& run) {
   if (child == 0) {
     ::setpgid(0, 0);
     ::signal(SIGPIPE, SIG_DFL);  // as a shell would start it
-    const int nullInput = ::open("/dev/null", O_RDONLY);
+    const int nullInput =
+        ::open(run.standardInput.empty() ? "/dev/null" : run.standardInput.c_str(), O_RDONLY);
     ::dup2(nullInput, STDIN_FILENO);
     ::dup2(outPipe[1], STDOUT_FILENO);
     ::dup2(errPipe[1], STDERR_FILENO);

@@ -85,10 +85,15 @@ TEST(RunListing, EmptyFileNameListsNothingButEndsThePage) {
   EXPECT_EQ(world.files.files["out.lst"], "\r\x0c" + kEndCodes);
 }
 
+// The command line refuses such a range; the options form takes it.
 TEST(RunListing, EndingPageZeroWritesOnlyTheSetUp) {
   testing::TestWorld world;
   world.files.files["a.pas"] = "x\r\ny\r\n";
-  ASSERT_EQ(RunBatch(world, {"--end-page=0", "-o", "out.lst", "a.pas"}), 0);
+  auto ctx = world.NewRun();
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--batch", "-o", "out.lst", "a.pas"}, &ctx->commandLine, &error));
+  ctx->commandLine.endPage = 0;
+  ASSERT_EQ(RunListing(*ctx), 0);
   EXPECT_EQ(world.files.files["out.lst"], kSetUp17);
 }
 
