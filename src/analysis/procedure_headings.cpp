@@ -1,11 +1,15 @@
+// The heading and call scan of a source line: calls of known routines found (with the
+// page references they get), flow records linked, and PROCEDURE and FUNCTION headings
+// registered under their names. The byte-level searches it uses are in text/.
 #include "analysis/procedure_headings.h"
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
-#include "analysis/identifier_places.h"
 #include "driver/run_context.h"
+#include "text/byte_search.h"
+#include "text/identifier_runs.h"
+#include "text/upper_name.h"
 
 namespace corvex {
 
@@ -230,10 +234,7 @@ unsigned char ChainByte(char c) { return static_cast<unsigned char>(c) | 0x20; }
 // The chain a name of kLongName or more bytes is filed on, from the kLongName bytes that
 // end at `end`.
 std::size_t LongSlot(const char* end) {
-  std::uint32_t last{};
-  std::memcpy(&last, end - NameIndex::kLongName, sizeof last);
-  last |= 0x20202020U;
-  return (last * 0x9E3779B1U) >> (32 - NameIndex::kSlotBits);
+  return (CaseFoldedFour(end - NameIndex::kLongName) * 0x9E3779B1U) >> (32 - NameIndex::kSlotBits);
 }
 
 std::int16_t& ChainFor(NameIndex& index, const std::string& name) {
@@ -243,27 +244,6 @@ std::int16_t& ChainFor(NameIndex& index, const std::string& name) {
     return index.firstLong[slot];
   }
   return index.firstShort[ChainByte(name.back())];
-}
-
-// The ends of the runs of identifier characters among the 64 places of `text` from
-// `chunk` on: bit k is set where a run ends with place chunk + k. The places are taken
-// as bits so that the ends are found without a test at each place.
-std::uint64_t RunEndsInChunk(std::string_view text, std::size_t chunk) {
-  const std::size_t length = std::min<std::size_t>(text.size() - chunk, 64);
-  const std::uint64_t identifiers = IdentifierPlaces(text, chunk);
-  const bool runGoesOn =
-      length == 64 && chunk + 64 < text.size() && IsIdentifierChar(static_cast<unsigned char>(text[chunk + 64]));
-  return identifiers & ~((identifiers >> 1) | (std::uint64_t{runGoesOn} << 63));
-}
-
-// Whether the bytes at `at`, in upper case, are the upper-case name.
-bool StandsInUpperCase(const char* at, const std::string& name) {
-  for (std::size_t k = 0; k < name.size(); ++k) {
-    const auto c = static_cast<unsigned char>(at[k]);
-    const unsigned char upper = c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-    if (upper != static_cast<unsigned char>(name[k])) return false;
-  }
-  return true;
 }
 
 // Adds the entries of a chain whose names stand in `text`, taken in upper case, ending
@@ -276,7 +256,7 @@ void CollectChain(const NameIndex& index, std::int16_t entry, std::string_view t
     // The first characters are compared, in either case, before the whole: most names
     // that end as the text does differ from it there.
     const char* at = text.data() + end - name.size();
-    if (ChainByte(at[0]) == ChainByte(name[0]) && StandsInUpperCase(at, name)) found.Insert(entry);
+    if (ChainByte(at[0]) == ChainByte(name[0]) && HoldsUpperAt(at, 0, name)) found.Insert(entry);
   }
 }
 
@@ -301,28 +281,16 @@ void AddToNameIndex(NameIndex& index, const std::string& name, std::int16_t entr
 
 void CollectEntriesThatMayBeCalled(const NameIndex& index, std::string_view text, std::size_t from,
                                    EntrySet& found) {
-  for (std::size_t chunk = from / 64 * 64; chunk < text.size(); chunk += 64) {
-    std::uint64_t ends = RunEndsInChunk(text, chunk);
-    if (chunk < from) ends &= ~std::uint64_t{0} << (from - chunk);
-    // First, with no branch to guess, the ends where a chain holds a name at all; most
-    // hold none, and only those that do are compared.
-    std::uint64_t filed = 0;
-    for (std::uint64_t rest = ends; rest != 0; rest &= rest - 1) {
-      const auto place = static_cast<unsigned>(std::countr_zero(rest));
-      const std::size_t end = chunk + place + 1;
-      const std::size_t slot = end >= NameIndex::kLongName ? LongSlot(text.data() + end) : 0;
-      const bool longFiled = (index.longSlotUsed[slot / 64] >> (slot % 64) & 1) != 0;
-      const bool shortFiled = index.firstShort[ChainByte(text[end - 1])] != 0;
-      filed |= std::uint64_t{longFiled || shortFiled} << place;
-    }
-    for (; filed != 0; filed &= filed - 1) {
-      const std::size_t end = chunk + static_cast<std::size_t>(std::countr_zero(filed)) + 1;
-      if (end >= NameIndex::kLongName) {
-        CollectChain(index, index.firstLong[LongSlot(text.data() + end)], text, end, found);
+  ForEachIdentifierRunEnd(text, from, [&](std::size_t last) {
+    const std::size_t end = last + 1;
+    if (end >= NameIndex::kLongName) {
+      const std::size_t slot = LongSlot(text.data() + end);
+      if ((index.longSlotUsed[slot / 64] >> (slot % 64) & 1) != 0) {
+        CollectChain(index, index.firstLong[slot], text, end, found);
       }
-      CollectChain(index, index.firstShort[ChainByte(text[end - 1])], text, end, found);
     }
-  }
+    CollectChain(index, index.firstShort[ChainByte(text[end - 1])], text, end, found);
+  });
   if (index.hasSymbolName) {
     // A name of one byte that is no identifier character can stand anywhere.
     for (std::size_t at = from; at < text.size(); ++at) {

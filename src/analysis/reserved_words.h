@@ -1,11 +1,13 @@
+// The reserved words of the listed dialect and the table that tells whether a word is
+// one. How a word of a line is packed for the table is in text/short_word.h.
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
+
+#include "text/short_word.h"
 
 namespace corvex {
 
@@ -15,11 +17,7 @@ namespace corvex {
 // its length in the last byte; an empty slot is all zero.
 struct ReservedWordTable {
   static constexpr std::size_t kSlots = 1024;  // over four times the words
-  struct Packed {
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-    bool operator==(const Packed&) const = default;
-  };
+  using Packed = PackedWord;
   std::array<Packed, kSlots> slots{};
   // The farthest any word lies from the slot its search starts at.
   std::size_t farthest = 0;
@@ -42,24 +40,6 @@ struct ReservedWordTable {
            kSlots;
   }
 };
-
-// A word of 1 to 15 characters in 16 bytes: the characters at `word`, zero bytes after
-// them, and the length in the last byte. `word` must hold 16 bytes, the characters
-// after the word zero. Inline: the reserved-word marking packs every word it meets.
-inline ReservedWordTable::Packed PackWord(const char* word, std::size_t length) {
-  ReservedWordTable::Packed packed;
-  std::memcpy(&packed.low, word, 8);
-  std::memcpy(&packed.high, word + 8, 8);
-  packed.high |= static_cast<std::uint64_t>(length) << 56;  // byte 15 on a little-endian machine
-  if constexpr (std::endian::native != std::endian::little) {
-    unsigned char bytes[16];
-    std::memcpy(bytes, word, 16);
-    bytes[15] = static_cast<unsigned char>(length);
-    std::memcpy(&packed.low, bytes, 8);
-    std::memcpy(&packed.high, bytes + 8, 8);
-  }
-  return packed;
-}
 
 void FillReservedWords(ReservedWordTable& table);
 // Exact, case-sensitive: callers upper-case the word first.

@@ -1,11 +1,17 @@
+// The word scan of a source line: the comment mask, the search for a word as the
+// listing's rules judge it (whole, outside comments and strings), and the keywords of a
+// line found once and kept. The byte-level searches it uses are in text/.
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "text/byte_search.h"
+#include "text/identifier_runs.h"
+#include "text/letter_pairs.h"
+#include "text/upper_case.h"
 
 namespace corvex {
 
@@ -89,66 +95,13 @@ struct ScanState {
 // inserted) and every build of lineMask.
 inline void AnalysedLineChanged(ScanState& scan) { ++scan.lineVersion; }
 
-inline bool IsIdentifierChar(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// One bit for each character of a text: set for the identifier characters.
-class IdentifierBits {
- public:
-  explicit IdentifierBits(std::string_view text);
-  // The first index at or after `from` whose character is (NextSet) or is not
-  // (NextClear) an identifier character; the text's length when there is none.
-  std::size_t NextSet(std::size_t from) const { return Next(from, 0); }
-  std::size_t NextClear(std::size_t from) const { return Next(from, ~std::uint64_t{0}); }
-
- private:
-  std::size_t Next(std::size_t from, std::uint64_t flip) const;
-  std::size_t size_;
-  std::string bitsStore_;  // used for texts longer than the fixed store holds
-  std::array<std::uint64_t, 5> fixed_{};
-  const std::uint64_t* bits_;
-};
-
-// Whether one of the first five characters of `text` is one of kWanted. Dot commands
-// and include directives begin there, so most lines are passed at once.
-template <char... kWanted>
-inline bool FirstFiveHoldOneOf(std::string_view text) {
-  if (std::endian::native == std::endian::little && text.size() >= 8) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    std::uint64_t first{};
-    std::memcpy(&first, text.data(), sizeof first);
-    // A high bit in each byte equal to a wanted one, and maybe in bytes after such a
-    // byte (a borrow carries to the higher bytes only): the first five are told right.
-    const auto equal = [first](char wanted) {
-      const std::uint64_t x = first ^ (kOnes * static_cast<unsigned char>(wanted));
-      return (x - kOnes) & ~x;
-    };
-    constexpr std::uint64_t kFirstFiveHighs = 0x0000008080808080ULL;
-    return ((equal(kWanted) | ...) & kFirstFiveHighs) != 0;
-  }
-  for (std::size_t i = 0; i < 5 && i < text.size(); ++i) {
-    if (((text[i] == kWanted) || ...)) return true;
-  }
-  return false;
-}
-
 void BuildWordDelimiters(ScanState& scan);
 inline bool IsWordDelimiter(const ScanState& scan, unsigned char c) { return scan.wordDelimiters[c]; }
-
-// The text with 'a'..'z' turned to 'A'..'Z'; every other byte unchanged.
-std::string UpperCase(std::string_view text);
-// The same, written into `upper` (whose storage is reused).
-void UpperCaseInto(std::string_view text, std::string& upper);
 
 // The comment mask of a line, carrying open comments in `state` to the next line.
 std::string CommentMask(std::string_view line, CommentState& state);
 // The same, written into `mask` (whose storage is reused).
 void CommentMaskInto(std::string_view line, CommentState& state, std::string& mask);
-
-// The index of the first occurrence of `word` (upper case) in UpperCase(text) at or
-// after index `from`, or npos; the text is not copied.
-std::size_t FindUpper(std::string_view text, std::size_t from, std::string_view word);
 
 // Finds `word` (upper case) in `text` as a whole word outside comments and strings,
 // judged by the current lineMask, whose column c - offset belongs to column c of the
@@ -162,12 +115,11 @@ bool FindWord(const ScanState& scan, std::string_view word, std::string_view tex
 // Only the keywords whose bits (1 << keyword) are set in `wanted` are looked for.
 // `starts` chooses how the places where a keyword may begin are found; every choice
 // gives the same result, and the widest the processor has is the fastest.
-enum class KeywordStarts { kWidest, kSixteenAtOnce, kEachPlace };
 KeywordColumns FindKeywords(const ScanState& scan, std::string_view text, int offset,
-                            unsigned wanted = ~0U, KeywordStarts starts = KeywordStarts::kWidest);
+                            unsigned wanted = ~0U, PairSearch starts = PairSearch::kWidest);
 // The same, written into `found`.
 void FindKeywordsInto(const ScanState& scan, std::string_view text, int offset, unsigned wanted,
-                      KeywordColumns& found, KeywordStarts starts = KeywordStarts::kWidest);
+                      KeywordColumns& found, PairSearch starts = PairSearch::kWidest);
 
 // FindWord from column 1 with the offset for one keyword in a text whose occurrences of
 // it are those that `listed` gives for another text, moved `shift` columns to the right

@@ -1,37 +1,15 @@
+// The source reader: lines read from the main file and its include files, the include
+// directives and file names, and the search for an include file. The byte-level reading
+// of a line is text/line_chars.
 #include "driver/source_reader.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 
 #include "analysis/word_scan.h"
 #include "driver/run_context.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "text/line_chars.h"
 
 namespace corvex {
-namespace {
-
-// Each byte as a line holds it: the top bit cleared, 31 read as '-'; or kEndsLine for
-// a byte that reads as a line feed, kEndsFile for the byte 26.
-constexpr unsigned char kEndsLine = 0xFE;
-constexpr unsigned char kEndsFile = 0xFF;
-constexpr std::array<unsigned char, 256> kLineByte = [] {
-  std::array<unsigned char, 256> table{};
-  for (int raw = 0; raw < 256; ++raw) {
-    const int byte = raw & 127;
-    table[static_cast<std::size_t>(raw)] = static_cast<unsigned char>(byte == 31 ? '-' : byte);
-    if (byte == 10) table[static_cast<std::size_t>(raw)] = kEndsLine;
-  }
-  table[26] = kEndsFile;
-  return table;
-}();
-
-}  // namespace
 
 std::unique_ptr<ByteReader> OpenSourceFile(FileSystem& files, const std::string& name, int* error) {
   if (name == kStandardInputName) return files.OpenStandardInput(error);
@@ -72,65 +50,15 @@ void ReadSourceLine(RunContext& ctx) {
   for (;;) {
     const std::string_view held = file.Buffered();
     if (held.empty()) break;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(held.data());
-    std::size_t i = 0;
-    bool ended = false;
-    // Blocks are taken whole until the one that holds the line's end. `stops` has a bit
-    // for each byte of the block that ends the line or the file; the bytes before the
-    // first of them belong to the line.
-    const auto takeBlock = [&](const void* lineBytes, std::size_t width, std::uint64_t stops) {
-      const std::size_t taken = stops == 0 ? width : static_cast<std::size_t>(std::countr_zero(stops));
-      if (count < kMaxText) {
-        std::memcpy(kept + count, lineBytes, width);
-        count = count + taken < kMaxText ? count + taken : kMaxText;
-      }
-      if (stops == 0) return false;
-      i += taken;
-      if (bytes[i] != 26) ++i;  // the line feed is taken, a byte 26 is not
-      ended = true;
-      return true;
-    };
-#if defined(__SSE2__)
-    for (; i + 16 <= held.size(); i += 16) {
-      const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-      const __m128i low = _mm_and_si128(raw, _mm_set1_epi8(0x7F));
-      const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(low, _mm_set1_epi8(10)), _mm_cmpeq_epi8(raw, _mm_set1_epi8(26)));
-      const __m128i dashes = _mm_cmpeq_epi8(low, _mm_set1_epi8(31));
-      const __m128i chars = _mm_or_si128(_mm_andnot_si128(dashes, low), _mm_and_si128(dashes, _mm_set1_epi8('-')));
-      alignas(16) char block[16];
-      _mm_store_si128(reinterpret_cast<__m128i*>(block), chars);
-      if (takeBlock(block, 16, static_cast<std::uint64_t>(_mm_movemask_epi8(stops)))) break;
+    const std::size_t stop = TakeLineChars(held, kept, count, kMaxText);
+    if (stop == held.size()) {
+      file.Skip(stop);
+      continue;
     }
-#endif
-    if constexpr (std::endian::native == std::endian::little) {
-      constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-      constexpr std::uint64_t kSevens = kOnes * 0x7F;
-      const auto zeroBytes = [](std::uint64_t x) { return ~(((x & kSevens) + kSevens) | x | kSevens); };
-      for (; !ended && i + 8 <= held.size(); i += 8) {
-        std::uint64_t raw;
-        std::memcpy(&raw, bytes + i, 8);
-        std::uint64_t low = raw & kSevens;
-        const std::uint64_t stops = zeroBytes(low ^ (kOnes * 10)) | zeroBytes(raw ^ (kOnes * 26));
-        low ^= (zeroBytes(low ^ (kOnes * 31)) >> 7) * ('-' ^ 31);
-        // One bit for each byte that ends the line or the file.
-        if (takeBlock(&low, 8, ((stops >> 7) * 0x0102040810204080ULL) >> 56)) break;
-      }
-    }
-    for (; !ended && i < held.size(); ++i) {
-      const unsigned char raw = bytes[i];
-      const unsigned char byte = kLineByte[raw];
-      if (byte >= kEndsLine) {
-        if (byte == kEndsLine) ++i;  // the line feed is taken, a byte 26 is not
-        ended = true;
-        break;
-      }
-      if (count < kMaxText) kept[count++] = static_cast<char>(byte);
-    }
-    file.Skip(i);
-    if (ended) {
-      line.assign(kept, count);
-      return;
-    }
+    // The line feed is taken, a byte 26 is not.
+    file.Skip(static_cast<unsigned char>(held[stop]) == 26 ? stop : stop + 1);
+    line.assign(kept, count);
+    return;
   }
   line.assign(kept, count);
   while (!TextAtEnd(file)) {

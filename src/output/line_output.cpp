@@ -7,11 +7,10 @@
 #include <cstring>
 #include <optional>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "analysis/identifier_places.h"
+#include "text/block_copy.h"
+#include "text/byte_search.h"
+#include "text/identifier_runs.h"
+#include "text/short_word.h"
 #include "analysis/reserved_words.h"
 #include "analysis/word_scan.h"
 #include "driver/run_context.h"
@@ -22,49 +21,10 @@
 namespace corvex {
 namespace {
 
-// For each byte: its upper-case form when it is an identifier character, else 0.
-constexpr std::array<char, 256> kWordChar = [] {
-  std::array<char, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') table[c] = static_cast<char>(c);
-    if (c >= 'a' && c <= 'z') table[c] = static_cast<char>(c - 'a' + 'A');
-  }
-  return table;
-}();
-
-// The bytes that are not written as they stand: TAB and the codes 11, 16 and 19.
-constexpr std::array<bool, 256> kAltered = [] {
-  std::array<bool, 256> table{};
-  table[9] = table[11] = table[16] = table[19] = true;
-  return table;
-}();
-
 // The index of the first byte of the line at or after `from` that is not written as it
-// stands, or the line's length.
+// stands (TAB and the codes 11, 16 and 19), or the line's length.
 std::size_t NextAltered(std::string_view line, std::size_t from) {
-  const char* data = line.data();
-  const std::size_t size = line.size();
-#if defined(__SSE2__)
-  // One bit for each of the sixteen bytes from `at` that is one of the codes.
-  const auto alteredBits = [](const char* at) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const auto is = [&](char code) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(code)); };
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(is(9), is(11)), _mm_or_si128(is(16), is(19)))));
-  };
-  for (; from + 16 <= size; from += 16) {
-    if (const unsigned bits = alteredBits(data + from); bits != 0) return from + std::countr_zero(bits);
-  }
-  if (from < size && size >= 16) {
-    // The last few bytes: from the sixteen that end the line.
-    const unsigned bits = alteredBits(data + size - 16) >> (from + 16 - size);
-    return bits != 0 ? from + std::countr_zero(bits) : size;
-  }
-#endif
-  for (; from < size; ++from) {
-    if (kAltered[static_cast<unsigned char>(data[from])]) return from;
-  }
-  return size;
+  return FindFirstOf<9, 11, 16, 19>(line, from);
 }
 
 bool OnWrittenPage(const RunContext& ctx) {
@@ -220,22 +180,6 @@ void WriteLineEnd(RunContext& ctx, std::string_view text) {
 
 namespace {
 
-// Copies a few bytes without a call: the codes of a printer definition hold at most
-// 15. Two blocks that overlap cover any count from their size to twice it.
-void CopyFew(char* to, const char* from, std::size_t count) {
-  if (count > 16) {
-    std::memcpy(to, from, count);
-  } else if (count >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + count - 8, from + count - 8, 8);
-  } else if (count >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + count - 4, from + count - 4, 4);
-  } else {
-    for (std::size_t k = 0; k < count; ++k) to[k] = from[k];
-  }
-}
-
 // The room a line number prefix is written in: both numbers wider than their fields,
 // and the bytes CountedNumberText writes past them.
 constexpr std::size_t kLinePrefixCapacity = 2 * CountedNumberText::kCapacity + 8;
@@ -286,134 +230,6 @@ std::string LinePrefix(RunContext& ctx) {
 
 namespace {
 
-// Sixteen bytes of text as two blocks, on a little-endian machine: the first byte is
-// the lowest of `low`.
-struct Bytes16 {
-  std::uint64_t low = 0;
-  std::uint64_t high = 0;
-  Bytes16 operator^(Bytes16 other) const { return {low ^ other.low, high ^ other.high}; }
-  bool Any() const { return (low | high) != 0; }
-};
-
-Bytes16 Load16(const char* at) {
-  Bytes16 bytes;
-  std::memcpy(&bytes.low, at, 8);
-  std::memcpy(&bytes.high, at + 8, 8);
-  return bytes;
-}
-
-void Store16(char* at, Bytes16 bytes) {
-  std::memcpy(at, &bytes.low, 8);
-  std::memcpy(at + 8, &bytes.high, 8);
-}
-
-// The bytes moved `count` (1 to 15) places towards the first; zero bytes come in last.
-Bytes16 ShiftDown(Bytes16 bytes, std::size_t count) {
-  if (count >= 8) return {bytes.high >> (8 * (count - 8)), 0};
-  return {bytes.low >> (8 * count) | bytes.high << (64 - 8 * count), bytes.high >> (8 * count)};
-}
-
-// The bytes moved `count` (1 to 15) places towards the last; zero bytes come in first.
-Bytes16 ShiftUp(Bytes16 bytes, std::size_t count) {
-  if (count >= 8) return {0, bytes.low << (8 * (count - 8))};
-  return {bytes.low << (8 * count), bytes.high << (8 * count) | bytes.low >> (64 - 8 * count)};
-}
-
-// A word of 2 to 15 identifier characters of a text, the first a letter, read sixteen
-// bytes at a time from within the text: from the word's start when the text holds
-// sixteen bytes from there, else those that end with the word.
-class TextWord {
- public:
-  TextWord(char* data, std::size_t size, std::size_t start, std::size_t length)
-      : at_(data + start), length_(length) {
-    if constexpr (std::endian::native == std::endian::little) {
-      if (start + 16 <= size) {
-        place_ = Place::kFromStart;
-        bytes_ = Load16(at_);
-      } else if (start + length >= 16) {
-        place_ = Place::kToEnd;
-        bytes_ = ShiftDown(Load16(at_ + length - 16), 16 - length);
-      } else {
-        char copy[16] = {};
-        std::memcpy(copy, at_, length);
-        bytes_ = Load16(copy);
-      }
-      // The bytes past the word are cleared.
-      if (length <= 8) {
-        bytes_.low &= ~std::uint64_t{0} >> (64 - 8 * length);
-        bytes_.high = 0;
-      } else {
-        bytes_.high &= ~std::uint64_t{0} >> (64 - 8 * (length - 8));
-      }
-      // The bits that UpperIdentifierBlock clears.
-      const auto lowerBits = [](std::uint64_t block) { return block ^ UpperIdentifierBlock(block); };
-      toUpper_ = {lowerBits(bytes_.low), lowerBits(bytes_.high)};
-    }
-  }
-
-  // The word in upper case as the reserved-word table keeps it.
-  ReservedWordTable::Packed Packed() const {
-    if constexpr (std::endian::native == std::endian::little) {
-      const Bytes16 upper = bytes_ ^ toUpper_;
-      return {upper.low, upper.high | static_cast<std::uint64_t>(length_) << 56};
-    } else {
-      char upper[16] = {};
-      UpperInto(upper);
-      return PackWord(upper, length_);
-    }
-  }
-
-  std::size_t length() const { return length_; }
-
-  // Writes the word in upper case at `out`, which holds sixteen bytes.
-  void UpperInto(char* out) const {
-    if constexpr (std::endian::native == std::endian::little) {
-      Store16(out, bytes_ ^ toUpper_);
-    } else {
-      for (std::size_t k = 0; k < length_; ++k) out[k] = kWordChar[static_cast<unsigned char>(at_[k])];
-    }
-  }
-
-  // Writes the word as the text holds it, or in upper case, at `out`, which holds
-  // sixteen bytes.
-  void CopyInto(char* out, bool upper) const {
-    if constexpr (std::endian::native == std::endian::little) {
-      Store16(out, upper ? bytes_ ^ toUpper_ : bytes_);
-    } else if (upper) {
-      UpperInto(out);
-    } else {
-      std::memcpy(out, at_, length_);
-    }
-  }
-
-  // Upper-cases the word in the text.
-  void UpperInPlace() {
-    if constexpr (std::endian::native == std::endian::little) {
-      if (!toUpper_.Any()) return;
-      if (place_ == Place::kFromStart) {
-        Store16(at_, Load16(at_) ^ toUpper_);
-        return;
-      }
-      if (place_ == Place::kToEnd) {
-        char* const from = at_ + length_ - 16;
-        Store16(from, Load16(from) ^ ShiftUp(toUpper_, 16 - length_));
-        return;
-      }
-    }
-    char upper[16];
-    UpperInto(upper);
-    std::memcpy(at_, upper, length_);
-  }
-
- private:
-  enum class Place { kFromStart, kToEnd, kCopied };
-  char* at_;
-  std::size_t length_;
-  Place place_ = Place::kCopied;
-  Bytes16 bytes_;    // the word, zero bytes after it
-  Bytes16 toUpper_;  // bit 5 of each lower-case letter
-};
-
 // A line with the hilite codes around some of its words, written into storage sized
 // once per line. The line is cut at its 255th character, as cutting it after every
 // insertion would leave it: nothing is written past that but a word's codes and
@@ -438,12 +254,12 @@ class HilitedLine {
   }
 
   // A word between the codes. The line reaches no further than the cut.
-  void Frame(const TextWord& word, bool upper) {
-    CopyFew(out_ + length_, on_.data(), on_.size());
+  void Frame(const ShortWord& word, bool upper) {
+    CopyShort(out_ + length_, on_.data(), on_.size());
     length_ += on_.size();
     word.CopyInto(out_ + length_, upper);
     length_ += word.length();
-    CopyFew(out_ + length_, off_.data(), off_.size());
+    CopyShort(out_ + length_, off_.data(), off_.size());
     length_ += off_.size();
   }
 
@@ -482,8 +298,8 @@ void MarkWordsFrom(RunContext& ctx, std::string& text, std::size_t from, std::st
     // Reserved words begin with a letter; the table holds words of letters alone.
     const auto first = static_cast<unsigned char>(data[start] | 0x20);
     if (length < 2 || first < 'a' || first > 'z') return;
-    TextWord word(data, size, start, length);
-    if (!IsReservedPacked(ctx.reserved, word.Packed())) return;
+    ShortWord word(data, size, start, length);
+    if (!IsReservedPacked(ctx.reserved, word.PackedUpper())) return;
     if (!hilite) {
       word.UpperInPlace();
       return;
@@ -593,7 +409,7 @@ void WriteSourceListingLine(RunContext& ctx) {
   const std::size_t length = std::min(prefixLength + source.size(), kMaxText);
   text.resize(length);
   const std::size_t kept = std::min(prefixLength, length);
-  CopyFew(text.data(), prefix, kept);
+  CopyShort(text.data(), prefix, kept);
   std::memcpy(text.data() + kept, source.data(), length - kept);
   WriteOutputLine(ctx, text, AnalysedMaskServes(ctx) ? prefixLength : kOtherText);
 }

@@ -6,7 +6,7 @@
 
 #include "driver/run_context.h"
 #include "output/number_text.h"
-#include "analysis/identifier_places.h"
+#include "text/identifier_runs.h"
 
 namespace corvex {
 

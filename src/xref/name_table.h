@@ -1,107 +1,18 @@
+// The table of names the cross references know: every distinct name stored once under a
+// NameId, found by its NameHash, with the filters that rule most words out before a
+// lookup. How a name is made upper case and hashed is in text/upper_name.h.
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "analysis/identifier_places.h"
+#include "text/upper_name.h"
 
 namespace corvex {
-
-// A hash of names, eight bytes at a time, each block mixed in by a multiplication.
-struct NameHash {
-  std::uint64_t operator()(std::string_view name) const {
-    std::uint64_t hash = Start(name.size());
-    std::size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8) hash = Mix(hash, Block(name.data() + i));
-    std::uint64_t tail = 0;
-    if (name.size() >= 8) {
-      tail = Block(name.data() + name.size() - 8);  // the last eight, again
-    } else {
-      for (; i < name.size(); ++i) tail = tail << 8 | static_cast<unsigned char>(name[i]);
-    }
-    return Finish(hash, tail);
-  }
-
-  // The steps, for callers that make the blocks themselves: Start, Mix for each whole
-  // block, Finish with the tail (the last eight bytes again, or for a name of fewer than
-  // eight the bytes as a number, the first the highest).
-  static std::uint64_t Start(std::size_t size) { return 0x9E3779B97F4A7C15ULL ^ size; }
-  static std::uint64_t Mix(std::uint64_t hash, std::uint64_t block) {
-    hash = (hash ^ block) * 0xFF51AFD7ED558CCDULL;
-    return hash ^ (hash >> 32);
-  }
-  static std::uint64_t Finish(std::uint64_t hash, std::uint64_t tail) {
-    hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ULL;
-    return hash ^ (hash >> 29);
-  }
-  static std::uint64_t Block(const char* bytes) {
-    std::uint64_t block;
-    std::memcpy(&block, bytes, sizeof block);
-    return block;
-  }
-};
-
-// The upper-case form of a run of identifier characters with its NameHash, both made
-// eight bytes at a time (see MakeUpperName).
-struct UpperName {
-  static constexpr std::size_t kCapacity = 40;
-  char text[kCapacity];
-  std::size_t size = 0;
-  std::uint64_t hash = 0;
-  std::string_view View() const { return std::string_view(text, size); }
-};
-
-// Fills `name` with the `length` identifier characters of `text` from `start` on
-// (length at most UpperName::kCapacity), in upper case, and their hash. Reads no byte
-// outside the text: a short name is taken from the eight bytes of the text around it.
-inline void MakeUpperName(std::string_view text, std::size_t start, std::size_t length, UpperName& name) {
-  const char* word = text.data() + start;
-  name.size = length;
-  if constexpr (std::endian::native != std::endian::little) {
-    for (std::size_t i = 0; i < length; ++i) {
-      name.text[i] = static_cast<char>(UpperIdentifierBlock(static_cast<unsigned char>(word[i])));
-    }
-    name.hash = NameHash{}(name.View());
-    return;
-  }
-  std::uint64_t hash = NameHash::Start(length);
-  if (length >= 8) {
-    for (std::size_t i = 0; i + 8 <= length; i += 8) {
-      const std::uint64_t block = UpperIdentifierBlock(NameHash::Block(word + i));
-      std::memcpy(name.text + i, &block, 8);
-      hash = NameHash::Mix(hash, block);
-    }
-    const std::uint64_t tail = UpperIdentifierBlock(NameHash::Block(word + length - 8));
-    std::memcpy(name.text + length - 8, &tail, 8);
-    name.hash = NameHash::Finish(hash, tail);
-    return;
-  }
-  if (length == 0) {
-    name.hash = NameHash::Finish(hash, 0);
-    return;
-  }
-  // The eight bytes that end where the name ends, or those that begin the text when the
-  // name ends before them, or a copy of a text shorter than eight.
-  std::uint64_t window = 0;
-  std::size_t offset = start;  // of the name in the window
-  if (text.size() >= 8) {
-    const std::size_t from = start + length >= 8 ? start + length - 8 : 0;
-    window = NameHash::Block(text.data() + from);
-    offset = start - from;
-  } else {
-    std::memcpy(&window, text.data(), text.size());
-  }
-  const std::uint64_t block = UpperIdentifierBlock(window >> (8 * offset) & (~std::uint64_t{0} >> (64 - 8 * length)));
-  std::memcpy(name.text, &block, 8);
-  // The tail has the first character highest: the bytes reversed, moved to the bottom.
-  name.hash = NameHash::Finish(hash, __builtin_bswap64(block) >> (64 - 8 * length));
-}
 
 // The number a NameTable gives a name: 0, 1, 2, ... in the order the names came.
 using NameId = std::int32_t;
@@ -169,19 +80,8 @@ class NameTable {
   std::string_view TextAt(Place place) const {
     return std::string_view(text_.data() + place.offset, place.length);
   }
-  // True when the text at `place` is `name`; the lengths are compared first, then the
-  // bytes in eight-byte blocks, the last block ending where the name ends.
-  bool TextIs(Place place, std::string_view name) const {
-    if (place.length != name.size()) return false;
-    const char* text = text_.data() + place.offset;
-    const std::size_t size = name.size();
-    if (size < 8) return std::equal(text, text + size, name.data());
-    std::uint64_t differ = NameHash::Block(text + size - 8) ^ NameHash::Block(name.data() + size - 8);
-    for (std::size_t i = 0; i + 8 < size; i += 8) {
-      differ |= NameHash::Block(text + i) ^ NameHash::Block(name.data() + i);
-    }
-    return differ == 0;
-  }
+  // True when the text at `place` is `name`.
+  bool TextIs(Place place, std::string_view name) const { return TextAt(place) == name; }
   // The slot holding `name`, or the empty slot where it would go.
   std::size_t SlotOf(std::string_view name, std::uint64_t hash) const {
     const std::size_t mask = slots_.size() - 1;

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "driver/run_context.h"
-#include "analysis/identifier_places.h"
+#include "text/identifier_runs.h"
 
 namespace corvex {
 
@@ -17,21 +17,6 @@ constexpr std::string_view kNotLocal[] = {"END",   "CONST",    "TYPE",      "LAB
 
 bool MaskIsProgramText(const ScanState& scan, std::size_t index) {
   return index >= scan.lineMask.size() || scan.lineMask[index] == '0';
-}
-
-// The eight characters of a name from `at` on as a number, the first the highest, with
-// zero bytes for the places past its end: where the numbers of two names differ, they
-// are in the names' order. (Names are made of identifier characters, never of the zero
-// byte.)
-std::uint64_t NameHead(std::string_view name, std::size_t at) {
-  if (std::endian::native == std::endian::little && name.size() >= at + 8) {
-    return __builtin_bswap64(NameHash::Block(name.data() + at));
-  }
-  std::uint64_t head = 0;
-  for (std::size_t i = at; i < name.size() && i < at + 8; ++i) {
-    head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * (i - at));
-  }
-  return head;
 }
 
 // The room the uses and the names used have from the first use on.

@@ -1,5 +1,5 @@
-// The word scanning helpers take shortcuts (eight bytes at a time, one pass for all
-// keywords, runs of comment text skipped at once). These tests hold each shortcut to
+// The word scan takes shortcuts (one pass for all keywords, runs of comment text
+// skipped at once, the occurrences listed for the bars). These tests hold each shortcut to
 // the plain rule it stands for, written out here character by character, on many
 // random lines built from the characters that matter to the rules.
 #include <gtest/gtest.h>
@@ -132,22 +132,9 @@ TEST(FindWordShortcuts, AgreeWithThePlainSearch) {
   }
 }
 
-TEST(FindUpper, AgreesWithFindOnTheUpperCaseCopy) {
-  std::mt19937 random(3);
-  for (int round = 0; round < 3000; ++round) {
-    const std::string text = RandomLine(random, random() % 25);
-    const std::string word = UpperCase(RandomLine(random, 1 + random() % 2));
-    const std::size_t from = random() % (text.size() + 2);
-    const std::size_t expected = from > text.size() ? std::string::npos : UpperCase(text).find(word, from);
-    ASSERT_EQ(FindUpper(text, from, word), expected) << word << " in: " << text;
-  }
-}
-
-// Each way of finding where keywords may begin, over lines shorter and longer than the
-// blocks it takes at once.
-class FindKeywordsEachWay : public ::testing::TestWithParam<KeywordStarts> {};
-
-TEST_P(FindKeywordsEachWay, FindsEachKeywordWhereFindWordDoesAndListsItsOccurrences) {
+// Over lines shorter and longer than the blocks the search for keyword beginnings takes
+// at once (each way of that search is held to the plain one in tests/text).
+TEST(FindKeywords, FindsEachKeywordWhereFindWordDoesAndListsItsOccurrences) {
   std::mt19937 random(4);
   for (int round = 0; round < 2000; ++round) {
     ScanState scan = FreshScan();
@@ -155,7 +142,7 @@ TEST_P(FindKeywordsEachWay, FindsEachKeywordWhereFindWordDoesAndListsItsOccurren
     CommentState state;
     scan.lineMask = CommentMask(text, state);
     const int offset = round % 2 == 0 ? 0 : 13;
-    const KeywordColumns columns = FindKeywords(scan, text, offset, ~0U, GetParam());
+    const KeywordColumns columns = FindKeywords(scan, text, offset);
     for (int k = 0; k < kKeywordCount; ++k) {
       const auto keyword = static_cast<Keyword>(k);
       int position = 1;
@@ -176,10 +163,6 @@ TEST_P(FindKeywordsEachWay, FindsEachKeywordWhereFindWordDoesAndListsItsOccurren
     }
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(Ways, FindKeywordsEachWay,
-                         ::testing::Values(KeywordStarts::kWidest, KeywordStarts::kSixteenAtOnce,
-                                           KeywordStarts::kEachPlace));
 
 TEST(FindListedKeyword, AgreesWithFindWordOnThePrefixedLineWithItsBars) {
   std::mt19937 random(5);
@@ -241,50 +224,6 @@ TEST(LineKeywordsDeathTest, AChangeNotAnnouncedIsCaught) {
   EXPECT_DEATH(LineKeywords(scan, line), "without AnalysedLineChanged");
 }
 #endif
-
-TEST(UpperCaseInto, ChangesExactlyTheLettersAToZOfEveryByte) {
-  std::string all;
-  for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
-  all += all.substr(3, 11);  // a length that is no multiple of eight
-  std::string upper = "reused storage";
-  UpperCaseInto(all, upper);
-  ASSERT_EQ(upper.size(), all.size());
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    const auto c = static_cast<unsigned char>(all[i]);
-    const auto expected = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    EXPECT_EQ(upper[i], expected) << "byte " << static_cast<int>(c);
-  }
-  // Texts of every length up to the blocks of eight and past them, from various places,
-  // into storage that shrinks and grows.
-  const std::string twice = all + all;
-  for (std::size_t length = 0; length <= 40; ++length) {
-    const std::string text = twice.substr((length * 37) % 256, length);
-    UpperCaseInto(text, upper);
-    std::string expected = text;
-    for (char& c : expected) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
-    ASSERT_EQ(upper, expected) << "length " << length;
-  }
-}
-
-TEST(IdentifierBits, MarkTheIdentifierCharactersOfEveryLength) {
-  std::mt19937 random(6);
-  for (int round = 0; round < 300; ++round) {
-    std::string text;
-    const std::size_t length = random() % 300;
-    for (std::size_t i = 0; i < length; ++i) text.push_back(static_cast<char>(random() % 256));
-    const IdentifierBits bits(text);
-    for (std::size_t from = 0; from <= text.size(); ++from) {
-      std::size_t set = from;
-      while (set < text.size() && !IsIdentifierChar(static_cast<unsigned char>(text[set]))) ++set;
-      std::size_t clear = from;
-      while (clear < text.size() && IsIdentifierChar(static_cast<unsigned char>(text[clear]))) ++clear;
-      ASSERT_EQ(bits.NextSet(from), set);
-      ASSERT_EQ(bits.NextClear(from), clear);
-    }
-  }
-}
 
 }  // namespace
 }  // namespace corvex

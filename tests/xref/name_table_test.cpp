@@ -57,25 +57,5 @@ TEST(NameTable, TellsByLengthAndEndsWhichWordsMayBeNames) {
   EXPECT_TRUE(table.MayHoldEnds(50, 'z', 'z'));
 }
 
-// Every length up to the capacity, the word at the start, inside and at the end of texts
-// long and shorter than eight bytes: the text and hash are those of the word upper-cased.
-TEST(MakeUpperName, GivesTheUpperCaseWordAndItsNameHashWhereverItLies) {
-  const std::string letters = "aZ_9bYcXdWeVfUgThSiRjQkPlOmNnMoLpKqJrIsH";
-  ASSERT_EQ(letters.size(), UpperName::kCapacity);
-  for (std::size_t length = 0; length <= UpperName::kCapacity; ++length) {
-    const std::string word = letters.substr(0, length);
-    for (const std::string& before : {std::string(), std::string("x."), std::string(9, ' ')}) {
-      for (const std::string& after : {std::string(), std::string(";"), std::string(" z := 1;")}) {
-        const std::string text = before + word + after;
-        UpperName name;
-        MakeUpperName(text, before.size(), length, name);
-        const std::string upper = UpperCase(word);
-        ASSERT_EQ(name.View(), upper) << '"' << text << '"';
-        ASSERT_EQ(name.hash, NameHash{}(upper)) << '"' << text << '"';
-      }
-    }
-  }
-}
-
 }  // namespace
 }  // namespace corvex

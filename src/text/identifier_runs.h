@@ -1,46 +1,42 @@
+// Identifier characters (letters, digits, '_') and the runs of them in a text: a test of
+// one byte, a bitmap of 64 places, the ends of runs, and a walk over the runs.
+// Sixteen bytes at a time where the processor has SSE2, each with a plain version.
+// What a run means (a word, a name, a reserved word) is for the callers.
 #pragma once
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "analysis/word_scan.h"
-
 namespace corvex {
 
-// One bit for each of the eight bytes from `bytes`, the lowest for the first: set where
-// the byte is an identifier character.
-inline std::uint64_t IdentifierBitsOfEight(const char* bytes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  std::uint64_t block;
-  std::memcpy(&block, bytes, sizeof block);
-  // Seven-bit bytes that are digits, letters of either case, or '_' get their high bit.
-  const std::uint64_t low = block & (kOnes * 0x7F);
-  const auto inRange = [](std::uint64_t bytes7, unsigned char first, unsigned char last) {
-    return (bytes7 + kOnes * (0x80 - first)) & ~(bytes7 + kOnes * (0x80 - last - 1));
-  };
-  const std::uint64_t flags = (inRange(low, '0', '9') | inRange(low | kOnes * 0x20, 'a', 'z') |
-                               inRange(low, '_', '_')) &
-                              ~block & (kOnes * 0x80);
-  // The high bit of byte k becomes bit k.
-  return ((flags >> 7) * 0x0102040810204080ULL) >> 56;
+inline bool IsIdentifierChar(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// Among identifier characters (letters, digits, '_') only 'a'..'z' have both bit 6 and
-// bit 5 set: in eight of them, those lose bit 5.
-inline std::uint64_t UpperIdentifierBlock(std::uint64_t block) {
-  return block ^ ((block >> 1) & block & 0x2020202020202020ULL);
+namespace plain {
+
+// IdentifierPlaces, one byte at a time.
+inline std::uint64_t IdentifierPlaces(std::string_view text, std::size_t chunk) {
+  const std::size_t length = std::min<std::size_t>(text.size() - chunk, 64);
+  std::uint64_t identifiers = 0;
+  for (std::size_t at = 0; at < length; ++at) {
+    identifiers |= std::uint64_t{IsIdentifierChar(static_cast<unsigned char>(text[chunk + at]))} << at;
+  }
+  return identifiers;
 }
+
+}  // namespace plain
 
 #if defined(__SSE2__)
-// The same for sixteen bytes.
+// One bit for each of the sixteen bytes from `bytes`, the lowest for the first: set where
+// the byte is an identifier character.
 inline std::uint64_t IdentifierBitsOfSixteen(const char* bytes) {
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   // Signed compares: the bytes from 128 up are below every range.
@@ -59,32 +55,43 @@ inline std::uint64_t IdentifierBitsOfSixteen(const char* bytes) {
 // its end): bit k is set where place chunk + k holds one. Reads no byte outside the
 // text.
 inline std::uint64_t IdentifierPlaces(std::string_view text, std::size_t chunk) {
+#if defined(__SSE2__)
   const std::size_t length = std::min<std::size_t>(text.size() - chunk, 64);
+  if (text.size() < 16) return plain::IdentifierPlaces(text, chunk);
   const char* bytes = text.data() + chunk;
   std::uint64_t identifiers = 0;
   std::size_t at = 0;
-#if defined(__SSE2__)
   for (; at + 16 <= length; at += 16) identifiers |= IdentifierBitsOfSixteen(bytes + at) << at;
-  if (at < length && text.size() >= 16) {
+  if (at < length) {
     // The last few places: from the sixteen bytes that end where the chunk ends.
     const std::size_t overlap = at + 16 - length;
     identifiers |= IdentifierBitsOfSixteen(bytes + length - 16) >> overlap << at;
-    at = length;
-  }
-#endif
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; at + 8 <= length; at += 8) identifiers |= IdentifierBitsOfEight(bytes + at) << at;
-    if (at < length && text.size() >= 8) {
-      // The last few places: from the eight bytes that end where the chunk ends.
-      const std::size_t overlap = at + 8 - length;
-      identifiers |= IdentifierBitsOfEight(bytes + length - 8) >> overlap << at;
-      at = length;
-    }
-  }
-  for (; at < length; ++at) {
-    identifiers |= std::uint64_t{IsIdentifierChar(static_cast<unsigned char>(bytes[at]))} << at;
   }
   return identifiers;
+#else
+  return plain::IdentifierPlaces(text, chunk);
+#endif
+}
+
+// The ends of the runs of identifier characters among the 64 places of `text` from
+// `chunk` on: bit k is set where a run ends with place chunk + k.
+inline std::uint64_t IdentifierRunEnds(std::string_view text, std::size_t chunk) {
+  const std::size_t length = std::min<std::size_t>(text.size() - chunk, 64);
+  const std::uint64_t identifiers = IdentifierPlaces(text, chunk);
+  const bool runGoesOn =
+      length == 64 && chunk + 64 < text.size() && IsIdentifierChar(static_cast<unsigned char>(text[chunk + 64]));
+  return identifiers & ~((identifiers >> 1) | (std::uint64_t{runGoesOn} << 63));
+}
+
+// Calls visit(place) for each place of `text` from `from` on where a run of identifier
+// characters ends (the place of its last character), in order.
+template <typename Visit>
+void ForEachIdentifierRunEnd(std::string_view text, std::size_t from, Visit&& visit) {
+  for (std::size_t chunk = from / 64 * 64; chunk < text.size(); chunk += 64) {
+    std::uint64_t ends = IdentifierRunEnds(text, chunk);
+    if (chunk < from) ends &= ~std::uint64_t{0} << (from - chunk);
+    for (; ends != 0; ends &= ends - 1) visit(chunk + static_cast<std::size_t>(std::countr_zero(ends)));
+  }
 }
 
 // Calls run(start, end) for each run of identifier characters text[start...end - 1]
@@ -113,5 +120,23 @@ bool ForEachIdentifierRun(std::string_view text, std::size_t from, Run&& run) {
   if (before != 0 && (size - from) % 64 == 0) return run(start, size);
   return true;
 }
+
+namespace plain {
+
+// ForEachIdentifierRun, one byte at a time.
+template <typename Run>
+bool ForEachIdentifierRun(std::string_view text, std::size_t from, Run&& run) {
+  std::size_t at = from;
+  while (at < text.size()) {
+    while (at < text.size() && !IsIdentifierChar(static_cast<unsigned char>(text[at]))) ++at;
+    if (at >= text.size()) break;
+    const std::size_t start = at;
+    while (at < text.size() && IsIdentifierChar(static_cast<unsigned char>(text[at]))) ++at;
+    if (!run(start, at)) return false;
+  }
+  return true;
+}
+
+}  // namespace plain
 
 }  // namespace corvex
