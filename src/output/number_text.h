@@ -1,7 +1,13 @@
+// Numbers as right-aligned decimal text: written into a field, appended, and kept from
+// call to call for numbers that go up by one (the line numbers of the listing). Where
+// the numbers are written is for the callers.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace corvex {
 
@@ -46,5 +52,37 @@ inline std::string RightAligned(long value, int width) {
   AppendRightAligned(text, value, width);
   return text;
 }
+
+// A number's decimal text right-aligned in a field, as FormatRightAligned writes it,
+// kept from call to call: the numbers listed go up by one from line to line, and the
+// text of the next number is made by counting up in the digits of the last.
+class CountedNumberText {
+ public:
+  static constexpr std::size_t kCapacity = 24;  // bytes WriteAt writes
+  // width: at most 20 columns.
+  explicit CountedNumberText(int width) : width_(width) {}
+  // Writes kCapacity bytes at `out`, the text of `value` first; returns its length.
+  std::size_t WriteAt(char* out, long value) {
+    if (length_ == 0 || value != value_) Renew(value);
+    std::memcpy(out, text_.data(), kCapacity);
+    return length_;
+  }
+  // The text of `value`, valid until the next call. Read byte by byte just after it was
+  // counted up, it costs no wait for the bytes stored one at a time.
+  std::string_view Text(long value) {
+    if (length_ == 0 || value != value_) Renew(value);
+    return {text_.data(), length_};
+  }
+
+ private:
+  // Makes the text of `value`, counted up from the text held when it is the next number.
+  void Renew(long value);
+  // Makes the text of value_ + 1 from that of value_, when it has no more characters.
+  bool CountUp();
+  int width_;
+  long value_ = 0;
+  std::size_t length_ = 0;  // 0 while no text is held
+  std::array<char, kCapacity> text_{};
+};
 
 }  // namespace corvex

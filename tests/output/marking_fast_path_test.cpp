@@ -12,6 +12,7 @@
 
 #include "driver/listing_helpers.h"
 #include "output/line_output.h"
+#include "output/reserved_marking.h"
 #include "platform/byte_io.h"
 
 namespace corvex {

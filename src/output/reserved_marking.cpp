@@ -1,0 +1,146 @@
+// Reserved-word marking of an output line: each reserved word outside comments and
+// strings upper-cased and/or framed by the hilite codes, the line cut at 255 characters
+// after each framing. Which words are reserved is analysis/reserved_words; how a word is
+// read from the line is text/short_word.
+#include "output/reserved_marking.h"
+
+#include <algorithm>
+
+#include "analysis/reserved_words.h"
+#include "analysis/word_scan.h"
+#include "driver/run_context.h"
+#include "output/structure_bars.h"
+#include "text/block_copy.h"
+#include "text/identifier_runs.h"
+#include "text/short_word.h"
+
+namespace corvex {
+namespace {
+
+// Whether a bar character is an identifier character, so that bars drawn over blanks
+// could join or lengthen words.
+bool BarsMakeWords(const PrinterCodes& codes) {
+  for (const unsigned char bar : {codes.barTop, codes.barBottom, codes.barHorizontal, codes.barVertical}) {
+    if (IsIdentifierChar(bar)) return true;
+  }
+  return false;
+}
+
+// A line with the hilite codes around some of its words, written into storage sized
+// once per line. The line is cut at its 255th character, as cutting it after every
+// insertion would leave it: nothing is written past that but a word's codes and
+// characters, and no word begins there.
+class HilitedLine {
+ public:
+  HilitedLine(std::string& storage, std::string_view on, std::string_view off) : on_(on), off_(off) {
+    // Up to the cut, then one word framed by its codes; a word is stored in sixteen bytes.
+    const std::size_t room = kMaxText + on.size() + 16 + off.size();
+    if (storage.size() < room) storage.resize(room);
+    out_ = storage.data();
+  }
+
+  // Whether the line reaches the cut: nothing more that is written there stays.
+  bool Full() const { return length_ >= kMaxText; }
+
+  // Characters of the text, as many as stand before the cut. The line is not Full.
+  void Copy(const char* bytes, std::size_t count) {
+    count = std::min(count, kMaxText - length_);
+    std::memcpy(out_ + length_, bytes, count);
+    length_ += count;
+  }
+
+  // A word between the codes. The line reaches no further than the cut.
+  void Frame(const ShortWord& word, bool upper) {
+    CopyShort(out_ + length_, on_.data(), on_.size());
+    length_ += on_.size();
+    word.CopyInto(out_ + length_, upper);
+    length_ += word.length();
+    CopyShort(out_ + length_, off_.data(), off_.size());
+    length_ += off_.size();
+  }
+
+  // The line, cut.
+  std::string_view Text() const { return {out_, std::min(length_, kMaxText)}; }
+
+ private:
+  std::string_view on_;
+  std::string_view off_;
+  char* out_;
+  std::size_t length_ = 0;
+};
+
+// Marks the reserved words of text[from...], where text[from - 1] (if any) is no
+// identifier character. mask[k] tells whether text[from + k] lies in a comment or a
+// string. Each word is judged on its upper-case form by the mask column of the
+// character after it, or of its last character at the end of the text. No reserved
+// word is shorter than 2 or longer than 15 characters, and all begin with a letter.
+void MarkWordsFrom(RunContext& ctx, std::string& text, std::size_t from, std::string_view mask) {
+  const bool toUpper = ctx.options.reservedUpperCase;
+  const bool hilite = ctx.options.hiliteReserved;
+  if (!toUpper && !hilite) return;
+  // The line with the hilite codes, when they are wanted, built in storage kept from
+  // line to line.
+  HilitedLine marked(ctx.page.markedLine, ctx.codes.hiliteOn, ctx.codes.hiliteOff);
+  std::size_t copied = 0;  // characters of text already in marked
+  bool anyMarked = false;
+  char* data = text.data();
+  const std::size_t size = text.size();
+  // Marks the run of identifier characters text[start...end - 1] if it is a reserved
+  // word.
+  const auto mark = [&](std::size_t start, std::size_t end) {
+    const std::size_t length = end - start;
+    const std::size_t maskIndex = (end < size ? end : size - 1) - from;
+    if (maskIndex >= mask.size() || mask[maskIndex] != '0') return;
+    // Reserved words begin with a letter; the table holds words of letters alone.
+    const auto first = static_cast<unsigned char>(data[start] | 0x20);
+    if (length < 2 || first < 'a' || first > 'z') return;
+    ShortWord word(data, size, start, length);
+    if (!IsReservedPacked(ctx.reserved, word.PackedUpper())) return;
+    if (!hilite) {
+      word.UpperInPlace();
+      return;
+    }
+    // With the hilite codes around each word the line grows; it is built anew.
+    anyMarked = true;
+    if (marked.Full()) return;
+    marked.Copy(data + copied, start - copied);
+    marked.Frame(word, toUpper);
+    copied = end;
+  };
+  // Most runs are ruled out by their length and end characters alone.
+  ForEachIdentifierRun(text, from, [&](std::size_t start, std::size_t end) {
+    const std::size_t length = end - start;
+    if (length <= 15 && ctx.reserved.MayHold(length, data[start], data[end - 1])) mark(start, end);
+    return true;
+  });
+  if (!anyMarked) return;
+  if (!marked.Full()) marked.Copy(data + copied, size - copied);
+  text.assign(marked.Text());
+}
+
+}  // namespace
+
+void MarkReservedWords(RunContext& ctx, std::string& text) {
+  MarkWordsFrom(ctx, text, 0, ctx.scan.lineMask);
+}
+
+void MarkOutputLine(RunContext& ctx, std::string& line, std::size_t sourceAt) {
+  if (!ctx.options.reservedUpperCase && !ctx.options.hiliteReserved) return;
+  if (sourceAt != kNotTheSourceLine && !BarsMakeWords(ctx.codes)) {
+    // The prefix holds numbers and blanks (some blanks now bars), which make no
+    // reserved word and open no comment or string: the words are those of the source
+    // line behind it, judged by the analysed line's mask.
+    MarkWordsFrom(ctx, line, sourceAt, ctx.scan.lineMask);
+    return;
+  }
+  // The marking works on the mask of the output line; the analysed line's mask and
+  // comment state are kept for the steps after the output.
+  ScanState& scan = ctx.scan;
+  const CommentState keptState = scan.commentState;
+  scan.commentState = scan.lineStartCommentState;
+  CommentMaskInto(line, scan.commentState, scan.outputMask);
+  scan.commentState = keptState;
+  MarkWordsFrom(ctx, line, 0, scan.outputMask);
+}
+
+}  // namespace corvex
