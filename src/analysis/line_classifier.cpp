@@ -1,3 +1,6 @@
+// The line classifier (see line_classifier.h): the keywords of a line raise and lower
+// the nesting, dot commands act, and each line is handed to the declaration or the
+// usage scan. It writes nothing.
 #include "analysis/line_classifier.h"
 
 #include <string_view>

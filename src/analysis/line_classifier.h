@@ -1,3 +1,6 @@
+// The line classifier: block nesting and the structure bars' level, routine scopes
+// opened and closed, dot commands, and which lines go to the declaration or usage scan.
+// The word searches are analysis/word_scan's; the scans themselves are in xref/.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,6 @@
+// The procedure and call tables, the flow chains, and the index of registered names by
+// how they end, filled by the heading and call scan (procedure_headings.cpp). The
+// closing reports that read them are in xref/.
 #pragma once
 
 #include <array>

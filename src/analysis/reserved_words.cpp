@@ -1,3 +1,5 @@
+// The word list of the listed dialect and the filling of the reserved-word table. The
+// lookup of a packed word is inline in reserved_words.h.
 #include "analysis/reserved_words.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The page heading block and the page feed (see page_heading.h).
 #include "output/page_heading.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The page heading block and the end of a page (foot number and form feed, or the
+// screen separator). Line writing is output/line_output's.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The procedure cross-reference report (see cross_reference.h).
 #include "xref/cross_reference.h"
 
 #include <algorithm>

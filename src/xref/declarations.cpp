@@ -1,3 +1,6 @@
+// The declaration scan: the names a declaration line introduces, recorded as globals or
+// as locals of the routine being declared, with the memory figures. The word runs and
+// upper-case names come from text/.
 #include "xref/declarations.h"
 
 #include <algorithm>

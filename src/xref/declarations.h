@@ -1,3 +1,5 @@
+// The declaration table: every declared name with its line, scope and owner, the
+// routine scopes, and the declaration scan of a line. Uses are xref/usages'.
 #pragma once
 
 #include <array>

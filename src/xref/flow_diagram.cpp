@@ -1,3 +1,4 @@
+// The flow diagram report (see flow_diagram.h).
 #include "xref/flow_diagram.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The flow diagram report: the tree of calls from the main program down, page by page.
+// The flow chains it walks are made by analysis/procedure_headings.
 #pragma once
 
 #include <array>

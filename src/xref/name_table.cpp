@@ -1,3 +1,4 @@
+// The NameTable's interning and growth (see name_table.h).
 #include "xref/name_table.h"
 
 #include <utility>

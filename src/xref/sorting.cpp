@@ -1,3 +1,4 @@
+// The comparison of names and the sort of the procedure table (see sorting.h).
 #include "xref/sorting.h"
 
 #include <algorithm>

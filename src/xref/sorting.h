@@ -1,3 +1,4 @@
+// The order of names in the reports and the sort of the procedure table.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,6 @@
+// The usage scan: each word of a line that names a declaration recorded as a use of
+// the innermost local record or the global one. Words are found and upper-cased by
+// text/ kernels; names are looked up in the NameTable.
 #include "xref/usages.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The usage list: every use of a declared name, resolved to its local or global record,
+// and the usage scan of a line. The declarations are xref/declarations'.
 #pragma once
 
 #include <cstdint>

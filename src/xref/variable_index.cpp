@@ -1,3 +1,4 @@
+// The variable cross index report (see variable_index.h).
 #include "xref/variable_index.h"
 
 #include <cstdint>

@@ -1,3 +1,6 @@
+// The variable cross index report: each used name with where it is declared and the
+// lines it is used on.
+// The records are xref/declarations' and xref/usages'.
 #pragma once
 
 #include <cstdint>
