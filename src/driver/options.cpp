@@ -1,5 +1,8 @@
 #include "driver/options.h"
 
+#include <string_view>
+#include <vector>
+
 #include "driver/run_context.h"
 #include "driver/search_path.h"
 
@@ -17,6 +20,8 @@ std::int16_t SnapCharsPerInch(long value) {
 }
 
 namespace {
+
+constexpr std::string_view kPdfSignature = "%PDF-";
 
 // A text field: a length byte, then `capacity` character bytes.
 std::string TextField(const std::string& record, std::size_t offset, std::size_t capacity) {
@@ -66,20 +71,33 @@ void ApplyPrinterDefinition(const std::string& record, PrinterCodes& codes,
 }
 
 int LoadPrinterDefinition(RunContext& ctx) {
-  const std::string path = LocateOnSearchPath(ctx, kDefinitionFileName) + kDefinitionFileName;
-  int error = 0;
-  auto file = ctx.platform.files.OpenRead(path, &error);
-  if (!file) return 0;  // no definition file: the built-in values stay
-  std::string record;
-  while (record.size() < kDefinitionRecord) {
-    const int byte = file->Get();
-    if (byte < 0) break;
-    record.push_back(static_cast<char>(byte));
+  // The places in the order the search prefers them: the working folder, then the
+  // PATH folders from the last one to the first.
+  std::vector<std::string> places = {std::string()};
+  for (int i = SearchPathCount(ctx); i >= 1; --i) places.push_back(SearchPathEntry(ctx, i));
+  for (const std::string& prefix : places) {
+    const std::string path = prefix + kDefinitionFileName;
+    int error = 0;
+    auto file = ctx.platform.files.OpenRead(path, &error);
+    if (!file) continue;
+    std::string record;
+    while (record.size() < kDefinitionRecord) {
+      const int byte = file->Get();
+      if (byte < 0) break;
+      record.push_back(static_cast<char>(byte));
+    }
+    if (file->error() != 0) return file->error();
+    // A PDF document that happens to bear the name is no printer definition.
+    if (record.compare(0, kPdfSignature.size(), kPdfSignature) == 0) {
+      ctx.platform.devices.ErrorLine("corvex: " + path +
+                                     " is a PDF document, not a printer definition; skipped");
+      continue;
+    }
+    if (record.size() < kOlderDefinitionRecord) return io_error::kReadPastEnd;
+    ApplyPrinterDefinition(record, ctx.codes, ctx.options);
+    return 0;
   }
-  if (file->error() != 0) return file->error();
-  if (record.size() < kOlderDefinitionRecord) return io_error::kReadPastEnd;
-  ApplyPrinterDefinition(record, ctx.codes, ctx.options);
-  return 0;
+  return 0;  // no definition file: the built-in values stay
 }
 
 }  // namespace corvex

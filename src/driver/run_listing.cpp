@@ -22,9 +22,19 @@ int RuntimeError(RunContext& ctx, int number) {
   return number;
 }
 
+// One line on standard error before a failure's own message, in the usual form:
+// what failed and the system's reason.
+void TellReason(RunContext& ctx, const std::string& what) {
+  if (!what.empty()) ctx.platform.devices.ErrorLine("corvex: " + what);
+}
+
 // The status of a run whose sink failed: a reader that went away ends it quietly.
 int SinkFailure(RunContext& ctx, int error) {
   if (error == io_error::kReaderStopped) return 0;
+  if (ctx.page.sink) {
+    ctx.page.sink->Close();  // a printer command's end tells what went wrong
+    TellReason(ctx, ctx.page.sink->failure());
+  }
   return RuntimeError(ctx, error);
 }
 
@@ -47,10 +57,12 @@ bool OpenSink(RunContext& ctx, int* error) {
     FileSystem& files = ctx.platform.files;
     const std::optional<FileId> target = files.Identity(ctx.options.diskFileName);
     if (target && target == files.Identity(ctx.options.sourceFileName)) {
+      TellReason(ctx, ctx.options.diskFileName + ": is the file to list");
       *error = io_error::kAccessDenied;
       return false;
     }
     ctx.page.sink = files.Create(ctx.options.diskFileName, error);
+    if (!ctx.page.sink) TellReason(ctx, ctx.options.diskFileName + ": " + files.LastFailure());
   }
   return ctx.page.sink != nullptr;
 }
@@ -64,7 +76,14 @@ void SendPrinterSetUp(RunContext& ctx) {
   }
 }
 
-void ReportNotFound(RunContext& ctx) {
+// A file that is missing is told by the message itself; any other reason, such as a
+// directory or a file that may not be read, goes before it.
+void ReportNotFound(RunContext& ctx, int error) {
+  if (error != io_error::kFileNotFound) {
+    const std::string& name = ctx.options.sourceFileName;
+    TellReason(ctx, (name == kStandardInputName ? std::string("standard input") : name) + ": " +
+                        ctx.platform.files.LastFailure());
+  }
   ScreenModel& screen = ctx.platform.screen;
   screen.Write("\x07\n\r");
   screen.WriteLine("FILE : " + ctx.options.sourceFileName + " Not Found");
@@ -226,7 +245,7 @@ int RunListing(RunContext& ctx) {
 
   ctx.reader.mainFile = OpenSourceFile(ctx.platform.files, options.sourceFileName, &error);
   if (!ctx.reader.mainFile) {
-    ReportNotFound(ctx);
+    ReportNotFound(ctx, error);
     const int closeError = ctx.page.sink->Close();
     if (closeError != 0) return SinkFailure(ctx, closeError);
     return kExitNotFound;

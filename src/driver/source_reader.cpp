@@ -4,6 +4,7 @@
 #include "driver/source_reader.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "analysis/word_scan.h"
 #include "driver/run_context.h"
@@ -39,6 +40,7 @@ void ReadSourceLine(RunContext& ctx) {
   if (reader.includeActive && TextAtEnd(*reader.includeFile)) CloseIncludeFile(reader);
   if (!reader.includeActive) reader.includeChain.clear();
   ByteReader& file = reader.includeActive ? *reader.includeFile : *reader.mainFile;
+  ++(reader.includeActive ? reader.includeLinesRead : reader.mainLinesRead);
 
   std::string& line = reader.currentLine;
   line.clear();
@@ -91,24 +93,55 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string ResolveIncludePath(FileSystem& files, const std::string& name) {
-  if (name.empty() || files.Exists(name)) return name;
+namespace {
+
+// The two trials for an include name under a folder prefix ("" for the working
+// folder): the name as written, then the name matched as the original file system did.
+// An include name as the original file system read it: "\\" as "/", the file name
+// cut after a three-letter extension or at a blank. Gives the folder part and the file.
+std::pair<std::string, std::string> OldStyleName(const std::string& name) {
   std::string path = name;
   std::replace(path.begin(), path.end(), '\\', '/');
   const std::size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
   std::size_t cut = file.find(' ');
   const std::size_t dot = file.find('.');
   if (dot != std::string::npos && dot + 4 < cut) cut = dot + 4;
   if (cut < file.size()) file.resize(cut);
-  if (file.empty()) return name;
+  return {std::move(folder), std::move(file)};
+}
+
+std::optional<std::string> MatchIncludeName(FileSystem& files, const std::string& folder,
+                                            const std::string& name) {
+  if (files.Exists(folder + name)) return folder + name;
+  const auto [nameFolder, file] = OldStyleName(name);
+  const std::string directory = folder + nameFolder;
+  if (file.empty()) return std::nullopt;
   if (files.Exists(directory + file)) return directory + file;
 
   std::vector<std::string> names = files.ListNames(directory.empty() ? "." : directory);
   std::sort(names.begin(), names.end());
   for (const std::string& candidate : names) {
     if (EqualIgnoringCase(candidate, file)) return directory + candidate;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string ResolveIncludePath(FileSystem& files, const std::string& name,
+                               const std::string& folder) {
+  if (name.empty()) return name;
+  if (auto found = MatchIncludeName(files, std::string(), name)) return *found;
+  // An absolute name means the same from every folder.
+  if (!folder.empty() && name[0] != '/' && name[0] != '\\') {
+    if (auto found = MatchIncludeName(files, folder, name)) return *found;
   }
   return name;
 }
@@ -144,6 +177,26 @@ bool DirectiveWordEarly(const std::string& line) {
     }
   }
   return false;
+}
+
+}  // namespace
+
+namespace {
+
+// A batch run tells on standard error, once for each name, of an include file it
+// could not open; the listing goes on without it, as it always did.
+void WarnIncludeNotFound(RunContext& ctx, const std::string& name, int error, int line,
+                         const std::string& holder) {
+  if (ctx.interactive || name.empty()) return;
+  if (!ctx.reader.warnedIncludes.insert(name).second) return;
+  const std::string what = error == io_error::kFileNotFound || error == io_error::kPathNotFound
+                               ? "not found"
+                               : "not read: " + ctx.platform.files.LastFailure();
+  const std::string where = holder == kStandardInputName ? "standard input" : holder;
+  const auto [folder, file] = OldStyleName(name);
+  const std::string shown = file.empty() ? name : folder + file;
+  ctx.platform.devices.ErrorLine("corvex: include file " + shown + " " + what + " (line " +
+                                 std::to_string(line) + " of " + where + ")");
 }
 
 }  // namespace
@@ -184,7 +237,11 @@ void CheckIncludeDirective(RunContext& ctx, const std::string& line) {
 
   ReaderState& reader = ctx.reader;
   FileSystem& files = ctx.platform.files;
-  const std::string path = ResolveIncludePath(files, name);
+  // The file that holds the directive; standard input has the working folder.
+  const std::string& holder =
+      reader.includeActive ? reader.includeFilePath : ctx.options.sourceFileName;
+  const std::string folder = holder == kStandardInputName ? std::string() : FolderOf(holder);
+  const std::string path = ResolveIncludePath(files, name, folder);
   const std::optional<FileId> identity = files.Identity(path);
   if (reader.includeActive && identity &&
       std::find(reader.includeChain.begin(), reader.includeChain.end(), *identity) !=
@@ -196,6 +253,11 @@ void CheckIncludeDirective(RunContext& ctx, const std::string& line) {
     return;  // the listing being written: it would grow as fast as it is read
   }
 
+  // The place of the directive, for a warning, before the include file it may be in
+  // is closed.
+  const int directiveLine = reader.includeActive ? reader.includeLinesRead : reader.mainLinesRead;
+  const std::string directiveFile = reader.includeActive ? reader.includeFilePath : holder;
+
   reader.includeFile.reset();
   reader.includeActive = true;
   reader.includeFileName = name;
@@ -203,8 +265,11 @@ void CheckIncludeDirective(RunContext& ctx, const std::string& line) {
   reader.includeFile = files.OpenRead(path, &error);
   if (!reader.includeFile) {
     reader.includeActive = false;
-  } else if (identity) {
-    reader.includeChain.push_back(*identity);
+    WarnIncludeNotFound(ctx, name, error, directiveLine, directiveFile);
+  } else {
+    reader.includeFilePath = path;
+    reader.includeLinesRead = 0;
+    if (identity) reader.includeChain.push_back(*identity);
   }
   reader.includeLineNumber = 0;
 }

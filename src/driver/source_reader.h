@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@ struct ReaderState {
   std::vector<FileId> includeChain;
   // The first failed read of an include file that has since been closed.
   int closedIncludeError = 0;
+  // The path the include file being read was opened under; its folder is where the
+  // names in its own directives are looked for last.
+  std::string includeFilePath;
+  // Lines read so far from the main file and from the include file being read, for
+  // the place a message names.
+  int mainLinesRead = 0;
+  int includeLinesRead = 0;
+  // The include names a warning has been written for: one warning per name.
+  std::set<std::string> warnedIncludes;
 };
 
 // The file name that lists standard input.
@@ -61,7 +71,13 @@ std::string TrimLeadingBlanks(const std::string& text);
 // The path under which an include name is opened: the name as written when such a
 // path exists, else the name matched the way the original file system matched names
 // ("\" as "/", the file name cut after a three-letter extension or at a blank, case
-// ignored). Returns the name as written when nothing matches.
-std::string ResolveIncludePath(FileSystem& files, const std::string& name);
+// ignored). When neither is found from the working folder and `folder` (the folder
+// of the file holding the directive, ending in "/") is not empty, the same two trials
+// are made in that folder. Returns the name as written when nothing matches.
+std::string ResolveIncludePath(FileSystem& files, const std::string& name,
+                               const std::string& folder = std::string());
+
+// The folder part of a path, ending in "/"; empty for a bare name.
+std::string FolderOf(const std::string& path);
 
 }  // namespace corvex

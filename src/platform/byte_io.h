@@ -76,8 +76,15 @@ class ByteSink {
     return error_;
   }
   int error() const { return error_; }
+  // What failed, for a message: the destination and the system's reason
+  // ("out.lst: No space left on device"); empty when the sink does not know.
+  const std::string& failure() const { return failure_; }
 
  protected:
+  // Keeps the text of the first failure that a device reports.
+  void NoteFailure(std::string text) {
+    if (failure_.empty()) failure_ = std::move(text);
+  }
   // Writes bytes to the device; returns 0 or an error number.
   virtual int Emit(std::string_view bytes) = 0;
   virtual int CloseDevice() = 0;
@@ -110,18 +117,20 @@ class ByteSink {
   std::size_t used_ = 0;
   int error_ = 0;
   bool closed_ = false;
+  std::string failure_;
 };
 
 // A sink that keeps what it receives, for tests and for in-memory runs.
 class MemorySink : public ByteSink {
  public:
-  explicit MemorySink(std::string* target, int failAfterBytes = -1)
-      : target_(target), failAfter_(failAfterBytes) {}
+  explicit MemorySink(std::string* target, int failAfterBytes = -1, std::string name = {})
+      : target_(target), failAfter_(failAfterBytes), name_(std::move(name)) {}
 
  protected:
   int Emit(std::string_view bytes) override {
     if (failAfter_ >= 0 && target_->size() + bytes.size() > static_cast<std::size_t>(failAfter_)) {
       target_->append(bytes.substr(0, static_cast<std::size_t>(failAfter_) - target_->size()));
+      NoteFailure((name_.empty() ? "" : name_ + ": ") + "No space left on device");
       return io_error::kDiskWrite;
     }
     target_->append(bytes);
@@ -132,6 +141,7 @@ class MemorySink : public ByteSink {
  private:
   std::string* target_;
   int failAfter_;
+  std::string name_;
 };
 
 // A reader over bytes held in memory.

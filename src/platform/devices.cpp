@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/fd_write.h"
@@ -34,23 +35,30 @@ class StdoutSink : public ByteSink {
   int CloseDevice() override { return 0; }
 
  private:
-  static int Result(int err) {
+  int Result(int err) {
     if (err == 0) return 0;
-    return err == EPIPE ? io_error::kReaderStopped : io_error::kDiskWrite;
+    if (err == EPIPE) return io_error::kReaderStopped;
+    NoteFailure(std::string("standard output: ") + std::strerror(err));
+    return io_error::kDiskWrite;
   }
 
   bool terminal_;
   TerminalTextFilter filter_;
 };
 
+// The exit status the shell gives when it finds no such command.
+constexpr int kCommandNotFound = 127;
+
 class PrinterSink : public ByteSink {
  public:
-  PrinterSink(int fd, pid_t child) : fd_(fd), child_(child) {}
+  PrinterSink(int fd, pid_t child, std::string command)
+      : fd_(fd), child_(child), command_(std::move(command)) {}
   ~PrinterSink() override { Close(); }
   PrinterSink(const PrinterSink&) = delete;
   PrinterSink& operator=(const PrinterSink&) = delete;
 
  protected:
+  // A failed write is told by the command's end, which CloseDevice waits for.
   int Emit(std::string_view bytes) override {
     return WriteAll(fd_, bytes) == 0 ? 0 : io_error::kDeviceWrite;
   }
@@ -65,6 +73,8 @@ class PrinterSink : public ByteSink {
       const pid_t done = ::waitpid(child_, &status, WNOHANG);
       if (done == child_ || (done < 0 && errno != EINTR)) {
         ::close(fd_);
+        if (done == child_) NoteEnd(status);
+        NoteFailure(Named() + " did not take the whole listing");
         return io_error::kDeviceWrite;
       }
       ::poll(nullptr, 0, 10);
@@ -74,12 +84,30 @@ class PrinterSink : public ByteSink {
     while (::waitpid(child_, &status, 0) < 0) {
       if (errno != EINTR) return io_error::kDeviceWrite;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : io_error::kDeviceWrite;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+      if (error() != 0) NoteFailure(Named() + " did not take the whole listing");
+      return 0;
+    }
+    NoteEnd(status);
+    return io_error::kDeviceWrite;
   }
 
  private:
+  std::string Named() const { return "printer command '" + command_ + "'"; }
+  // Says how the command ended when that was no success.
+  void NoteEnd(int status) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCommandNotFound) {
+      NoteFailure(Named() + " not found; set CORVEX_PRINTER, or list with -o FILE or --screen");
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+      NoteFailure(Named() + " failed with exit status " + std::to_string(WEXITSTATUS(status)));
+    } else if (WIFSIGNALED(status)) {
+      NoteFailure(Named() + " was ended by signal " + std::to_string(WTERMSIG(status)));
+    }
+  }
+
   int fd_;
   pid_t child_;
+  std::string command_;
 };
 
 }  // namespace
@@ -150,7 +178,7 @@ std::unique_ptr<ByteSink> RealDevices::OpenPrinter(int* error) {
     *error = io_error::kDeviceWrite;
     return nullptr;
   }
-  return std::make_unique<PrinterSink>(pipeEnds[1], child);
+  return std::make_unique<PrinterSink>(pipeEnds[1], child, printerCommand_);
 }
 
 void RealDevices::ErrorLine(std::string_view text) {

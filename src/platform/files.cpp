@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "platform/fd_write.h"
@@ -77,7 +78,7 @@ class FdReader : public ByteReader {
 
 class FdSink : public ByteSink {
  public:
-  explicit FdSink(int fd) : fd_(fd) {}
+  FdSink(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   ~FdSink() override {
     Close();
   }
@@ -86,17 +87,23 @@ class FdSink : public ByteSink {
 
  protected:
   int Emit(std::string_view bytes) override {
-    return WriteAll(fd_, bytes) == 0 ? 0 : io_error::kDiskWrite;
+    const int err = WriteAll(fd_, bytes);
+    if (err == 0) return 0;
+    NoteFailure(path_ + ": " + std::strerror(err));
+    return io_error::kDiskWrite;
   }
   int CloseDevice() override {
     if (fd_ < 0) return 0;
     const int result = ::close(fd_);
     fd_ = -1;
-    return result == 0 ? 0 : io_error::kDiskWrite;
+    if (result == 0) return 0;
+    NoteFailure(path_ + ": " + std::strerror(errno));
+    return io_error::kDiskWrite;
   }
 
  private:
   int fd_;
+  std::string path_;
 };
 
 }  // namespace
@@ -106,11 +113,13 @@ std::unique_ptr<ByteReader> RealFileSystem::OpenRead(const std::string& path, in
   // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are kept.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
+    lastFailure_ = std::strerror(errno);
     *error = OpenErrorNumber(errno);
     return nullptr;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    lastFailure_ = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
     ::close(fd);
     *error = io_error::kAccessDenied;
     return nullptr;
@@ -124,6 +133,7 @@ std::unique_ptr<ByteReader> RealFileSystem::OpenStandardInput(int* error) {
   *error = 0;
   const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) {
+    lastFailure_ = std::strerror(errno);
     *error = io_error::kFileNotFound;
     return nullptr;
   }
@@ -134,11 +144,12 @@ std::unique_ptr<ByteSink> RealFileSystem::Create(const std::string& path, int* e
   *error = 0;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
+    lastFailure_ = std::strerror(errno);
     // A file that is being created is not missing: a missing folder on its path is.
     *error = errno == ENOENT ? io_error::kPathNotFound : OpenErrorNumber(errno);
     return nullptr;
   }
-  return std::make_unique<FdSink>(fd);
+  return std::make_unique<FdSink>(fd, path);
 }
 
 bool RealFileSystem::Exists(const std::string& path) {
@@ -172,10 +183,13 @@ std::unique_ptr<ByteReader> MemoryFileSystem::OpenRead(const std::string& path, 
   *error = 0;
   auto it = files.find(path);
   if (it == files.end()) {
-    *error = IsDirectory(path) ? io_error::kAccessDenied : io_error::kFileNotFound;
+    const bool directory = IsDirectory(path);
+    lastFailure_ = directory ? "Is a directory" : "No such file or directory";
+    *error = directory ? io_error::kAccessDenied : io_error::kFileNotFound;
     return nullptr;
   }
   if (unreadable.count(path) != 0) {
+    lastFailure_ = "Permission denied";
     *error = io_error::kAccessDenied;
     return nullptr;
   }
@@ -185,6 +199,7 @@ std::unique_ptr<ByteReader> MemoryFileSystem::OpenRead(const std::string& path, 
 std::unique_ptr<ByteReader> MemoryFileSystem::OpenStandardInput(int* error) {
   *error = 0;
   if (!standardInput) {
+    lastFailure_ = "Bad file descriptor";
     *error = io_error::kFileNotFound;
     return nullptr;
   }
@@ -194,16 +209,20 @@ std::unique_ptr<ByteReader> MemoryFileSystem::OpenStandardInput(int* error) {
 std::unique_ptr<ByteSink> MemoryFileSystem::Create(const std::string& path, int* error) {
   *error = 0;
   if (auto failure = createErrors.find(path); failure != createErrors.end()) {
+    lastFailure_ = failure->second == io_error::kAccessDenied        ? "Permission denied"
+                   : failure->second == io_error::kTooManyOpenFiles ? "Too many open files"
+                                                                    : "No such file or directory";
     *error = failure->second;
     return nullptr;
   }
   if (IsDirectory(path)) {
+    lastFailure_ = "Is a directory";
     *error = io_error::kAccessDenied;
     return nullptr;
   }
   std::string& target = files[path];
   target.clear();
-  return std::make_unique<MemorySink>(&target, failWritesAfter);
+  return std::make_unique<MemorySink>(&target, failWritesAfter, path);
 }
 
 bool MemoryFileSystem::Exists(const std::string& path) {

@@ -37,6 +37,13 @@ class FileSystem {
   // empty when it cannot be read.
   virtual std::vector<std::string> ListNames(const std::string& directory) = 0;
   virtual std::optional<FileId> Identity(const std::string& path) = 0;
+
+  // The system's reason for the last open or create that failed ("Permission
+  // denied", "Is a directory"), for a message.
+  const std::string& LastFailure() const { return lastFailure_; }
+
+ protected:
+  std::string lastFailure_;
 };
 
 class RealFileSystem : public FileSystem {

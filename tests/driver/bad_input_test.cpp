@@ -94,7 +94,10 @@ TEST_P(BadInputs, ListToDiskAndEndNormally) {
     ASSERT_GE(out.size(), 6u);
     EXPECT_EQ(out.substr(out.size() - 6), "\r\x0c" + kEndCodes)
         << ::testing::PrintToString(options);
-    EXPECT_TRUE(world.devices.errorLines.empty());
+    // Only warnings of include files that are not there, never an error.
+    for (const std::string& line : world.devices.errorLines) {
+      EXPECT_EQ(line.rfind("corvex: include file ", 0), 0u) << line;
+    }
   }
 }
 

@@ -62,11 +62,13 @@ TEST_F(Faults, MissingSourceReportsNotFoundAfterTheSetUp) {
 TEST_F(Faults, SourceThatIsNoRegularFileIsNotFoundAtOnce) {
   ASSERT_EQ(::mkdir((dir / "folder.pas").c_str(), 0755), 0);
   ASSERT_EQ(::mkfifo((dir / "fifo.pas").c_str(), 0644), 0);
-  for (const char* name : {"folder.pas", "fifo.pas"}) {
+  // The reason goes before the message.
+  for (const auto& [name, reason] : {std::pair<std::string, std::string>{"folder.pas", "Is a directory"},
+                                     {"fifo.pas", "not a regular file"}}) {
     const BinaryResult result = Run({"--batch", "-o", "out.lst", name});
     ExpectEnded(result);
     EXPECT_EQ(result.status, 2) << name;
-    EXPECT_EQ(result.err, std::string("FILE : ") + name + " Not Found\n");
+    EXPECT_EQ(result.err, "corvex: " + name + ": " + reason + "\nFILE : " + name + " Not Found\n");
   }
 }
 
@@ -85,6 +87,7 @@ struct DestinationCase {
   const char* label;
   std::string output;  // the -o value
   int error;
+  std::string reason;  // the system's, told before the error number
 };
 
 class Destinations : public Faults, public ::testing::WithParamInterface<DestinationCase> {};
@@ -94,16 +97,19 @@ TEST_P(Destinations, ThatCannotBeWrittenEndTheRunWithTheirNumber) {
   const BinaryResult result = Run({"--batch", "-o", GetParam().output, "a.pas"});
   ExpectEnded(result);
   const std::string text = "Runtime error " + std::to_string(GetParam().error);
-  EXPECT_EQ(result.err, text + "\n");
+  EXPECT_EQ(result.err, "corvex: " + GetParam().output + ": " + GetParam().reason + "\n" + text + "\n");
   EXPECT_EQ(result.status, GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Destinations,
-                         ::testing::Values(DestinationCase{"directory", "folder", 5},
-                                           DestinationCase{"current_directory", ".", 5},
-                                           DestinationCase{"missing_folder", "missing/out.lst", 3},
-                                           DestinationCase{"below_a_file", "a.pas/out.lst", 3},
-                                           DestinationCase{"full_disk", "/dev/full", 101}),
+                         ::testing::Values(
+                             DestinationCase{"directory", "folder", 5, "Is a directory"},
+                             DestinationCase{"current_directory", ".", 5, "Is a directory"},
+                             DestinationCase{"missing_folder", "missing/out.lst", 3,
+                                             "No such file or directory"},
+                             DestinationCase{"below_a_file", "a.pas/out.lst", 3, "Not a directory"},
+                             DestinationCase{"full_disk", "/dev/full", 101,
+                                             "No space left on device"}),
                          [](const ::testing::TestParamInfo<DestinationCase>& param) {
                            return std::string(param.param.label);
                          });
@@ -128,7 +134,8 @@ TEST_F(Faults, DestinationThatIsTheSourceIsRefused) {
     const BinaryResult result = Run({"--batch", "-o", output, "a.pas"});
     ExpectEnded(result);
     EXPECT_EQ(result.status, 5) << output;
-    EXPECT_EQ(result.err, "Runtime error 5\n") << output;
+    EXPECT_EQ(result.err, "corvex: " + std::string(output) + ": is the file to list\nRuntime error 5\n")
+        << output;
     EXPECT_EQ(dir.Read("a.pas"), source) << output;
   }
 }
@@ -162,7 +169,7 @@ TEST_F(Faults, ReadOnlyDestinationIsAccessDenied) {
   const BinaryResult result = RunCorvex(run);
   ExpectEnded(result);
   ASSERT_NE(result.status, 126) << "could not drop privileges";
-  EXPECT_EQ(result.err, "Runtime error 5\n");
+  EXPECT_EQ(result.err, "corvex: ro.lst: Permission denied\nRuntime error 5\n");
   EXPECT_EQ(result.status, 5);
   EXPECT_EQ(dir.Read("ro.lst"), "keep");
 }
@@ -171,7 +178,7 @@ TEST_F(Faults, LargeListingToAFullDiskFailsWhileListing) {
   dir.Write("big.pas", LargeSource());
   const BinaryResult result = Run({"--batch", "-o", "/dev/full", "big.pas"});
   ExpectEnded(result);
-  EXPECT_EQ(result.err, "Runtime error 101\n");
+  EXPECT_EQ(result.err, "corvex: /dev/full: No space left on device\nRuntime error 101\n");
   EXPECT_EQ(result.status, 101);
 }
 
@@ -179,6 +186,7 @@ struct PrinterCase {
   const char* label;
   std::string command;
   bool largeListing;
+  std::string told = {};  // what the line before the error number says after the command
 };
 
 class FailingPrinters : public Faults, public ::testing::WithParamInterface<PrinterCase> {};
@@ -192,14 +200,27 @@ TEST_P(FailingPrinters, AreADeviceWriteFault) {
   ASSERT_GE(result.err.size(), text.size()) << result.err;
   EXPECT_EQ(result.err.substr(result.err.size() - text.size()), text);
   EXPECT_EQ(result.out, "");
+  // The line before it names the command and says what went wrong.
+  const std::string before = result.err.substr(0, result.err.size() - text.size());
+  const std::string named = "corvex: printer command '" + GetParam().command + "' ";
+  const std::size_t at = before.rfind(named);
+  ASSERT_NE(at, std::string::npos) << result.err;
+  EXPECT_EQ(before.find('\n', at), before.size() - 1) << result.err;
+  if (!GetParam().told.empty()) {
+    EXPECT_EQ(before.substr(at + named.size()), GetParam().told + "\n");
+  }
 }
+
+const std::string kNotFound = "not found; set CORVEX_PRINTER, or list with -o FILE or --screen";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FailingPrinters,
-    ::testing::Values(PrinterCase{"false", "false", false}, PrinterCase{"exit_3", "exit 3", false},
-                      PrinterCase{"missing_command", "corvex-no-such-printer-command", false},
-                      PrinterCase{"missing_path", "/nonexistent/print", false},
-                      PrinterCase{"reads_nothing", "true", false},
+    ::testing::Values(PrinterCase{"false", "false", false, "failed with exit status 1"},
+                      PrinterCase{"exit_3", "exit 3", false, "failed with exit status 3"},
+                      PrinterCase{"missing_command", "corvex-no-such-printer-command", false,
+                                  kNotFound},
+                      PrinterCase{"missing_path", "/nonexistent/print", false, kNotFound},
+                      PrinterCase{"reads_nothing", "true", false, "did not take the whole listing"},
                       PrinterCase{"closes_input_at_once", "exec 0<&-; sleep 1", false},
                       PrinterCase{"reads_part_and_fails", "head -c 10 >/dev/null; exit 1", false},
                       PrinterCase{"reads_part_of_a_large_listing", "head -c 10 >/dev/null", true},
@@ -207,6 +228,43 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PrinterCase>& param) {
       return std::string(param.param.label);
     });
+
+// Without CORVEX_PRINTER the listing goes to lp; where there is none, the message
+// says what to do.
+TEST_F(Faults, MissingDefaultPrinterCommandSaysWhatToDo) {
+  BinaryRun run;
+  run.args = {"--batch", "a.pas"};
+  run.directory = dir.path.string();
+  run.environment = {"PATH=" + dir.path.string(), "SOURCE_DATE_EPOCH=0"};
+  const BinaryResult result = RunCorvex(run);
+  ExpectEnded(result);
+  EXPECT_EQ(result.status, 160);
+  const std::string expected = "corvex: printer command 'lp -o raw' " + kNotFound +
+                               "\nRuntime error 160\n";
+  ASSERT_GE(result.err.size(), expected.size()) << result.err;
+  EXPECT_EQ(result.err.substr(result.err.size() - expected.size()), expected);
+}
+
+// Files the program may not read or write, as a user without root's rights meets them.
+TEST_F(Faults, ForbiddenFilesAreToldWithTheSystemsReason) {
+  ASSERT_EQ(::mkdir((dir / "out").c_str(), 0755), 0);
+  dir.Write("locked.pas", "x\n");
+  ASSERT_EQ(::chmod((dir / "locked.pas").c_str(), 0), 0);
+  BinaryRun run;
+  run.directory = dir.path.string();
+  run.asUnprivilegedUser = true;
+  run.args = {"--batch", "-o", "out/prog.LST", "a.pas"};
+  const BinaryResult output = RunCorvex(run);
+  ExpectEnded(output);
+  ASSERT_NE(output.status, 126) << "could not drop privileges";
+  EXPECT_EQ(output.status, 5);
+  EXPECT_EQ(output.err, "corvex: out/prog.LST: Permission denied\nRuntime error 5\n");
+  run.args = {"--batch", "--screen", "locked.pas"};
+  const BinaryResult source = RunCorvex(run);
+  ExpectEnded(source);
+  EXPECT_EQ(source.status, 2);
+  EXPECT_EQ(source.err, "corvex: locked.pas: Permission denied\nFILE : locked.pas Not Found\n");
+}
 
 TEST_F(Faults, PrinterCommandGetsTheSameBytesAsADiskFile) {
   const BinaryResult disk = Run({"--batch", "-o", "out.lst", "a.pas"});

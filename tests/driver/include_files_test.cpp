@@ -137,5 +137,78 @@ TEST(IncludeFiles, NotExpandedWhenIncludesAreOff) {
   EXPECT_EQ(ListMain(world, {"--no-includes"}), expected);
 }
 
+// A name found neither as written nor by the old matching from the working folder is
+// looked for in the folder of the file that holds the directive.
+std::vector<ListedLine> ListFrom(testing::TestWorld& world, const std::string& main) {
+  EXPECT_EQ(RunBatch(world, {"--no-structure", "--no-index-numbers", "--no-cross-index",
+                             "--no-upper", "-o", "out.lst", main}),
+            0);
+  return NumberedLines(world.files.files["out.lst"]);
+}
+
+TEST(IncludeLookup, TriesTheFolderOfTheFileHoldingTheDirectiveLast) {
+  testing::TestWorld world;
+  world.files.files["src/main.pas"] = "m1\n{$I defs.inc}\n{$I Unit.Inc here}\nm4\n";
+  world.files.files["src/defs.inc"] = "d1\n";
+  world.files.files["src/UNIT.INC"] = "u1\n";
+  const std::vector<ListedLine> expected = {{1, 0, "m1"},
+                                            {2, 0, "{$I defs.inc}"},
+                                            {3, 1, "d1"},
+                                            {4, 0, "{$I Unit.Inc here}"},
+                                            {5, 1, "u1"},
+                                            {6, 0, "m4"}};
+  EXPECT_EQ(ListFrom(world, "src/main.pas"), expected);
+  EXPECT_TRUE(world.devices.errorLines.empty());
+}
+
+TEST(IncludeLookup, TheWorkingFolderComesFirst) {
+  testing::TestWorld world;
+  world.files.files["src/main.pas"] = "{$I defs.inc}\nm2\n";
+  world.files.files["src/defs.inc"] = "from src\n";
+  world.files.files["DEFS.INC"] = "from the working folder\n";
+  const std::vector<ListedLine> expected = {
+      {1, 0, "{$I defs.inc}"}, {2, 1, "from the working folder"}, {3, 0, "m2"}};
+  EXPECT_EQ(ListFrom(world, "src/main.pas"), expected);
+}
+
+TEST(IncludeLookup, AnIncludeFileLooksInItsOwnFolder) {
+  testing::TestWorld world;
+  world.files.files["a/main.pas"] = "{$I sub/one.inc}\nm2\n";
+  world.files.files["a/sub/one.inc"] = "o1\n{$I two.inc}\n";
+  world.files.files["a/sub/two.inc"] = "t1\n";
+  const std::vector<ListedLine> expected = {{1, 0, "{$I sub/one.inc}"},
+                                            {2, 1, "o1"},
+                                            {3, 2, "{$I two.inc}"},
+                                            {4, 1, "t1"},
+                                            {5, 0, "m2"}};
+  EXPECT_EQ(ListFrom(world, "a/main.pas"), expected);
+}
+
+// One warning for each name a batch run cannot open, naming the directive's place;
+// the listing is what it always was.
+TEST(IncludeLookup, MissingFilesAreWarnedOfOnceEach) {
+  testing::TestWorld world;
+  world.files.files["main.pas"] =
+      "m1\n{$I stock.inc}\n{$I stock.inc}\n{$I part.inc}\n(*$I other.inc*)\nm6\n";
+  world.files.files["part.inc"] = "p1\n.FI stock.inc\n";
+  const std::vector<ListedLine> expected = {
+      {1, 0, "m1"},           {2, 0, "{$I stock.inc}"}, {3, 0, "{$I stock.inc}"},
+      {4, 0, "{$I part.inc}"}, {5, 1, "p1"},             {6, 2, ".FI stock.inc"},
+      {7, 0, "(*$I other.inc*)"}, {8, 0, "m6"}};
+  EXPECT_EQ(ListMain(world), expected);
+  EXPECT_EQ(world.devices.errorLines,
+            (std::vector<std::string>{"corvex: include file stock.inc not found (line 2 of main.pas)",
+                                      "corvex: include file other.inc not found (line 5 of main.pas)"}));
+}
+
+TEST(IncludeLookup, MissingFileInAnIncludeIsPlacedInIt) {
+  testing::TestWorld world;
+  world.files.files["main.pas"] = "m1\n{$I part.inc}\nm3\n";
+  world.files.files["part.inc"] = "p1\np2\n{$I gone.inc}\n";
+  ListMain(world);
+  EXPECT_EQ(world.devices.errorLines,
+            std::vector<std::string>{"corvex: include file gone.inc not found (line 3 of part.inc)"});
+}
+
 }  // namespace
 }  // namespace corvex

@@ -242,6 +242,36 @@ TEST(PrinterDefinition, ShortFileAlongThePathEndsTheRunToo) {
   EXPECT_EQ(Startup(*ctx), 100);
 }
 
+// A PDF document (a "%PDF-" file of any size) bearing the name is skipped with a
+// warning; the search goes on with the next place it prefers.
+TEST(PrinterDefinition, PdfDocumentIsSkippedForTheNextPlace) {
+  const std::string pdf = "%PDF-1.4\n" + std::string(139, 'x');  // 148 bytes
+  testing::TestWorld world;
+  world.environment.variables["PATH"] = "/first:/etc/corvex:/last";
+  world.files.files["corvex.pdf"] = pdf;
+  world.files.files["/first/corvex.pdf"] = "short";  // never reached: PATH's last wins
+  world.files.files["/etc/corvex/corvex.pdf"] = CurrentRecord();
+  world.files.files["/last/corvex.pdf"] = "%PDF-";
+  auto ctx = world.NewRun();
+  ASSERT_EQ(Startup(*ctx), 0);
+  ExpectCodesFromRecord(ctx->codes);
+  EXPECT_EQ(world.devices.errorLines,
+            (std::vector<std::string>{
+                "corvex: corvex.pdf is a PDF document, not a printer definition; skipped",
+                "corvex: /last/corvex.pdf is a PDF document, not a printer definition; skipped"}));
+}
+
+TEST(PrinterDefinition, OnlyAPdfDocumentLeavesTheBuiltInCodes) {
+  testing::TestWorld world;
+  world.files.files["corvex.pdf"] = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
+  auto ctx = world.NewRun();
+  ASSERT_EQ(Startup(*ctx), 0);
+  EXPECT_EQ(ctx->codes.marginText, "      ");
+  EXPECT_EQ(ctx->codes.pitch17, PrinterCodes().pitch17);
+  ExpectBuiltInOptions(ctx->options);
+  EXPECT_EQ(world.devices.errorLines.size(), 1u);
+}
+
 TEST(PrinterDefinition, CommandLineOptionsWinOverTheFile) {
   testing::TestWorld world;
   world.files.files["corvex.pdf"] = CurrentRecord();

@@ -111,6 +111,7 @@ TEST(RunListing, StartingPageZeroWritesEveryPage) {
 struct OpenFailure {
   const char* label;
   int error;
+  std::string reason;
 };
 
 class DestinationFailures : public ::testing::TestWithParam<OpenFailure> {};
@@ -121,16 +122,18 @@ TEST_P(DestinationFailures, EndTheRunWithTheErrorNumber) {
   world.files.createErrors["out.lst"] = GetParam().error;
   EXPECT_EQ(RunBatch(world, {"-o", "out.lst", "a.pas"}), GetParam().error);
   const std::string text = "Runtime error " + std::to_string(GetParam().error);
-  EXPECT_EQ(world.devices.errorLines, std::vector<std::string>{text});
+  EXPECT_EQ(world.devices.errorLines,
+            (std::vector<std::string>{"corvex: out.lst: " + GetParam().reason, text}));
   EXPECT_TRUE(ScreenShows(world.screen, text));
   EXPECT_EQ(world.files.files.count("out.lst"), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DestinationFailures,
-                         ::testing::Values(OpenFailure{"file_not_found", 2},
-                                           OpenFailure{"path_not_found", 3},
-                                           OpenFailure{"too_many_open_files", 4},
-                                           OpenFailure{"access_denied", 5}),
+                         ::testing::Values(
+                             OpenFailure{"file_not_found", 2, "No such file or directory"},
+                             OpenFailure{"path_not_found", 3, "No such file or directory"},
+                             OpenFailure{"too_many_open_files", 4, "Too many open files"},
+                             OpenFailure{"access_denied", 5, "Permission denied"}),
                          [](const ::testing::TestParamInfo<OpenFailure>& param) {
                            return std::string(param.param.label);
                          });
@@ -140,7 +143,8 @@ TEST(RunListing, SourceIsNeverEmptiedAsTheDestination) {
   world.files.files["a.pas"] = "x\r\n";
   EXPECT_EQ(RunBatch(world, {"-o", "a.pas", "a.pas"}), 5);
   EXPECT_EQ(world.files.files["a.pas"], "x\r\n");
-  EXPECT_EQ(world.devices.errorLines, std::vector<std::string>{"Runtime error 5"});
+  EXPECT_EQ(world.devices.errorLines,
+            (std::vector<std::string>{"corvex: a.pas: is the file to list", "Runtime error 5"}));
 }
 
 TEST(RunListing, DirectoryAsDestinationIsAccessDenied) {
@@ -148,7 +152,8 @@ TEST(RunListing, DirectoryAsDestinationIsAccessDenied) {
   world.files.files["a.pas"] = "x\r\n";
   world.files.directories.insert("out");
   EXPECT_EQ(RunBatch(world, {"-o", "out", "a.pas"}), 5);
-  EXPECT_EQ(world.devices.errorLines, std::vector<std::string>{"Runtime error 5"});
+  EXPECT_EQ(world.devices.errorLines,
+            (std::vector<std::string>{"corvex: out: Is a directory", "Runtime error 5"}));
 }
 
 TEST(RunListing, PrinterThatCannotBeStartedIsADeviceFault) {
@@ -166,7 +171,9 @@ TEST(RunListing, FailedWriteEndsTheRunWithDiskWriteError) {
   world.files.files["a.pas"] = source;
   world.files.failWritesAfter = 1000;
   EXPECT_EQ(RunBatch(world, {"-o", "out.lst", "a.pas"}), 101);
-  EXPECT_EQ(world.devices.errorLines, std::vector<std::string>{"Runtime error 101"});
+  EXPECT_EQ(world.devices.errorLines,
+            (std::vector<std::string>{"corvex: out.lst: No space left on device",
+                                      "Runtime error 101"}));
   EXPECT_EQ(world.files.files["out.lst"].size(), 1000u);
 }
 
@@ -175,7 +182,9 @@ TEST(RunListing, SmallListingThatFailsAtTheEndIsStillAnError) {
   world.files.files["a.pas"] = "x\r\n";
   world.files.failWritesAfter = 3;
   EXPECT_EQ(RunBatch(world, {"-o", "out.lst", "a.pas"}), 101);
-  EXPECT_EQ(world.devices.errorLines, std::vector<std::string>{"Runtime error 101"});
+  EXPECT_EQ(world.devices.errorLines,
+            (std::vector<std::string>{"corvex: out.lst: No space left on device",
+                                      "Runtime error 101"}));
 }
 
 TEST(RunListing, ShortPrinterDefinitionComesBeforeAnyOutput) {

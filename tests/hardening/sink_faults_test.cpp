@@ -12,6 +12,7 @@ namespace {
 struct SinkCase {
   const char* name;
   const char* script;
+  const char* reason;  // the system's, told before the error number
 };
 
 class ScreenSinkFaults : public ::testing::TestWithParam<SinkCase> {};
@@ -24,16 +25,20 @@ TEST_P(ScreenSinkFaults, AreADiskWriteError) {
   dir.Write("tiny.pas", "begin\nend.\n");
   const ShellResult result = RunShell(dir.path(), GetParam().script, 20);
   EXPECT_EQ(result.status, 101);
-  EXPECT_EQ(result.err, "Runtime error 101\n");
+  EXPECT_EQ(result.err, std::string("corvex: standard output: ") + GetParam().reason +
+                            "\nRuntime error 101\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenSinkFaults,
     ::testing::Values(
-        SinkCase{"FullDevice", "\"$CORVEX\" --batch --screen big.pas >/dev/full"},
-        SinkCase{"FullDeviceAtTheFinalFlush", "\"$CORVEX\" --batch --screen tiny.pas >/dev/full"},
-        SinkCase{"Closed", "\"$CORVEX\" --batch --screen big.pas >&-"},
-        SinkCase{"ClosedAtTheFinalFlush", "\"$CORVEX\" --batch --screen tiny.pas >&-"}),
+        SinkCase{"FullDevice", "\"$CORVEX\" --batch --screen big.pas >/dev/full",
+                 "No space left on device"},
+        SinkCase{"FullDeviceAtTheFinalFlush", "\"$CORVEX\" --batch --screen tiny.pas >/dev/full",
+                 "No space left on device"},
+        SinkCase{"Closed", "\"$CORVEX\" --batch --screen big.pas >&-", "Bad file descriptor"},
+        SinkCase{"ClosedAtTheFinalFlush", "\"$CORVEX\" --batch --screen tiny.pas >&-",
+                 "Bad file descriptor"}),
     [](const ::testing::TestParamInfo<SinkCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -131,7 +131,10 @@ TEST_P(NotAFile, IncludeIsSkippedAtOnceAndDefinitionIgnored) {
   const ShellResult result =
       RunShell(dir.path(), "PATH=/usr/bin:/bin \"$CORVEX\" --batch -o out.lst prog.pas", 10);
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  // One warning for the include file, with the system's reason; none for the definition.
+  EXPECT_EQ(result.err.rfind("corvex: include file part.inc not read: ", 0), 0u) << result.err;
+  const std::string place = " (line 1 of prog.pas)\n";
+  EXPECT_EQ(result.err.find(place), result.err.size() - place.size()) << result.err;
   const std::string listing = dir.Read("out.lst");
   EXPECT_EQ(listing.rfind("\x1b\x40\x0f\x1b\x30", 0), 0u);
   EXPECT_NE(listing.find("{$I part.inc}"), std::string::npos);
