@@ -111,6 +111,7 @@ void ScanCallsOf(RunContext& ctx, std::int16_t entry, LineScan& line, EntrySet& 
       const std::size_t at = std::min<std::size_t>(end - 1, current.size());
       current.insert(at, reference);
       CutText(current);
+      if (ctx.facts.gathering) NoteInsertedReference(ctx.facts, at, reference.size(), entry);
       for (PendingCall& call : line.calls) {
         if (call.column >= end) call.column += static_cast<int>(reference.size());
       }
@@ -183,6 +184,10 @@ bool RegisterHeading(RunContext& ctx, const KeywordColumns& keywords, const std:
   AddToNameIndex(tables.nameIndex, name, entry);
   tables.entries[entry].name = std::move(name);
   tables.entries[entry].page = ctx.page.pageNumber;
+  if (ctx.facts.gathering) {
+    NoteRoutine(ctx.facts, entry, tables.entries[entry].name, ctx.page.pageNumber,
+                ctx.reader.globalLineNumber);
+  }
   return true;
 }
 
@@ -315,6 +320,7 @@ void ScanHeadings(RunContext& ctx) {
   tables.lineMaskBuilt = false;
   tables.headingDropped = false;
   tables.mainBodyOpened = false;
+  if (ctx.facts.gathering) ForgetPendingReferences(ctx.facts);
   if (ctx.structure.indexStopped) return;
 
   tables.pendingCalls.clear();

@@ -17,6 +17,7 @@ namespace {
 enum class OptionId {
   kBatch,
   kOutput,
+  kHtml,
   kScreen,
   kHeadings,
   kIndexNumbers,
@@ -54,6 +55,7 @@ struct OptionRow {
 constexpr OptionRow kOptions[] = {
     {"batch", 'b', Takes::kNothing, OptionId::kBatch},
     {"output", 'o', Takes::kValue, OptionId::kOutput},
+    {"html", 0, Takes::kValue, OptionId::kHtml},
     {"screen", 's', Takes::kNothing, OptionId::kScreen},
     {"headings", 0, Takes::kYesNo, OptionId::kHeadings},
     {"index-numbers", 0, Takes::kYesNo, OptionId::kIndexNumbers},
@@ -138,12 +140,21 @@ bool ApplyOption(const Given& given, const char* value, CommandLine* line, std::
       line->batch = true;
       return true;
     case OptionId::kOutput:
+    case OptionId::kHtml: {
       if (*value == '\0') {
         *error = "option '" + given.spelled + "' needs a file name";
         return false;
       }
+      // --html=FILE is the disk file FILE written as HTML: it and -o name one file.
+      const bool html = given.row->id == OptionId::kHtml;
+      if (line->output && (html || line->html)) {
+        *error = "options '--html' and '--output' both name the output file";
+        return false;
+      }
       line->output = value;
+      line->html = html;
       return true;
+    }
     case OptionId::kScreen:
       line->screen = true;
       return true;
@@ -340,6 +351,7 @@ void ApplyCommandLineOptions(const CommandLine& line, ListingOptions& options) {
   if (line.endPage) options.endingPage = static_cast<std::int16_t>(*line.endPage);
   if (line.screen) options.listToScreen = true;
   if (line.output) options.listToDisk = true;
+  if (line.html) options.diskFileFormat = OutputFormat::kHtml;
 }
 
 void ApplyCommandLineName(RunContext& ctx, std::size_t cut) {
@@ -360,8 +372,11 @@ Without --batch the options form and menu open on the terminal.
 
 Modes:
   -b, --batch              list FILE at once, without the menu
-  -o, --output=FILE        list to the disk file FILE
-  -s, --screen             list to standard output (wins over --output)
+  -o, --output=FILE        list to the disk file FILE (an HTML page when FILE
+                           ends in .html or .htm)
+      --html=FILE          list to FILE as one HTML page, in which page
+                           references and report entries are links
+  -s, --screen             list to standard output (wins over --output, --html)
                            (otherwise the listing goes to the printer command)
 
 Yes/No options (--no-NAME turns each one off):

@@ -18,7 +18,8 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   std::optional<std::string> file;
-  std::optional<std::string> output;  // -o FILE
+  std::optional<std::string> output;  // -o FILE, or the FILE of --html=FILE
+  bool html = false;                  // --html=FILE: the disk file is an HTML page
   bool screen = false;
   std::optional<bool> headings, indexNumbers, crossIndex, includes, flow, lineNumbers, upper,
       hilite, variables, structure;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "output/output_format.h"
+
 namespace corvex {
 
 struct RunContext;
@@ -28,6 +30,7 @@ struct ListingOptions {
   bool showStructure = true;              // "Show Structure?"
   std::int16_t startingPage = 1;          // "Starting Page :"
   std::int16_t endingPage = 9999;         // "Ending Page :"
+  OutputFormat diskFileFormat = OutputFormat::kByName;  // the form of the disk file
 };
 
 // The control strings sent to the printer and the structure bar characters.

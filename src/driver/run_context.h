@@ -9,6 +9,7 @@
 #include "driver/options.h"
 #include "driver/source_reader.h"
 #include "output/line_output.h"
+#include "output/listing_facts.h"
 #include "platform/platform.h"
 #include "ui/ui_state.h"
 #include "xref/declarations.h"
@@ -50,6 +51,7 @@ struct RunContext {
   FlowPath flow;
   VariableIndexState variableIndexState;
   PageState page;
+  ListingFacts facts;  // gathered only for a form that links its text
   UiState ui;
   RunEnd end;
 };

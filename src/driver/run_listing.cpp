@@ -5,6 +5,8 @@
 #include "analysis/line_classifier.h"
 #include "analysis/procedure_headings.h"
 #include "driver/run_context.h"
+#include "output/listing_facts.h"
+#include "output/output_format.h"
 #include "output/page_heading.h"
 #include "ui/main_menu.h"
 #include "xref/cross_reference.h"
@@ -61,13 +63,15 @@ bool OpenSink(RunContext& ctx, int* error) {
       *error = io_error::kAccessDenied;
       return false;
     }
-    ctx.page.sink = files.Create(ctx.options.diskFileName, error);
+    const OutputFormat format = DiskFileFormat(ctx.options.diskFileFormat, ctx.options.diskFileName);
+    ctx.page.sink = MakeListingSink(format, files.Create(ctx.options.diskFileName, error), ctx);
     if (!ctx.page.sink) TellReason(ctx, ctx.options.diskFileName + ": " + files.LastFailure());
   }
   return ctx.page.sink != nullptr;
 }
 
 void SendPrinterSetUp(RunContext& ctx) {
+  MarkListing(ctx, MarkKind::kCodes);
   WriteToSink(ctx, "\x1b\x40");
   if (ctx.options.charsPerInch == 17) {
     WriteToSink(ctx, ctx.codes.pitch17);
@@ -174,6 +178,7 @@ int FinishListing(RunContext& ctx, bool fromStepFive) {
     ctx.structure.pageBreakRequested = false;
   }
   if (page.pageNumber <= options.endingPage && !options.listToScreen && !page.outputPaused) {
+    MarkListing(ctx, MarkKind::kCodes);
     WriteToSink(ctx, ctx.codes.endCodes);
   }
   const int error = page.sink ? page.sink->Close() : 0;

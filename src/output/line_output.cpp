@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "driver/run_context.h"
+#include "output/listing_facts.h"
 #include "output/page_heading.h"
 #include "output/reserved_marking.h"
 #include "output/structure_bars.h"
@@ -52,6 +53,9 @@ void WriteSourceListingLine(RunContext& ctx) {
   const std::size_t kept = std::min(prefixLength, length);
   CopyShort(text.data(), prefix, kept);
   std::memcpy(text.data() + kept, source.data(), length - kept);
+  if (ctx.facts.gathering) {
+    NoteSourceLine(ctx.facts, SinkOffset(ctx), ctx.page.pageNumber, ctx.reader.globalLineNumber);
+  }
   WriteOutputLine(ctx, text, AnalysedMaskServes(ctx) ? prefixLength : kNotTheSourceLine);
 }
 

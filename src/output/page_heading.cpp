@@ -5,25 +5,14 @@
 
 #include "driver/run_context.h"
 #include "output/line_output.h"
+#include "output/listing_facts.h"
 #include "output/number_text.h"
 
 namespace corvex {
 namespace {
 
-}  // namespace
-
-void WriteHeadingLine(RunContext& ctx, std::string_view text) {
-  WriteToSink(ctx, ctx.codes.marginText);
-  WriteToSink(ctx, text);
-  WriteLineEnd(ctx, text);
-}
-
-void WritePageHeading(RunContext& ctx) {
-  if (ctx.page.pageLine != 1) return;
-  if (ctx.page.pageNumber < ctx.options.startingPage || ctx.page.pageNumber > ctx.options.endingPage) {
-    return;
-  }
-  if (ctx.page.outputPaused) return;
+// The six lines of the heading block, or five blank ones without headings.
+void WriteHeadingBlock(RunContext& ctx) {
   if (!ctx.options.pageHeadings) {
     for (int i = 0; i < 5; ++i) WriteHeadingLine(ctx, " ");
     return;
@@ -41,7 +30,8 @@ void WritePageHeading(RunContext& ctx) {
   WriteHeadingLine(ctx, "");
 }
 
-void WritePageFeed(RunContext& ctx) {
+// The foot number and the form feed, or the screen's separator.
+void WritePageEnd(RunContext& ctx) {
   if (ctx.options.listToScreen) {
     WriteListingLine(ctx, "");
     WriteListingLine(ctx, "------- Page feed -------");
@@ -55,6 +45,31 @@ void WritePageFeed(RunContext& ctx) {
     WriteListingLine(ctx, std::string(static_cast<std::size_t>(blanks), ' ') + "- " + number + " -");
   }
   if (!ctx.page.outputPaused) WriteToSink(ctx, "\r\x0c");
+}
+
+}  // namespace
+
+void WriteHeadingLine(RunContext& ctx, std::string_view text) {
+  WriteToSink(ctx, ctx.codes.marginText);
+  WriteToSink(ctx, text);
+  WriteLineEnd(ctx, text);
+}
+
+void WritePageHeading(RunContext& ctx) {
+  if (ctx.page.pageLine != 1) return;
+  if (ctx.page.pageNumber < ctx.options.startingPage || ctx.page.pageNumber > ctx.options.endingPage) {
+    return;
+  }
+  if (ctx.page.outputPaused) return;
+  MarkListing(ctx, MarkKind::kHeading, ctx.page.pageNumber);
+  WriteHeadingBlock(ctx);
+  MarkListing(ctx, MarkKind::kText, ctx.page.pageNumber);
+}
+
+void WritePageFeed(RunContext& ctx) {
+  MarkListing(ctx, MarkKind::kFeed);
+  WritePageEnd(ctx);
+  MarkListing(ctx, MarkKind::kText);
 }
 
 }  // namespace corvex

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,7 @@ class ByteSink {
 
   void Put(char c) { Write(std::string_view(&c, 1)); }
   void Write(std::string_view bytes) {
+    written_ += bytes.size();
     if (bytes.size() > kBufferLimit - used_) {
       WriteBeyondRoom(bytes);
       return;
@@ -79,6 +81,8 @@ class ByteSink {
   // What failed, for a message: the destination and the system's reason
   // ("out.lst: No space left on device"); empty when the sink does not know.
   const std::string& failure() const { return failure_; }
+  // The bytes handed to Write so far, delivered or not.
+  std::uint64_t written() const { return written_; }
 
  protected:
   // Keeps the text of the first failure that a device reports.
@@ -115,6 +119,7 @@ class ByteSink {
   // Storage that is not cleared first: only the bytes written to it are ever read.
   std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferLimit);
   std::size_t used_ = 0;
+  std::uint64_t written_ = 0;
   int error_ = 0;
   bool closed_ = false;
   std::string failure_;

@@ -2,6 +2,7 @@
 #include "xref/cross_reference.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "driver/run_context.h"
 #include "output/line_output.h"
+#include "output/listing_facts.h"
 #include "output/page_heading.h"
 #include "xref/sorting.h"
 #include "output/number_text.h"
@@ -35,8 +37,13 @@ void StartReportPage(RunContext& ctx) {
   ctx.page.pageNumber = static_cast<std::int16_t>(ctx.page.pageNumber + 1);
 }
 
+// The spans of the row noted in the facts lead to their lines once it is written.
 void PrintRow(RunContext& ctx, std::string row) {
   CutText(row);
+  if (ctx.facts.gathering) {
+    const std::size_t written = ctx.page.outputPaused ? 0 : row.size();
+    PlaceRowLinks(ctx.facts, SinkOffset(ctx) + ctx.codes.marginText.size(), written);
+  }
   if (!ctx.page.outputPaused) WriteListingLine(ctx, std::move(row));
   AddLines(ctx, 1);
 }
@@ -81,6 +88,7 @@ void PrintCrossReference(RunContext& ctx) {
   const int entryCount = std::clamp<int>(tables.procedureCount, 0, kMaxProcedures);
 
   StartReportPage(ctx);
+  MarkListing(ctx, MarkKind::kReport, 0, static_cast<std::int16_t>(Report::kCrossReference));
   for (int k = 1; k <= entryCount; ++k) {
     tables.entries[k].entryNumber = static_cast<std::int16_t>(k);
   }
@@ -101,6 +109,12 @@ void PrintCrossReference(RunContext& ctx) {
     if (row.size() < kNameWidth) row.append(kNameWidth - row.size(), ' ');
     row += "   " + RightAligned(entry.page, 4) + "   ";
     const int number = entry.entryNumber;
+    const bool gathering = ctx.facts.gathering;
+    if (gathering) {
+      // The name leads to the heading, the page number to its page.
+      NoteRoutineRowLink(ctx.facts, 0, entry.name.size(), static_cast<std::int16_t>(number));
+      NoteRowLink(ctx.facts, kRowStart - 7, 4, 0, static_cast<std::int16_t>(std::abs(entry.page)));
+    }
     if (number >= 1 && number <= entryCount) {
       for (const std::int16_t line : callLines[static_cast<std::size_t>(number)]) {
         if (row.size() > kRowFull) {
@@ -108,6 +122,7 @@ void PrintCrossReference(RunContext& ctx) {
           row.assign(kRowStart, ' ');
         }
         row += ' ';  // appended apart: GCC 12 at -O3 warns falsely on " " + text
+        if (gathering) NoteRowLink(ctx.facts, row.size(), 5, line);
         row += RightAligned(line, 5);
       }
     }

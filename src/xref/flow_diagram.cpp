@@ -64,10 +64,18 @@ void BuildFlowIndex(RunContext& ctx) {
 
 // Once the user has stopped the output the diagram writes nothing more, but it still
 // walks the tree and counts its lines and pages.
-void PrintFlowLine(RunContext& ctx, std::string line) {
+// The name of routine `entry` stands at `nameAt` of the line.
+void PrintFlowLine(RunContext& ctx, std::string line, std::size_t nameAt, std::int16_t entry) {
   if (ctx.flow.cutAtLastPage) return;
   CutText(line);
-  if (!ctx.page.outputPaused) WriteListingLine(ctx, std::move(line));
+  if (!ctx.page.outputPaused) {
+    if (ctx.facts.gathering) {
+      const std::size_t nameLength = ctx.procedures.entries[entry].name.size();
+      NoteRoutineRowLink(ctx.facts, nameAt, nameLength, entry);
+      PlaceRowLinks(ctx.facts, SinkOffset(ctx) + ctx.codes.marginText.size(), line.size());
+    }
+    WriteListingLine(ctx, std::move(line));
+  }
   ctx.page.pageLine = static_cast<std::int16_t>(ctx.page.pageLine + 1);
 }
 
@@ -127,12 +135,11 @@ void PrintFlowTree(RunContext& ctx, std::int16_t index) {
   const std::string& name = tables.entries[index].name;
   CheckPage(ctx);
   std::string line = Indent(ctx, flow.flowDepth);
-  if (headingCode < 0) {
-    line += ctx.codes.hiliteOn + name + " { Overlay }" + ctx.codes.hiliteOff;
-  } else {
-    line += name;
-  }
-  PrintFlowLine(ctx, std::move(line));
+  if (headingCode < 0) line += ctx.codes.hiliteOn;
+  const std::size_t nameAt = line.size();
+  line += name;
+  if (headingCode < 0) line += " { Overlay }" + ctx.codes.hiliteOff;
+  PrintFlowLine(ctx, std::move(line), nameAt, index);
 
   const int level = LevelOf(headingCode);
   int highestIndex = index;
@@ -153,8 +160,9 @@ void PrintFlowTree(RunContext& ctx, std::int16_t index) {
       if (IsOnPath(ctx, called)) {
         CheckPage(ctx);
         const int depth = called == index ? flow.flowDepth + 1 : flow.flowDepth;
-        PrintFlowLine(ctx,
-                      Indent(ctx, depth) + name + " { recursive call or function assignment }");
+        std::string indent = Indent(ctx, depth);
+        const std::size_t indentSize = indent.size();
+        PrintFlowLine(ctx, indent + name + " { recursive call or function assignment }", indentSize, index);
         lastChild = 0;
       } else {
         PrintFlowTree(ctx, called);
@@ -169,6 +177,7 @@ void PrintFlowTree(RunContext& ctx, std::int16_t index) {
 void PrintFlowDiagram(RunContext& ctx) {
   BuildFlowIndex(ctx);
   WritePageFeed(ctx);
+  MarkListing(ctx, MarkKind::kReport, 0, static_cast<std::int16_t>(Report::kFlow));
   ctx.page.pageNumber = static_cast<std::int16_t>(ctx.page.pageNumber + 1);
   ctx.page.pageLine = 1;
   ShowProgress(ctx, Progress::kPage);

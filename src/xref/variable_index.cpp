@@ -10,6 +10,7 @@
 
 #include "driver/run_context.h"
 #include "output/line_output.h"
+#include "output/listing_facts.h"
 #include "output/page_heading.h"
 #include "output/number_text.h"
 
@@ -87,6 +88,9 @@ const DeclarationRecord& DeclarationOf(const RunContext& ctx, const UsageNode& n
 class RowText {
  public:
   explicit RowText(RunContext& ctx) : ctx_(ctx), text_(std::make_unique<char[]>(kCapacity)) {}
+
+  // The offset in the listing's byte stream of the next byte appended.
+  std::uint64_t Offset() const { return SinkOffset(ctx_) + size_; }
 
   void MakeRoomForAUse() {
     if (size_ >= kFlushAt) Flush();
@@ -170,8 +174,10 @@ class RowText {
 
 // The start of a row: the name, where it is declared and on which line.
 void AppendRowStart(RowText& row, const DeclarationTable& table, const UsageNode& node,
-                    const DeclarationRecord& declaration) {
+                    const DeclarationRecord& declaration, ListingFacts& facts) {
   const std::string_view name = NameOf(table, declaration);
+  // The name and the declaring line's number lead to that line.
+  if (facts.gathering) NoteLink(facts, row.Offset(), name.size(), declaration.declLine);
   row.Append(name);
   row.AppendBlanks(40 - static_cast<int>(name.size()));
   if (node.isGlobal) {
@@ -183,6 +189,7 @@ void AppendRowStart(RowText& row, const DeclarationTable& table, const UsageNode
     row.AppendBlanks(32 - static_cast<int>(owner.size()));
     row.AppendFixed(" ");
   }
+  if (facts.gathering) NoteLink(facts, row.Offset(), 6, declaration.declLine);
   row.AppendNumber6(declaration.declLine);
   row.AppendFixed(" ");
 }
@@ -210,9 +217,10 @@ void AppendUse(RunContext& ctx, RowText& row, NameId name, const UsageNode& node
     state.numbersOnRow = 0;
     CountLine(ctx);
   }
-  if (!state.rowStarted) AppendRowStart(row, ctx.declarations, node, DeclarationOf(ctx, node));
+  if (!state.rowStarted) AppendRowStart(row, ctx.declarations, node, DeclarationOf(ctx, node), ctx.facts);
   state.lastPrintedName = name;
   state.lastPrintedLine = node.line;
+  if (ctx.facts.gathering) NoteLink(ctx.facts, row.Offset(), 6, node.line);
   row.AppendNumber6(node.line);
   state.rowStarted = true;
   state.numbersOnRow = static_cast<std::uint8_t>(state.numbersOnRow + 1);
@@ -231,6 +239,7 @@ void PrintVariableIndex(RunContext& ctx) {
     return;
   }
 
+  MarkListing(ctx, MarkKind::kReport, 0, static_cast<std::int16_t>(Report::kVariables));
   StartVariablePage(ctx);
   RowText row(ctx);
   // The names in order, the uses of each along its chain; the row that the last use

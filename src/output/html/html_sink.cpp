@@ -1,0 +1,23 @@
+#include "output/html/html_sink.h"
+
+#include "driver/run_context.h"
+#include "output/html/html_document.h"
+
+namespace corvex {
+
+int HtmlSink::CloseDevice() {
+  const PrinterCodes& codes = ctx_.codes;
+  const HtmlListing listing{listing_,
+                            ctx_.facts,
+                            TextCodes{codes.hiliteOn, codes.hiliteOff, codes.underlineOn, codes.underlineOff},
+                            ctx_.options.sourceFileName,
+                            ctx_.stamps.dateStamp,
+                            ctx_.stamps.timeStamp,
+                            ctx_.options.charsPerInch};
+  WriteHtmlListing(listing, *destination_);
+  const int error = destination_->Close();
+  if (error != 0) NoteFailure(destination_->failure());
+  return error;
+}
+
+}  // namespace corvex

@@ -1,0 +1,217 @@
+#include "output/html/html_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/cp437.h"
+
+namespace corvex {
+namespace {
+
+constexpr unsigned char kEscaped = 0;
+constexpr unsigned char kAsItStands = 1;
+constexpr unsigned char kMayBeginCode = 2;
+
+bool StandsAt(std::string_view line, std::size_t at, std::string_view code) {
+  return !code.empty() && line.size() - at >= code.size() && line.compare(at, code.size(), code) == 0;
+}
+
+void AppendChar(std::string& out, unsigned char c) {
+  switch (c) {
+    case '<':
+      out += "&lt;";
+      return;
+    case '>':
+      out += "&gt;";
+      return;
+    case '&':
+      out += "&amp;";
+      return;
+    case '"':
+      out += "&quot;";
+      return;
+    default:
+      out += Cp437Glyph(c);
+  }
+}
+
+}  // namespace
+
+LinkTo LinkTarget(const Anchors& anchors, std::int16_t line, std::int16_t page) {
+  if (line != 0 && anchors.HasLine(line)) return {'L', line};
+  if (page != 0 && anchors.HasPage(page)) return {'P', page};
+  return {};
+}
+
+void AppendHref(std::string& out, LinkTo to) {
+  char text[8];
+  char* const end = text + sizeof text;
+  char* first = end;
+  unsigned rest = to.number < 0 ? 0U - static_cast<unsigned>(to.number) : static_cast<unsigned>(to.number);
+  do {
+    *--first = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (to.number < 0) *--first = '-';
+  out += '#';
+  out += to.kind;
+  out.append(first, static_cast<std::size_t>(end - first));
+}
+
+void AppendEscaped(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f && byte != '<' && byte != '>' && byte != '&' && byte != '"') {
+      out.push_back(c);
+    } else {
+      AppendChar(out, byte);
+    }
+  }
+}
+
+HtmlLineWriter::HtmlLineWriter(const TextCodes& codes, const ListingFacts& facts, const Anchors& anchors)
+    : codes_(codes), facts_(facts), anchors_(anchors) {
+  for (int c = 0; c < 256; ++c) {
+    const bool plain = c >= 0x20 && c < 0x7f && c != '<' && c != '>' && c != '&' && c != '"';
+    kind_[c] = plain ? kAsItStands : kEscaped;
+  }
+  for (const std::string_view code : {codes.hiliteOn, codes.hiliteOff, codes.underlineOn, codes.underlineOff}) {
+    if (!code.empty()) kind_[static_cast<unsigned char>(code[0])] = kMayBeginCode;
+  }
+}
+
+void HtmlLineWriter::Open(std::string& out, const Style& style) {
+  if (style.href) {
+    out += style.pageReference ? "<a class=\"pg\" href=\"" : "<a href=\"";
+    AppendHref(out, style.href);
+    out += "\">";
+  }
+  if (style.bold) out += "<b>";
+  if (style.underline) out += "<u>";
+}
+
+void HtmlLineWriter::Close(std::string& out, const Style& style) {
+  if (style.underline) out += "</u>";
+  if (style.bold) out += "</b>";
+  if (style.href) out += "</a>";
+}
+
+std::size_t HtmlLineWriter::PageReferenceAt(std::string_view line, std::size_t at) const {
+  std::size_t k = at + codes_.underlineOn.size();
+  if (!StandsAt(line, k, "{PG")) return 0;
+  k += 3;
+  while (k < line.size() && line[k] == ' ') ++k;
+  if (k < line.size() && line[k] == '-') ++k;
+  const std::size_t digits = k;
+  while (k < line.size() && line[k] >= '0' && line[k] <= '9') ++k;
+  if (k == digits || !StandsAt(line, k, "}")) return 0;
+  ++k;
+  if (!StandsAt(line, k, codes_.underlineOff)) return 0;
+  return k + codes_.underlineOff.size() - at;
+}
+
+void HtmlLineWriter::Append(std::string& out, std::string_view stream, std::uint64_t begin,
+                            std::uint64_t end, const std::int16_t* references,
+                            std::size_t referenceCount) {
+  const std::string_view line = stream.substr(begin, end - begin);
+  const std::vector<LinkSpan>& links = facts_.links;
+  while (nextLink_ < links.size() && links[nextLink_].offset + links[nextLink_].length <= begin) {
+    ++nextLink_;
+  }
+  Style open;
+  Style wanted;
+  bool inSpan = false;        // a span of the facts is being written as a link
+  std::size_t spanFrom = 0;   // where its link begins in the line: blanks are left out
+  std::size_t spanEnd = 0;    // where it ends in the line
+  LinkTo spanHref;
+  std::size_t reference = 0;  // the next of `references`
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  while (i < n) {
+    // The spans of the facts: one ends, or the next begins, here.
+    if (inSpan && i >= spanEnd) {
+      inSpan = false;
+      wanted.href = {};
+    }
+    if (!inSpan && nextLink_ < links.size() && links[nextLink_].offset <= begin + i) {
+      const LinkSpan& span = links[nextLink_++];
+      if (span.offset + span.length > begin + i && !wanted.pageReference) {
+        spanEnd = std::min<std::size_t>(static_cast<std::size_t>(span.offset + span.length - begin), n);
+        spanFrom = i;
+        while (spanFrom < spanEnd && line[spanFrom] == ' ') ++spanFrom;
+        spanHref = spanFrom < spanEnd ? LinkTarget(anchors_, span.line, span.page) : LinkTo{};
+        inSpan = static_cast<bool>(spanHref);
+      }
+      continue;
+    }
+    if (inSpan && i >= spanFrom && !wanted.href) wanted.href = spanHref;
+
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (kind_[c] == kMayBeginCode) {
+      if (StandsAt(line, i, codes_.underlineOn)) {
+        const std::size_t whole = reference < referenceCount ? PageReferenceAt(line, i) : 0;
+        LinkTo href;
+        if (whole != 0) {
+          const std::int16_t entry = references[reference++];
+          if (entry >= 1 && entry <= kMaxProcedures) {
+            const RoutineFact& routine = facts_.routines[static_cast<std::size_t>(entry)];
+            href = LinkTarget(anchors_, routine.line, routine.page);
+          }
+        }
+        if (href && !inSpan) {
+          wanted.href = href;
+          wanted.pageReference = true;
+        } else {
+          wanted.underline = true;
+        }
+        i += codes_.underlineOn.size();
+        continue;
+      }
+      if (StandsAt(line, i, codes_.underlineOff)) {
+        wanted.underline = false;
+        if (wanted.pageReference) {
+          wanted.pageReference = false;
+          wanted.href = {};
+        }
+        i += codes_.underlineOff.size();
+        continue;
+      }
+      if (StandsAt(line, i, codes_.hiliteOn)) {
+        wanted.bold = true;
+        i += codes_.hiliteOn.size();
+        continue;
+      }
+      if (StandsAt(line, i, codes_.hiliteOff)) {
+        wanted.bold = false;
+        i += codes_.hiliteOff.size();
+        continue;
+      }
+    }
+
+    if (!(open == wanted)) {
+      Close(out, open);
+      Open(out, wanted);
+      open = wanted;
+    }
+    // The text up to the next byte that is not written as it stands, or to the next
+    // end or start of a span.
+    std::size_t stop = n;
+    if (inSpan) {
+      stop = std::min(stop, i < spanFrom ? spanFrom : spanEnd);
+    } else if (nextLink_ < links.size() && links[nextLink_].offset < begin + n) {
+      stop = std::min<std::size_t>(stop, static_cast<std::size_t>(links[nextLink_].offset - begin));
+    }
+    std::size_t j = i;
+    while (j < stop && kind_[static_cast<unsigned char>(line[j])] == kAsItStands) ++j;
+    if (j > i) {
+      out.append(line.data() + i, j - i);
+      i = j;
+    } else if (i < stop) {
+      AppendChar(out, c);
+      ++i;
+    }
+  }
+  Close(out, open);
+}
+
+}  // namespace corvex

@@ -1,0 +1,90 @@
+#pragma once
+
+// Turns the bytes of one listing line into HTML text: every byte shows as its code
+// page 437 character in UTF-8 (the bars as box-drawing characters), markup characters
+// are escaped, the hilite codes make bold text and the underline codes underlined
+// text, and the spans the facts name become links. Nothing of the line can open an
+// element of its own: the elements written are always closed within the line.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output/listing_facts.h"
+
+namespace corvex {
+
+// The printer codes the text is read with; an empty code is never found.
+struct TextCodes {
+  std::string_view hiliteOn, hiliteOff, underlineOn, underlineOff;
+};
+
+// Which lines and pages have anchors in the page, so that only links that lead
+// somewhere are made.
+class Anchors {
+ public:
+  Anchors() : lines_(65536, false), pages_(65536, false) {}
+  bool HasLine(std::int16_t line) const { return lines_[Index(line)]; }
+  bool HasPage(std::int16_t page) const { return pages_[Index(page)]; }
+  void AddLine(std::int16_t line) { lines_[Index(line)] = true; }
+  void AddPage(std::int16_t page) { pages_[Index(page)] = true; }
+
+ private:
+  static std::size_t Index(std::int16_t n) { return static_cast<std::size_t>(n + 32768); }
+  std::vector<bool> lines_;
+  std::vector<bool> pages_;
+};
+
+// Where a link leads: line or page `number`, or nowhere.
+struct LinkTo {
+  char kind = 0;  // 'L' a line, 'P' a page, 0 nowhere
+  std::int16_t number = 0;
+  bool operator==(const LinkTo&) const = default;
+  explicit operator bool() const { return kind != 0; }
+};
+
+// A link to the line, else to the page, that has an anchor; nowhere when neither has.
+LinkTo LinkTarget(const Anchors& anchors, std::int16_t line, std::int16_t page);
+// Appends "#L123" or "#P4".
+void AppendHref(std::string& out, LinkTo to);
+
+// Appends `text` escaped, each byte as its code page 437 character: for names and
+// other short texts outside the listing's lines.
+void AppendEscaped(std::string& out, std::string_view text);
+
+// Writes lines of the listing's byte stream as HTML text.
+class HtmlLineWriter {
+ public:
+  HtmlLineWriter(const TextCodes& codes, const ListingFacts& facts, const Anchors& anchors);
+
+  // Appends the line that occupies stream[begin, end) (without its line end) to
+  // `out`. The link spans of the facts that lie in it become links; `references`,
+  // when given, are the entries named by the line's page references, left to right,
+  // each taken by the next underlined "{PG n}" of the line.
+  void Append(std::string& out, std::string_view stream, std::uint64_t begin, std::uint64_t end,
+              const std::int16_t* references = nullptr, std::size_t referenceCount = 0);
+
+ private:
+  struct Style {
+    bool bold = false;
+    bool underline = false;
+    LinkTo href;
+    bool pageReference = false;
+    bool operator==(const Style&) const = default;
+  };
+  static void Open(std::string& out, const Style& style);
+  static void Close(std::string& out, const Style& style);
+  // The length of the whole page reference (underlineOn "{PG" digits "}" underlineOff)
+  // at `at`, or 0.
+  std::size_t PageReferenceAt(std::string_view line, std::size_t at) const;
+
+  TextCodes codes_;
+  const ListingFacts& facts_;
+  const Anchors& anchors_;
+  std::size_t nextLink_ = 0;  // the first span of facts_.links not yet passed
+  // By byte: 1 where the byte is written as it stands, 2 where it may begin a code.
+  unsigned char kind_[256];
+};
+
+}  // namespace corvex

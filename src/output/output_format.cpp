@@ -1,0 +1,43 @@
+#include "output/output_format.h"
+
+#include <string>
+
+#include "driver/run_context.h"
+#include "output/html/html_sink.h"
+
+namespace corvex {
+namespace {
+
+bool EndsWithInAnyCase(std::string_view name, std::string_view ending) {
+  if (name.size() < ending.size()) return false;
+  const std::string_view tail = name.substr(name.size() - ending.size());
+  for (std::size_t k = 0; k < ending.size(); ++k) {
+    const char c = tail[k] >= 'A' && tail[k] <= 'Z' ? static_cast<char>(tail[k] - 'A' + 'a') : tail[k];
+    if (c != ending[k]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+OutputFormat DiskFileFormat(OutputFormat asked, std::string_view name) {
+  if (asked != OutputFormat::kByName) return asked;
+  if (EndsWithInAnyCase(name, ".html") || EndsWithInAnyCase(name, ".htm")) return OutputFormat::kHtml;
+  return OutputFormat::kListing;
+}
+
+std::unique_ptr<ByteSink> MakeListingSink(OutputFormat format, std::unique_ptr<ByteSink> destination,
+                                          RunContext& ctx) {
+  if (!destination) return destination;
+  switch (format) {
+    case OutputFormat::kHtml:
+      ctx.facts.gathering = true;
+      return std::make_unique<HtmlSink>(ctx, std::move(destination));
+    case OutputFormat::kByName:
+    case OutputFormat::kListing:
+      break;
+  }
+  return destination;
+}
+
+}  // namespace corvex
