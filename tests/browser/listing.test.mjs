@@ -1,0 +1,244 @@
+// corvex's HTML listing in a real browser: headless Chromium, driven by Playwright,
+// opens the page corvex writes for the bundled example and for a hostile source, and
+// follows links, types in the filter and prints as a reader would.
+//
+// Needs CORVEX_BINARY (the corvex to run) and Chromium on PATH or in CORVEX_CHROMIUM;
+// scripts/test sets both up. Writes a screenshot of the first screen to
+// CORVEX_SCREENSHOT when that is set.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync, readFileSync, accessSync, constants } from "node:fs";
+import { tmpdir } from "node:os";
+import { delimiter, join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+import { chromium } from "playwright-core";
+
+const root = resolve(import.meta.dirname, "..", "..");
+const corvex = resolve(process.env.CORVEX_BINARY ?? join(root, "build", "test", "corvex"));
+
+function findChromium() {
+  if (process.env.CORVEX_CHROMIUM) return process.env.CORVEX_CHROMIUM;
+  for (const dir of (process.env.PATH ?? "").split(delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      try {
+        accessSync(join(dir, name), constants.X_OK);
+        return join(dir, name);
+      } catch {}
+    }
+  }
+  return null;
+}
+
+const hostile = "</pre><script>alert(1)</script>";
+
+let work;
+let browser;
+let inventoryUrl;
+let hostileUrl;
+
+// One listing page written by corvex with every report on.
+function listHtml(sourceDir, source, out) {
+  execFileSync(corvex, ["--batch", "--flow", "--variables", "--hilite", `--html=${out}`, source], {
+    cwd: sourceDir,
+    env: { ...process.env, SOURCE_DATE_EPOCH: "528016522" },
+  });
+  return pathToFileURL(out).href;
+}
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), "corvex-browser-"));
+  inventoryUrl = listHtml(join(root, "examples"), "inventory.pas", join(work, "inventory.html"));
+  writeFileSync(
+    join(work, "hostile.pas"),
+    `program Hostile;\r\n{ ${hostile} }\r\nprocedure ${hostile};\r\nprocedure <script>alert(2)</script>;\r\n` +
+      `begin\r\n  writeln('${hostile}')\r\nend;\r\nbegin <script>alert(3)</script> end.\r\n`,
+  );
+  hostileUrl = listHtml(work, "hostile.pas", join(work, "hostile.html"));
+  const executablePath = findChromium();
+  assert.ok(executablePath, "no chromium on PATH and no CORVEX_CHROMIUM");
+  browser = await chromium.launch({
+    executablePath,
+    headless: true,
+    args: [
+      "--headless",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+    // Playwright gives the browser a fresh profile directory of its own, and passes
+    // --no-sandbox itself where it must.
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+// A fresh page on `url` that records every request, console error and dialog.
+async function open(url, viewport = { width: 1280, height: 800 }) {
+  const context = await browser.newContext({ viewport });
+  const page = await context.newPage();
+  const seen = { requests: [], errors: [], dialogs: [] };
+  context.on("request", (request) => seen.requests.push(request.url()));
+  page.on("console", (message) => {
+    if (message.type() === "error" || message.type() === "warning") seen.errors.push(message.text());
+  });
+  page.on("pageerror", (error) => seen.errors.push(String(error)));
+  page.on("dialog", async (dialog) => {
+    seen.dialogs.push(dialog.message());
+    await dialog.dismiss();
+  });
+  await page.goto(url);
+  return { context, page, seen };
+}
+
+// Nothing but the page itself was fetched, and nothing complained.
+function assertQuiet(seen, url) {
+  assert.deepEqual(seen.errors, []);
+  assert.deepEqual(seen.dialogs, []);
+  assert.deepEqual([...new Set(seen.requests)], [url]);
+}
+
+// Whether the element with `id` is the page's target and stands wholly in the window.
+async function targetInView(page, id) {
+  return page.evaluate((wanted) => {
+    const element = document.getElementById(wanted);
+    if (!element || !element.matches(":target")) return false;
+    const box = element.getBoundingClientRect();
+    return box.top >= 0 && box.bottom <= window.innerHeight && box.height > 0;
+  }, id);
+}
+
+test("a page reference leads to the heading line of the routine it names, and Back returns", async () => {
+  const { context, page, seen } = await open(inventoryUrl);
+  // A reference on another page than its routine's heading, so that the jump moves.
+  const [calling, target] = await page.evaluate(() => {
+    for (const a of document.querySelectorAll("a.pg")) {
+      const heading = document.getElementById(a.getAttribute("href").slice(1));
+      if (heading.closest("section") !== a.closest("section")) return [a.closest("[id^=L]").id, heading.id];
+    }
+    return [];
+  });
+  assert.ok(calling, "a page reference to another page");
+  const reference = page.locator(`#${calling} a.pg[href="#${target}"]`).first();
+  await reference.scrollIntoViewIfNeeded();
+  await reference.click();
+  await page.waitForFunction((id) => location.hash === `#${id}`, target);
+  assert.ok(await targetInView(page, target));
+  assert.match(await page.locator(`#${target}`).innerText(), /^\s+\d+\s+.*(PROCEDURE|FUNCTION) /);
+
+  await page.goBack();
+  await page.waitForFunction(() => location.hash === "");
+  const back = await page.locator(`#${calling}`).evaluate((line) => {
+    const box = line.getBoundingClientRect();
+    return box.top >= 0 && box.bottom <= window.innerHeight;
+  });
+  assert.ok(back, "Back shows the calling line again");
+  assertQuiet(seen, inventoryUrl);
+  await context.close();
+});
+
+test("a usage line of the cross-reference leads to that line", async () => {
+  const { context, page, seen } = await open(inventoryUrl);
+  await page.getByRole("link", { name: "Cross Reference List" }).click();
+  await page.waitForFunction(() => location.hash.startsWith("#P"));
+  const section = await page.evaluate(() => location.hash.slice(1));
+  // The row of LOADSHOP: its name, its page, and the one line that calls it.
+  const row = page.locator(`#${section} a`, { hasText: /^LOADSHOP$/ });
+  const usage = row.locator("xpath=following-sibling::a[2]");
+  const line = await usage.innerText();
+  await usage.click();
+  await page.waitForFunction((n) => location.hash === `#L${n}`, line);
+  assert.ok(await targetInView(page, `L${line}`));
+  assert.match(await page.locator(`#L${line}`).innerText(), new RegExp(`^\\s+${line}\\s.*LoadShop`));
+  assertQuiet(seen, inventoryUrl);
+  await context.close();
+});
+
+test("typing in the filter narrows the list of routines", async () => {
+  const { context, page, seen } = await open(inventoryUrl);
+  const items = page.locator("#routines li");
+  const all = await items.count();
+  assert.ok(all > 10);
+  const visible = () => page.locator("#routines li:visible").count();
+  assert.equal(await visible(), all);
+  await page.locator("#filter").fill("kind");
+  assert.equal(await visible(), 2);
+  assert.equal(await page.locator("#shown").innerText(), `2 of ${all} shown`);
+  await page.locator("#filter").press("Enter");
+  await page.waitForFunction(() => location.hash !== "");
+  await page.locator("#filter").fill("");
+  assert.equal(await visible(), all);
+  assertQuiet(seen, inventoryUrl);
+  await context.close();
+});
+
+test("every link is reached with Tab, and Enter follows it", async () => {
+  const { context, page, seen } = await open(inventoryUrl);
+  await page.keyboard.press("Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Skip to the listing");
+  await page.keyboard.press("Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "filter");
+  await page.keyboard.press("Tab");
+  const first = await page.evaluate(() => document.activeElement.getAttribute("href"));
+  assert.equal(first, await page.locator("#routines a").first().getAttribute("href"));
+  await page.keyboard.press("Enter");
+  await page.waitForFunction((href) => location.hash === href, first);
+  assert.ok(await targetInView(page, first.slice(1)));
+  // Every link of the page is one Tab reaches: none is taken out of the order.
+  const unreachable = await page.evaluate(
+    () => [...document.querySelectorAll("a[href]")].filter((a) => a.tabIndex < 0).length,
+  );
+  assert.equal(unreachable, 0);
+  assertQuiet(seen, inventoryUrl);
+  await context.close();
+});
+
+test("the page prints one listing page per sheet, without the contents", async () => {
+  const { context, page, seen } = await open(inventoryUrl);
+  const pages = await page.locator("section.page").count();
+  await page.emulateMedia({ media: "print" });
+  assert.equal(await page.locator("#contents").isVisible(), false);
+  const pdf = await page.pdf({ format: "A4" });
+  const sheets = (pdf.toString("latin1").match(/\/Type\s*\/Page\b/g) ?? []).length;
+  assert.equal(sheets, pages);
+  assertQuiet(seen, inventoryUrl);
+  await context.close();
+});
+
+test("a hostile source shows its text and runs nothing", async () => {
+  const { context, page, seen } = await open(hostileUrl);
+  assert.equal(await page.evaluate(() => document.scripts.length), 1);
+  assert.equal(await page.locator("pre script, nav script").count(), 0);
+  for (const line of ["L2", "L3", "L6"]) {
+    assert.ok((await page.locator(`#${line}`).innerText()).includes(hostile), line);
+  }
+  // (The heading of line 3 is named "<", so line 4 calls it: a page reference follows.)
+  assert.ok((await page.locator("#L4").innerText()).includes("<script>alert(2)<{PG  1}/script>"));
+  assert.ok((await page.locator("#routines").innerText()).includes("<SCRIPT"));
+  // A script put into the page from outside is refused by its policy.
+  await page.evaluate(() => {
+    const script = document.createElement("script");
+    script.textContent = "window.ran = true";
+    document.body.append(script);
+  });
+  assert.equal(await page.evaluate(() => window.ran === true), false);
+  seen.errors = seen.errors.filter((text) => !text.includes("Content Security Policy"));
+  assertQuiet(seen, hostileUrl);
+  await context.close();
+});
+
+test("the first screen", async () => {
+  const { context, page, seen } = await open(inventoryUrl, { width: 1280, height: 720 });
+  const shot = await page.screenshot();
+  assert.ok(shot.length > 10000);
+  if (process.env.CORVEX_SCREENSHOT) writeFileSync(process.env.CORVEX_SCREENSHOT, shot);
+  assert.ok(readFileSync(new URL(inventoryUrl)).includes("Content-Security-Policy"));
+  assertQuiet(seen, inventoryUrl);
+  await context.close();
+});
