@@ -1,10 +1,10 @@
 # bash completion for corvex                                  -*- shell-script -*-
 #
-# Completes the options, the values of --cpi, file names after -o and --output,
+# Completes the options, the values of --cpi, file names after -o, --output and --html,
 # and Pascal sources (*.pas, *.inc in any case, and directories) for FILE.
 # Works with and without the bash-completion package.
 
-_corvex_options='-b --batch -o --output= -s --screen
+_corvex_options='-b --batch -o --output= --html= -s --screen
   --headings --no-headings --index-numbers --no-index-numbers
   --cross-index --no-cross-index --includes --no-includes --flow --no-flow
   --level-limit= --line-numbers --no-line-numbers --cpi= --upper --no-upper
@@ -39,7 +39,7 @@ _corvex_value() {
         COMPREPLY+=("$prefix$word")
       done
       ;;
-    --output)
+    --output | --html)
       _corvex_files "$value"
       if [[ -n $prefix ]]; then
         local i
@@ -78,7 +78,7 @@ _corvex() {
     return 0
   fi
 
-  if [[ $prev == -o || $prev == --output ]]; then
+  if [[ $prev == -o || $prev == --output || $prev == --html ]]; then
     _corvex_files "$cur"
     return 0
   fi
