@@ -1,3 +1,5 @@
+// The two facts helpers that need the run context: the sink's offset and a mark at
+// it. The records and the notes made into them are in listing_facts.h.
 #include "output/listing_facts.h"
 
 #include "driver/run_context.h"

@@ -1,3 +1,5 @@
+// Which form a disk file is written in, and the sink made for each form. The forms'
+// renderers are in their own folders (output/html/).
 #include "output/output_format.h"
 
 #include <string>

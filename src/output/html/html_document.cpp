@@ -1,3 +1,6 @@
+// The HTML page of a listing (see html_document.h): the head with its policy, the
+// contents panel, and the pages walked mark by mark. The text of each line is made by
+// html_text.cpp; the style sheet and the script are page.css and page.js.
 #include "output/html/html_document.h"
 
 #include <algorithm>

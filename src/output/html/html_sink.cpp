@@ -1,3 +1,5 @@
+// The HTML sink at its close: the page is made from the kept listing and the run's
+// facts and written to the destination, whose close ends the run's output.
 #include "output/html/html_sink.h"
 
 #include "driver/run_context.h"

@@ -1,3 +1,6 @@
+// One listing line as HTML text (see html_text.h): the byte classes, the codes that
+// switch bold and underline on and off, and the spans that become links. The page
+// around the lines is made in html_document.cpp.
 #include "output/html/html_text.h"
 
 #include <algorithm>
