@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,6 +11,7 @@
 #include "driver/command_line.h"
 #include "driver/run_context.h"
 #include "driver/run_listing.h"
+#include "driver/source_reader.h"
 #include "platform/platform.h"
 #include "platform/terminal_devices.h"
 #include "platform/terminal_keyboard.h"
@@ -34,14 +36,29 @@ std::string PrinterCommand(const corvex::Environment& environment) {
   return printer && !printer->empty() ? *printer : "lp -o raw";
 }
 
-// The menu and the listing on the terminal the program was started from.
+// The menu and the listing on the terminal the program was started from: standard
+// input and output, or the controlling terminal when either of them is redirected. A
+// screen listing then follows standard output wherever it goes.
 int RunInteractive(const corvex::CommandLine& line) {
   using namespace corvex;
-  if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) {
-    std::fputs("corvex: the menu needs a terminal; use --batch\n", stderr);
+  const bool inputIsTerminal = ::isatty(STDIN_FILENO) == 1;
+  const bool outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+  TerminalChannels terminal{STDIN_FILENO, STDOUT_FILENO};
+  if (!inputIsTerminal || !outputIsTerminal) {
+    const int controlling = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (controlling < 0) {
+      std::fputs("corvex: the menu needs a terminal; use --batch\n", stderr);
+      return kExitUsage;
+    }
+    terminal = TerminalChannels{controlling, controlling};
+  }
+  if (line.file == kStandardInputName && inputIsTerminal) {
+    std::fputs("corvex: the menu reads the terminal; '-' lists standard input only when it is "
+               "redirected\n",
+               stderr);
     return kExitUsage;
   }
-  const auto size = TerminalSizeOf(STDOUT_FILENO);
+  const auto size = TerminalSizeOf(terminal.output);
   if (!size || size->columns < ScreenModel::kColumns || size->rows < ScreenModel::kRows) {
     std::fprintf(stderr,
                  "corvex: the menu needs a terminal of at least %d columns and %d rows; this one "
@@ -55,18 +72,20 @@ int RunInteractive(const corvex::CommandLine& line) {
 
   std::string error;
   const int status = RunOnTerminal(
-      [&line](const TerminalChannels& terminal) {
+      terminal, outputIsTerminal,
+      [&line, outputIsTerminal](const TerminalChannels& channels) {
         ProcessEnvironment environment;
         SystemClock clock(SourceDateEpoch(environment));
         RealFileSystem files;
         ScreenModel screen;
-        TerminalDevices devices(PrinterCommand(environment), screen);
-        TerminalKeyboard keyboard(terminal, screen, [&devices] { devices.FlushScreen(); });
+        TerminalDevices devices(PrinterCommand(environment), screen, !outputIsTerminal);
+        TerminalKeyboard keyboard(channels, screen, [&devices] { devices.FlushScreen(); });
         ModeledHeap heap(line.heapParagraphs.value_or(ModeledHeap::kDefaultParagraphs));
 
         RunContext ctx(Platform{screen, keyboard, files, devices, clock, environment, heap});
         ctx.commandLine = line;
         ctx.interactive = true;
+        ctx.screenListingSeen = outputIsTerminal;
         return RunListing(ctx);
       },
       &error);

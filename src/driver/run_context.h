@@ -37,6 +37,9 @@ struct RunContext {
   // False when nothing shows or reads the screen model while the run lasts, as in a
   // batch run: the progress and table figures are then not written to it.
   bool screenShown = true;
+  // False when the screen listing of an interactive run goes to a redirected standard
+  // output: nobody reads it on the terminal, so nothing waits for a key after it.
+  bool screenListingSeen = true;
 
   ListingOptions options;
   PrinterCodes codes;

@@ -51,6 +51,7 @@ int SinkError(const RunContext& ctx) { return ctx.page.sink ? ctx.page.sink->err
 bool OpenSink(RunContext& ctx, int* error) {
   *error = 0;
   if (ctx.options.listToScreen) {
+    ctx.platform.devices.SetHiliteCodes(ctx.codes.hiliteOn, ctx.codes.hiliteOff);
     ctx.page.sink = ctx.platform.devices.OpenScreen();
   } else if (!ctx.options.listToDisk) {
     ctx.page.sink = ctx.platform.devices.OpenPrinter(error);
@@ -167,7 +168,7 @@ int FinishListing(RunContext& ctx, bool fromStepFive) {
   PageState& page = ctx.page;
   if (fromStepFive) {
     PrintVariableIndex(ctx);
-    if (ctx.options.listToScreen && ctx.interactive) {
+    if (ctx.options.listToScreen && ctx.interactive && ctx.screenListingSeen) {
       WriteToSink(ctx, " \r\n    Press any Key to continue\r\n");
       if (page.sink) page.sink->Flush();
       WaitForKey(ctx);

@@ -21,7 +21,8 @@ namespace {
 
 class StdoutSink : public ByteSink {
  public:
-  StdoutSink() : terminal_(::isatty(STDOUT_FILENO) == 1) {}
+  StdoutSink(const std::string& hiliteOn, const std::string& hiliteOff)
+      : terminal_(::isatty(STDOUT_FILENO) == 1), filter_(hiliteOn, hiliteOff) {}
 
  protected:
   int Emit(std::string_view bytes) override {
@@ -32,7 +33,12 @@ class StdoutSink : public ByteSink {
     }
     return Result(WriteAll(STDOUT_FILENO, bytes));
   }
-  int CloseDevice() override { return 0; }
+  int CloseDevice() override {
+    if (!terminal_ || error() != 0) return 0;
+    std::string text;
+    filter_.Finish(&text);
+    return text.empty() ? 0 : Result(WriteAll(STDOUT_FILENO, text));
+  }
 
  private:
   int Result(int err) {
@@ -112,39 +118,74 @@ class PrinterSink : public ByteSink {
 
 }  // namespace
 
+bool TerminalTextFilter::StartsACode(const std::string& bytes) const {
+  return (!hiliteOn_.empty() && hiliteOn_.compare(0, bytes.size(), bytes) == 0) ||
+         (!hiliteOff_.empty() && hiliteOff_.compare(0, bytes.size(), bytes) == 0);
+}
+
+void TerminalTextFilter::Plain(unsigned char c, std::string* out) {
+  if (state_ == 2) {
+    state_ = 0;
+    return;
+  }
+  if (state_ == 1) {
+    state_ = 0;
+    if (c == 'l' || c == 'm') {
+      out->append(c == 'l' ? "\x1b[4m" : "\x1b[24m");
+      underline_ = c == 'l';
+      state_ = 2;
+      return;
+    }
+    out->append(Cp437Glyph(27));
+  }
+  if (c == 27) {
+    state_ = 1;
+  } else if (c == '\r' || c == '\n' || (c >= 32 && c < 127)) {
+    out->push_back(static_cast<char>(c));
+  } else {
+    out->append(Cp437Glyph(c));
+  }
+}
+
 void TerminalTextFilter::Translate(std::string_view bytes, std::string* out) {
   out->reserve(out->size() + bytes.size() * 2);
   if (underline_) out->append("\x1b[4m");
+  if (bold_) out->append("\x1b[1m");
+  const bool codes = !hiliteOn_.empty() || !hiliteOff_.empty();
   for (const char raw : bytes) {
     const auto c = static_cast<unsigned char>(raw);
-    if (state_ == 2) {
-      state_ = 0;
+    if (!codes || (state_ != 0 && held_.empty())) {
+      Plain(c, out);
       continue;
     }
-    if (state_ == 1) {
-      state_ = 0;
-      if (c == 'l' || c == 'm') {
-        out->append(c == 'l' ? "\x1b[4m" : "\x1b[24m");
-        underline_ = c == 'l';
-        state_ = 2;
-        continue;
+    held_.push_back(raw);
+    // The held bytes are a hilite code, its start, or no code: then the first of them
+    // is shown and the rest looked at again.
+    while (!held_.empty()) {
+      if (held_ == hiliteOn_ || held_ == hiliteOff_) {
+        bold_ = held_ == hiliteOn_;
+        out->append(bold_ ? "\x1b[1m" : "\x1b[22m");
+        held_.clear();
+      } else if (state_ == 0 && StartsACode(held_)) {
+        break;
+      } else {
+        Plain(static_cast<unsigned char>(held_[0]), out);
+        held_.erase(0, 1);
       }
-      out->append(Cp437Glyph(27));
-    }
-    if (c == 27) {
-      state_ = 1;
-    } else if (c == '\r' || c == '\n') {
-      out->push_back(raw);
-    } else if (c >= 32 && c < 127) {
-      out->push_back(raw);
-    } else {
-      out->append(Cp437Glyph(c));
     }
   }
   if (underline_) out->append("\x1b[24m");
+  if (bold_) out->append("\x1b[22m");
 }
 
-std::unique_ptr<ByteSink> RealDevices::OpenScreen() { return std::make_unique<StdoutSink>(); }
+void TerminalTextFilter::Finish(std::string* out) {
+  for (const char c : held_) Plain(static_cast<unsigned char>(c), out);
+  held_.clear();
+}
+
+std::unique_ptr<ByteSink> RealDevices::OpenScreen() {
+  return std::make_unique<StdoutSink>(hiliteOn_, hiliteOff_);
+}
 
 std::unique_ptr<ByteSink> RealDevices::OpenPrinter(int* error) {
   *error = 0;

@@ -17,6 +17,16 @@ class OutputDevices {
   virtual std::unique_ptr<ByteSink> OpenScreen() = 0;
   virtual std::unique_ptr<ByteSink> OpenPrinter(int* error) = 0;
   virtual void ErrorLine(std::string_view text) = 0;
+  // The run's hilite codes, which a screen opened after this shows as bold on a
+  // terminal.
+  virtual void SetHiliteCodes(std::string_view on, std::string_view off) {
+    hiliteOn_ = on;
+    hiliteOff_ = off;
+  }
+
+ protected:
+  std::string hiliteOn_;
+  std::string hiliteOff_;
 };
 
 class RealDevices : public OutputDevices {
@@ -46,17 +56,30 @@ class MemoryDevices : public OutputDevices {
 // Turns listing bytes into text for a terminal: every byte shows as its code page 437
 // glyph in UTF-8 except carriage return and line feed, so nothing in a listed file
 // can control the terminal. The screen form of the underline codes (ESC 'l' x and
-// ESC 'm' x) switches the terminal's underline on and off. Every piece of text
-// translated leaves the terminal's underline off (the next piece turns it on again),
-// so a listing that ends, or is killed, between two writes never leaves the terminal
-// underlined, whatever the listed file holds.
+// ESC 'm' x) switches the terminal's underline on and off, and the run's hilite codes
+// (when given) switch bold on and off. Every piece of text translated leaves the
+// terminal's underline and bold off (the next piece turns them on again), so a
+// listing that ends, or is killed, between two writes never leaves the terminal
+// underlined or bold, whatever the listed file holds.
 class TerminalTextFilter {
  public:
+  TerminalTextFilter() = default;
+  TerminalTextFilter(std::string hiliteOn, std::string hiliteOff)
+      : hiliteOn_(std::move(hiliteOn)), hiliteOff_(std::move(hiliteOff)) {}
   void Translate(std::string_view bytes, std::string* out);
+  // Shows the bytes held back as the possible start of a hilite code.
+  void Finish(std::string* out);
 
  private:
+  void Plain(unsigned char c, std::string* out);
+  bool StartsACode(const std::string& bytes) const;
+
   int state_ = 0;  // 0 plain, 1 after ESC, 2 after ESC l or ESC m (one byte to drop)
   bool underline_ = false;
+  bool bold_ = false;
+  std::string hiliteOn_;
+  std::string hiliteOff_;
+  std::string held_;  // bytes that begin a hilite code so far
 };
 
 }  // namespace corvex

@@ -34,6 +34,7 @@ TerminalDevices::~TerminalDevices() {
 }
 
 std::unique_ptr<ByteSink> TerminalDevices::OpenScreen() {
+  if (screenToStandardOutput_) return RealDevices::OpenScreen();
   return std::make_unique<ScreenModelSink>(*this);
 }
 

@@ -12,12 +12,16 @@ class ScreenModelSink;
 
 // The devices of an interactive run: the screen listing goes to the screen the user
 // sees, written into the screen model as a teletype writes (line ends as the bytes
-// say, scrolling at the bottom, every other byte shown as its character); the printer
-// and the error lines are those of the real devices.
+// say, scrolling at the bottom, every other byte shown as its character), or to
+// standard output when that is redirected away from the terminal; the printer and the
+// error lines are those of the real devices.
 class TerminalDevices : public RealDevices {
  public:
-  TerminalDevices(std::string printerCommand, ScreenModel& screen)
-      : RealDevices(std::move(printerCommand)), screen_(screen) {}
+  TerminalDevices(std::string printerCommand, ScreenModel& screen,
+                  bool screenToStandardOutput = false)
+      : RealDevices(std::move(printerCommand)),
+        screen_(screen),
+        screenToStandardOutput_(screenToStandardOutput) {}
   ~TerminalDevices() override;
   TerminalDevices(const TerminalDevices&) = delete;
   TerminalDevices& operator=(const TerminalDevices&) = delete;
@@ -32,6 +36,7 @@ class TerminalDevices : public RealDevices {
   friend class ScreenModelSink;
 
   ScreenModel& screen_;
+  bool screenToStandardOutput_;
   ScreenModelSink* openScreen_ = nullptr;
 };
 

@@ -107,9 +107,10 @@ std::optional<TerminalSize> TerminalSizeOf(int fd) {
   return TerminalSize{size.ws_col, size.ws_row};
 }
 
-int RunOnTerminal(const std::function<int(const TerminalChannels&)>& work, std::string* error) {
+int RunOnTerminal(const TerminalChannels& terminal, bool holdStandardOutput,
+                  const std::function<int(const TerminalChannels&)>& work, std::string* error) {
   termios original{};
-  if (::tcgetattr(STDIN_FILENO, &original) != 0) {
+  if (::tcgetattr(terminal.input, &original) != 0) {
     *error = std::string("cannot set up the terminal: ") + std::strerror(errno);
     return -1;
   }
@@ -125,9 +126,10 @@ int RunOnTerminal(const std::function<int(const TerminalChannels&)>& work, std::
     ::close(outPipe[1]);
     return -1;
   }
-  // The child draws through its own descriptor of the terminal: its standard output
-  // and error go to the pipes, and so do those of any command it starts.
-  const int screen = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  // The child draws through its own descriptor of the terminal: its standard error
+  // (and its standard output when that is the terminal) go to the pipes, and so do
+  // those of any command it starts.
+  const int screen = ::fcntl(terminal.output, F_DUPFD_CLOEXEC, 3);
 
   // Blocked before the child exists, so that none of them is lost; the child gets the
   // mask back as it was.
@@ -139,17 +141,17 @@ int RunOnTerminal(const std::function<int(const TerminalChannels&)>& work, std::
 
   termios raw = original;
   MakeRaw(raw);
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
-  WriteAll(STDOUT_FILENO, kTakeOver);
+  ::tcsetattr(terminal.input, TCSAFLUSH, &raw);
+  WriteAll(terminal.output, kTakeOver);
   std::fflush(nullptr);
 
   const pid_t child = ::fork();
   if (child == 0) {
     ::sigprocmask(SIG_SETMASK, &previous, nullptr);
-    ::dup2(outPipe[1], STDOUT_FILENO);
+    if (holdStandardOutput) ::dup2(outPipe[1], STDOUT_FILENO);
     ::dup2(errPipe[1], STDERR_FILENO);
     for (const int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) ::close(fd);
-    const int status = work(TerminalChannels{STDIN_FILENO, screen});
+    const int status = work(TerminalChannels{terminal.input, screen});
     std::fflush(nullptr);
     std::exit(status);
   }
@@ -166,8 +168,8 @@ int RunOnTerminal(const std::function<int(const TerminalChannels&)>& work, std::
     status = WatchChild(child, watched, out, err);
   }
 
-  WriteAll(STDOUT_FILENO, kGiveBack);
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &original);
+  WriteAll(terminal.output, kGiveBack);
+  ::tcsetattr(terminal.input, TCSAFLUSH, &original);
   if (screen >= 0) ::close(screen);
   WriteAll(STDOUT_FILENO, out.bytes);
   WriteAll(STDERR_FILENO, err.bytes);

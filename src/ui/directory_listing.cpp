@@ -52,10 +52,14 @@ void ListDirectory(RunContext& ctx) {
     int trailing = 3 - static_cast<int>(n) + d;
     if (trailing < 0) trailing = 4;
     const int width = kCellWidth - trailing;
-    if (static_cast<int>(shown.size()) < width) {
+    if (static_cast<int>(shown.size()) <= width) {
       screen.Write(std::string(static_cast<std::size_t>(width) - shown.size(), ' '));
+      screen.Write(shown);
+    } else {
+      // A name too long for its cell keeps the cell's width: it is cut, and a final
+      // "~" before the blank end cell says so.
+      screen.Write(shown.substr(0, static_cast<std::size_t>(width) - 2) + "~ ");
     }
-    screen.Write(shown);
     if (count % kNamesPerLine != 0) {
       screen.Write(std::string(static_cast<std::size_t>(trailing), ' '));
     } else {

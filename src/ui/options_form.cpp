@@ -53,6 +53,20 @@ void BlankDiskFileName(ScreenModel& screen) {
   WriteAt(screen, kDiskBracketColumn, kDiskRow, std::string(kDiskBlankWidth, ' '));
 }
 
+// The disk file name has one geometry in every state: its 25 columns between "<" and
+// ">", drawn whole with the form's values, before it is edited and after.
+void ShowDiskFileName(ScreenModel& screen, const ListingOptions& options) {
+  if (!options.listToDisk) {
+    BlankDiskFileName(screen);
+    return;
+  }
+  // Built by appending: GCC 12 at -O3 warns falsely on "<" + text.
+  std::string field(1, '<');
+  field += NameInField(options.diskFileName);
+  field += '>';
+  WriteAt(screen, kDiskBracketColumn, kDiskRow, field);
+}
+
 // The Yes/No fields: number, place and option.
 struct YesNoField {
   int number, column, row;
@@ -116,7 +130,7 @@ unsigned char EditField(RunContext& ctx, int field, const KeySet& endKeys) {
 // What the form shows again after some fields.
 void FollowUp(RunContext& ctx, int field) {
   ScreenModel& screen = ctx.platform.screen;
-  if (field == 3 && !ctx.options.listToDisk) BlankDiskFileName(screen);
+  if (field == 3 || field == 4) ShowDiskFileName(screen, ctx.options);
   if (field == 9) ShowLevelLimit(ctx);
   if (field == 12) {
     ctx.options.charsPerInch = SnapCharsPerInch(ctx.options.charsPerInch);
@@ -181,16 +195,8 @@ void ShowOptionValues(RunContext& ctx) {
   WriteAt(screen, kFileColumn, kFileRow, NameInField(options.sourceFileName));
   WriteYesNoAt(screen, 27, 7, options.pageHeadings);
   WriteYesNoAt(screen, 27, 8, options.listToDisk);
-  if (options.listToDisk) {
-    // Built by appending: GCC 12 at -O3 warns falsely on "<" + text.
-    std::string field(1, '<');
-    field += NameInField(options.diskFileName);
-    field += '>';
-    WriteAt(screen, kDiskBracketColumn, kDiskRow, field);
-    options.listToScreen = false;
-  } else {
-    BlankDiskFileName(screen);
-  }
+  ShowDiskFileName(screen, options);
+  if (options.listToDisk) options.listToScreen = false;
   WriteYesNoAt(screen, 27, 9, options.listToScreen);
   WriteYesNoAt(screen, 27, 10, options.indexNumbers);
   WriteYesNoAt(screen, 27, 11, options.procedureCrossIndex);

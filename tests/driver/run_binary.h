@@ -96,7 +96,9 @@ inline BinaryResult RunCorvex(const BinaryRun& run) {
   const pid_t child = ::fork();
   if (child < 0) return result;
   if (child == 0) {
-    ::setpgid(0, 0);
+    // A session of its own: no controlling terminal, whatever terminal the tests run
+    // on, and a process group that a timeout ends whole.
+    ::setsid();
     ::signal(SIGPIPE, SIG_DFL);  // as a shell would start it
     const int nullInput =
         ::open(run.standardInput.empty() ? "/dev/null" : run.standardInput.c_str(), O_RDONLY);
@@ -113,7 +115,6 @@ inline BinaryResult RunCorvex(const BinaryRun& run) {
     ::_exit(127);
   }
   result.started = true;
-  ::setpgid(child, child);
   ::close(outPipe[1]);
   ::close(errPipe[1]);
 

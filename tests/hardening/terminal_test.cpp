@@ -49,6 +49,31 @@ TEST(TerminalText, EveryWriteLeavesTheUnderlineOff) {
   EXPECT_EQ(third, "e");
 }
 
+// The run's hilite codes become bold on and off, also when a write ends inside one;
+// bytes that only begin like a code show as what they are.
+TEST(TerminalText, HiliteCodesBecomeBold) {
+  TerminalTextFilter filter("\x1b~21", "\x1b~20");
+  std::string first, second, third, last;
+  filter.Translate("\x1b~21PROGRAM\x1b~", &first);
+  filter.Translate("20 x \x1b~2", &second);
+  filter.Translate("x\x1bl\x01" "1\x1bm\x02", &third);
+  filter.Translate("\x1b~", &last);
+  filter.Finish(&last);
+  EXPECT_EQ(first, "\x1b[1mPROGRAM\x1b[22m");
+  EXPECT_EQ(second, "\x1b[1m\x1b[22m x ");
+  EXPECT_EQ(third, "\u2190~2x\x1b[4m1\x1b[24m");
+  EXPECT_EQ(last, "\u2190~");
+}
+
+TEST(TerminalText, EveryWriteLeavesBoldOff) {
+  TerminalTextFilter filter("<", ">");
+  std::string first, second;
+  filter.Translate("a<b", &first);
+  filter.Translate("c>d", &second);
+  EXPECT_EQ(first, "a\x1b[1mb\x1b[22m");
+  EXPECT_EQ(second, "\x1b[1mc\x1b[22md");
+}
+
 bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 // One tmux server of its own running a shell in a 100 by 30 pane.

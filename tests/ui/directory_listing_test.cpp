@@ -37,12 +37,32 @@ TEST_F(DirectoryListing, ShownNamesStopAtTheFirstUnprintableCharacterAndAtTwenty
   world.files.files[std::string(24, 'l') + ".pas"] = "";
   ListDirectory(ctx);
   // "bell" and "caf" end at the unprintable byte, which shows as a blank; the long
-  // name shows 20 characters and, longer than its cell, pushes the next one on.
+  // name, longer than its cell, is cut to the cell and marked with a final "~".
   EXPECT_EQ(Row(3), std::string(10, ' ') + "." + std::string(14, ' ') + ".." + std::string(9, ' ') +
-                        "bell" + std::string(16, ' ') + "caf " + std::string(20, 'l'));
+                        "bell" + std::string(16, ' ') + "caf " + std::string(9, 'l') + "~");
   for (int column = 1; column <= 80; ++column) {
     EXPECT_GE(Cell(column, 3).character, 32) << column;
     EXPECT_LE(Cell(column, 3).character, 126) << column;
+  }
+}
+
+// Every cell keeps its fifteen columns whatever the names' lengths, so the grid of
+// five cells stays within 75 columns.
+TEST_F(DirectoryListing, LongNamesAreCutToTheirCells) {
+  const std::vector<std::string> names = {std::string(32, 'a') + ".pas", std::string(14, 'b'),
+                                          "c.averylongextension", std::string(11, 'd') + ".e",
+                                          std::string(10, 'f'), "g.pas"};
+  for (const std::string& name : names) world.files.files[name] = "";
+  ListDirectory(ctx);
+  // ".", "..", then the names above in byte order; a name of more than 20 characters
+  // is seen as its first 20, which leave no blank end cell.
+  EXPECT_EQ(Row(3), std::string(10, ' ') + "." + std::string(14, ' ') + ".." + std::string(3, ' ') +
+                        std::string(9, 'a') + "~" + std::string(5, ' ') + std::string(9, 'b') + "~" +
+                        std::string(5, ' ') + "c.averylo~");
+  EXPECT_EQ(Row(4), std::string(11, 'd') + "~" + std::string(3, ' ') + std::string(10, 'f') +
+                        std::string(14, ' ') + "g.pas");
+  for (int column = 76; column <= 80; ++column) {
+    EXPECT_EQ(Cell(column, 3).character, ' ') << column;
   }
 }
 

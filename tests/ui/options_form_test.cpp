@@ -231,6 +231,25 @@ TEST_F(FormEditing, TurningTheDiskListingOffBlanksItsName) {
   EXPECT_EQ(Background(Cell(60, 8)), 1);  // blue again after the bracket
 }
 
+// The disk file name stands between its brackets in every state: after field 3 turns
+// the disk listing on, while it is edited and after.
+TEST_F(FormEditing, TheDiskFileNameKeepsItsBrackets) {
+  const auto rowOf = [](const ScreenModel::Cells& cells, int row) {
+    std::string text;
+    for (int column = 1; column <= ScreenModel::kColumns; ++column) {
+      text.push_back(static_cast<char>(
+          cells[static_cast<std::size_t>((row - 1) * ScreenModel::kColumns + column - 1)].character));
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  };
+  const std::string bracketed = "  list to disk ?         (Yes)  <Data.lst                 >";
+  const std::vector<int> fields = Edit("\r\ry\r\x01");
+  ASSERT_EQ(fields, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(rowOf(recorder.screens[3], 8), bracketed);  // field 4 waits for its first key
+  EXPECT_EQ(rowOf(recorder.screens[4], 8), bracketed);  // and after it
+  EXPECT_EQ(Row(8), bracketed);
+}
+
 TEST_F(FormEditing, TurningTheFlowOffBlanksTheLevelLimit) {
   form.options.showProgramFlow = true;
   ShowOptionValues(form);

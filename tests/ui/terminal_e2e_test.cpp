@@ -224,7 +224,8 @@ TEST_F(TerminalRun, FormHelpEditingAndAListingToDisk) {
   terminal.Keys("C-a");
   ASSERT_TRUE(terminal.WaitForRow(20, " Options:   Edit"));
   EXPECT_EQ(terminal.Row(7), "  include Headings ?     (No )");
-  EXPECT_EQ(terminal.Row(8), "  list to disk ?         (Yes)   out.lst");
+  // The disk file name keeps its brackets after it was edited.
+  EXPECT_EQ(terminal.Row(8), "  list to disk ?         (Yes)  <out.lst                  >");
   terminal.Keys("p");
   ASSERT_TRUE(terminal.WaitForText("exit=0"));
   ExpectRestored(terminal);
@@ -307,6 +308,69 @@ TEST_F(TerminalRun, ARuntimeErrorIsShownAfterTheTerminalIsBack) {
   ExpectRestored(terminal);
 }
 
+// With standard output redirected the menu is drawn on the controlling terminal, and
+// the screen listing goes into the file: the bytes a batch run writes, no prompt.
+TEST_F(TerminalRun, MenuWithRedirectedOutputListsIntoTheFile) {
+  Terminal terminal(dir_, 80, 25);
+  terminal.Command(RunLine("--screen tiny.pas > listing.txt"));
+  ASSERT_TRUE(terminal.WaitForRow(23, "            Command >"));
+  EXPECT_EQ(terminal.Row(4), "  File to list <tiny.pas                 >");
+  EXPECT_EQ(terminal.Row(9), "  List to screen ?       (Yes)");
+  terminal.Keys("p");
+  ASSERT_TRUE(terminal.WaitForText("exit=0"));
+  ExpectRestored(terminal);
+  int status = -1;
+  const std::string batch = Output("cd " + ShellQuoted(dir_.string()) + " && SOURCE_DATE_EPOCH=0 " +
+                                       ShellQuoted(kBinary) + " --batch --screen tiny.pas",
+                                   &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_NE(batch.find("PROGRAM Tiny;"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir_ / "listing.txt"), batch);
+}
+
+// The directory list keeps five cells of fifteen columns, also with long names and in
+// a terminal wider than the form.
+TEST_F(TerminalRun, DirectoryGridStaysWithin80Columns) {
+  for (const std::string& name : {std::string(32, 'a') + ".pas", std::string(24, 'b') + ".inc",
+                                  std::string(20, 'c'), std::string("short.pas"),
+                                  std::string(30, 'd') + ".txt"}) {
+    std::ofstream(dir_ / name) << "x\n";
+  }
+  Terminal terminal(dir_, 100, 30);
+  terminal.Command(RunLine("tiny.pas"));
+  ASSERT_TRUE(terminal.WaitForRow(23, "Command >"));
+  terminal.Keys("d");
+  ASSERT_TRUE(terminal.WaitForText("Press any key to continue"));
+  const std::vector<std::string> rows = terminal.Screen();
+  EXPECT_EQ(rows[0], "directory list");
+  int cut = 0;
+  for (const std::string& row : rows) {
+    EXPECT_LE(row.size(), 75u) << "\n" << terminal.Dump();
+    for (const char c : row) cut += c == '~' ? 1 : 0;
+  }
+  EXPECT_EQ(cut, 4) << terminal.Dump();  // every long name is marked as cut
+  EXPECT_NE(terminal.Dump().find("aaaaaaaaa~"), std::string::npos);
+  terminal.Keys("Q");
+  ASSERT_TRUE(terminal.WaitForText("exit=0"));
+  ExpectRestored(terminal);
+}
+
+// A screen listing with hilited reserved words shows them bold on the terminal, as
+// the page references are shown underlined; none of the code bytes shows.
+TEST_F(TerminalRun, HiliteShowsAsBoldOnTheTerminal) {
+  Terminal terminal(dir_, 100, 30);
+  terminal.Command("clear; " + ShellQuoted(kBinary) + " -bs --hilite --no-headings tiny.pas");
+  ASSERT_TRUE(terminal.WaitForText("PROGRAM Tiny;"));
+  const std::string plain = terminal.Dump();
+  EXPECT_EQ(plain.find("~21"), std::string::npos) << plain;
+  EXPECT_EQ(plain.find("~20"), std::string::npos) << plain;
+  const std::string coloured = terminal.Tmux("capture-pane -p -e -t s");
+  EXPECT_NE(coloured.find("\x1b[1mPROGRAM"), std::string::npos) << coloured;
+  EXPECT_NE(coloured.find("\x1b[1mPROCEDURE"), std::string::npos) << coloured;
+  // Show's page reference is underlined.
+  EXPECT_NE(coloured.find("\x1b[4m{PG"), std::string::npos) << coloured;
+}
+
 TEST_F(TerminalRun, ATerminalSmallerThanTheFormIsRefused) {
   Terminal terminal(dir_, 70, 20);
   terminal.Command(RunLine("tiny.pas"));
@@ -315,12 +379,17 @@ TEST_F(TerminalRun, ATerminalSmallerThanTheFormIsRefused) {
   EXPECT_EQ(ReadFile(dir_ / "before.txt"), ReadFile(dir_ / "after.txt"));
 }
 
+// Redirected standard input and output alone are no reason to refuse (the menu then
+// uses the controlling terminal); a process without any terminal is refused.
 TEST(Interactive, WithoutATerminalTheMenuIsRefused) {
+  if (std::system("command -v setsid >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "setsid is not installed";
+  }
   int status = -1;
   const std::string text =
-      Output(ShellQuoted(kBinary) + " tiny.pas </dev/null 2>&1 | cat", &status);
+      Output("setsid -w " + ShellQuoted(kBinary) + " tiny.pas </dev/null 2>&1 | cat", &status);
   EXPECT_EQ(text, "corvex: the menu needs a terminal; use --batch\n");
-  Output(ShellQuoted(kBinary) + " tiny.pas </dev/null >/dev/null 2>&1", &status);
+  Output("setsid -w " + ShellQuoted(kBinary) + " tiny.pas </dev/null >/dev/null 2>&1", &status);
   EXPECT_EQ(status, 64);
 }
 
