@@ -368,7 +368,8 @@ List a Pascal program page by page with line numbers, structure bars, marked
 reserved words, expanded include files, page references after calls, and
 flow, procedure and variable reports. FILE - lists standard input.
 
-Without --batch the options form and menu open on the terminal.
+Without --batch the options form and menu open on the terminal (the controlling
+terminal when standard input or output is redirected).
 
 Modes:
   -b, --batch              list FILE at once, without the menu
@@ -376,7 +377,10 @@ Modes:
                            ends in .html or .htm)
       --html=FILE          list to FILE as one HTML page, in which page
                            references and report entries are links
-  -s, --screen             list to standard output (wins over --output, --html)
+  -s, --screen             list to standard output (wins over --output, --html),
+                           with the page references between the underline codes
+                           and the hilite codes left in; on a terminal they show
+                           as underline and bold
                            (otherwise the listing goes to the printer command)
 
 Yes/No options (--no-NAME turns each one off):
@@ -403,6 +407,10 @@ Options with a value:
 
 Short options may be given together (-bs); a long option may be shortened to
 any beginning that no other option shares; -- ends the options.
+
+Include directives ({$I name}, (*$I name*) and .FI name, beginning in columns
+1 to 5) name files looked for from the working folder, then from the folder of
+the file that holds the directive. A batch run warns of each one not found.
 
 Environment:
   SOURCE_DATE_EPOCH        seconds since 1970 (UTC) for the date and time on the pages
