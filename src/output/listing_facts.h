@@ -106,8 +106,10 @@ inline void NoteSourceLine(ListingFacts& facts, std::uint64_t offset, std::int16
   ListingMark mark{offset, MarkKind::kSource, page, line,
                    static_cast<std::uint32_t>(facts.references.size()), 0};
   if (!facts.pending.empty()) {
-    std::sort(facts.pending.begin(), facts.pending.end(),
-              [](const auto& a, const auto& b) { return a.column < b.column; });
+    if (facts.pending.size() > 1) {
+      std::sort(facts.pending.begin(), facts.pending.end(),
+                [](const auto& a, const auto& b) { return a.column < b.column; });
+    }
     for (const ListingFacts::PendingReference& reference : facts.pending) {
       facts.references.push_back(reference.entry);
     }

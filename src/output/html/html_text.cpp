@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "text/markup_bytes.h"
 
 namespace corvex {
 namespace {
@@ -16,7 +17,11 @@ constexpr unsigned char kAsItStands = 1;
 constexpr unsigned char kMayBeginCode = 2;
 
 bool StandsAt(std::string_view line, std::size_t at, std::string_view code) {
-  return !code.empty() && line.size() - at >= code.size() && line.compare(at, code.size(), code) == 0;
+  if (code.empty() || line.size() - at < code.size()) return false;
+  for (std::size_t k = 0; k < code.size(); ++k) {
+    if (line[at + k] != code[k]) return false;
+  }
+  return true;
 }
 
 void AppendChar(std::string& out, unsigned char c) {
@@ -64,7 +69,7 @@ void AppendHref(std::string& out, LinkTo to) {
 void AppendEscaped(std::string& out, std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f && byte != '<' && byte != '>' && byte != '&' && byte != '"') {
+    if (IsPlainMarkupByte(byte)) {
       out.push_back(c);
     } else {
       AppendChar(out, byte);
@@ -75,11 +80,13 @@ void AppendEscaped(std::string& out, std::string_view text) {
 HtmlLineWriter::HtmlLineWriter(const TextCodes& codes, const ListingFacts& facts, const Anchors& anchors)
     : codes_(codes), facts_(facts), anchors_(anchors) {
   for (int c = 0; c < 256; ++c) {
-    const bool plain = c >= 0x20 && c < 0x7f && c != '<' && c != '>' && c != '&' && c != '"';
-    kind_[c] = plain ? kAsItStands : kEscaped;
+    kind_[c] = IsPlainMarkupByte(static_cast<unsigned char>(c)) ? kAsItStands : kEscaped;
   }
   for (const std::string_view code : {codes.hiliteOn, codes.hiliteOff, codes.underlineOn, codes.underlineOff}) {
-    if (!code.empty()) kind_[static_cast<unsigned char>(code[0])] = kMayBeginCode;
+    if (code.empty()) continue;
+    const auto first = static_cast<unsigned char>(code[0]);
+    if (IsPlainMarkupByte(first)) printableCodes_ = true;
+    kind_[first] = kMayBeginCode;
   }
 }
 
@@ -205,7 +212,11 @@ void HtmlLineWriter::Append(std::string& out, std::string_view stream, std::uint
       stop = std::min<std::size_t>(stop, static_cast<std::size_t>(links[nextLink_].offset - begin));
     }
     std::size_t j = i;
-    while (j < stop && kind_[static_cast<unsigned char>(line[j])] == kAsItStands) ++j;
+    if (printableCodes_) {
+      while (j < stop && kind_[static_cast<unsigned char>(line[j])] == kAsItStands) ++j;
+    } else {
+      j = FindMarkupByte(line.substr(0, stop), i);
+    }
     if (j > i) {
       out.append(line.data() + i, j - i);
       i = j;

@@ -85,6 +85,8 @@ class HtmlLineWriter {
   std::size_t nextLink_ = 0;  // the first span of facts_.links not yet passed
   // By byte: 1 where the byte is written as it stands, 2 where it may begin a code.
   unsigned char kind_[256];
+  // A code begins with a byte HTML takes as it stands: text is then walked by kind_.
+  bool printableCodes_ = false;
 };
 
 }  // namespace corvex
