@@ -67,8 +67,10 @@ int RunInteractive(const corvex::CommandLine& line) {
                  size ? size->rows : 0);
     return kExitUsage;
   }
-  // A closed pipe or printer must show up as a failed write, not end the process.
+  // A closed pipe or printer must show up as a failed write, not end the process; so
+  // must a file that reaches the file size limit.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 
   std::string error;
   const int status = RunOnTerminal(
@@ -117,8 +119,10 @@ int main(int argc, char** argv) {
   }
   if (!line.batch) return RunInteractive(line);
 
-  // A closed pipe or printer must show up as a failed write, not end the process.
+  // A closed pipe or printer must show up as a failed write, not end the process; so
+  // must a file that reaches the file size limit.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 
   ProcessEnvironment environment;
   SystemClock clock(SourceDateEpoch(environment));

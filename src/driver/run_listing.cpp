@@ -40,7 +40,8 @@ int SinkFailure(RunContext& ctx, int error) {
   return RuntimeError(ctx, error);
 }
 
-// A run that ended early still hands what it listed to the sink.
+// A run that ended early still hands what it listed to a device; a disk file it
+// began is dropped, the old one kept.
 int EndedRun(RunContext& ctx) {
   if (ctx.page.sink) ctx.page.sink->Close();
   return ctx.end.exitCode;
@@ -56,7 +57,7 @@ bool OpenSink(RunContext& ctx, int* error) {
   } else if (!ctx.options.listToDisk) {
     ctx.page.sink = ctx.platform.devices.OpenPrinter(error);
   } else {
-    // Creating the disk file empties it: never the file to list, whatever names it.
+    // The disk file replaces its target: never the file to list, whatever names it.
     FileSystem& files = ctx.platform.files;
     const std::optional<FileId> target = files.Identity(ctx.options.diskFileName);
     if (target && target == files.Identity(ctx.options.sourceFileName)) {
@@ -65,7 +66,7 @@ bool OpenSink(RunContext& ctx, int* error) {
       return false;
     }
     const OutputFormat format = DiskFileFormat(ctx.options.diskFileFormat, ctx.options.diskFileName);
-    ctx.page.sink = MakeListingSink(format, files.Create(ctx.options.diskFileName, error), ctx);
+    ctx.page.sink = MakeListingSink(format, files.CreateOutput(ctx.options.diskFileName, error), ctx);
     if (!ctx.page.sink) TellReason(ctx, ctx.options.diskFileName + ": " + files.LastFailure());
   }
   return ctx.page.sink != nullptr;
@@ -182,8 +183,9 @@ int FinishListing(RunContext& ctx, bool fromStepFive) {
     MarkListing(ctx, MarkKind::kCodes);
     WriteToSink(ctx, ctx.codes.endCodes);
   }
-  const int error = page.sink ? page.sink->Close() : 0;
-  if (ctx.end.ended) return ctx.end.exitCode;
+  // Only a run that ends here puts a new disk file in place of the old one.
+  if (ctx.end.ended) return EndedRun(ctx);
+  const int error = page.sink ? page.sink->Commit() : 0;
   if (error != 0) return SinkFailure(ctx, error);
 
   ScreenModel& screen = ctx.platform.screen;

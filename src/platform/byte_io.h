@@ -51,6 +51,9 @@ inline bool TextAtEnd(ByteReader& reader) {
 
 // A write-only byte stream with its own buffer. The first failure is kept; once a
 // sink has failed, further writes are dropped and Close reports that failure.
+// Commit ends a run's writing that went well: a disk file written aside then takes
+// its target's place. A sink closed or destroyed without Commit leaves the target as
+// it was (a stream to a device has nothing to undo: for it Commit is Close).
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
@@ -77,6 +80,16 @@ class ByteSink {
     }
     return error_;
   }
+  // Closes, then puts the file in place when nothing failed; returns the first error
+  // number, 0 when all went well.
+  int Commit() {
+    Close();
+    if (error_ == 0 && !placed_) {
+      placed_ = true;
+      error_ = Place();
+    }
+    return error_;
+  }
   int error() const { return error_; }
   // What failed, for a message: the destination and the system's reason
   // ("out.lst: No space left on device"); empty when the sink does not know.
@@ -92,6 +105,8 @@ class ByteSink {
   // Writes bytes to the device; returns 0 or an error number.
   virtual int Emit(std::string_view bytes) = 0;
   virtual int CloseDevice() = 0;
+  // Puts what was written, now closed, where it belongs; returns 0 or an error number.
+  virtual int Place() { return 0; }
 
  private:
   static constexpr std::size_t kBufferLimit = 1 << 16;
@@ -123,6 +138,7 @@ class ByteSink {
   int error_ = 0;
   bool closed_ = false;
   std::string failure_;
+  bool placed_ = false;
 };
 
 // A sink that keeps what it receives, for tests and for in-memory runs.

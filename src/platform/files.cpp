@@ -9,10 +9,7 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/fd_write.h"
-
 namespace corvex {
-namespace {
 
 int OpenErrorNumber(int err) {
   switch (err) {
@@ -28,6 +25,8 @@ int OpenErrorNumber(int err) {
       return io_error::kAccessDenied;
   }
 }
+
+namespace {
 
 class FdReader : public ByteReader {
  public:
@@ -76,36 +75,6 @@ class FdReader : public ByteReader {
   int error_ = 0;
 };
 
-class FdSink : public ByteSink {
- public:
-  FdSink(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  ~FdSink() override {
-    Close();
-  }
-  FdSink(const FdSink&) = delete;
-  FdSink& operator=(const FdSink&) = delete;
-
- protected:
-  int Emit(std::string_view bytes) override {
-    const int err = WriteAll(fd_, bytes);
-    if (err == 0) return 0;
-    NoteFailure(path_ + ": " + std::strerror(err));
-    return io_error::kDiskWrite;
-  }
-  int CloseDevice() override {
-    if (fd_ < 0) return 0;
-    const int result = ::close(fd_);
-    fd_ = -1;
-    if (result == 0) return 0;
-    NoteFailure(path_ + ": " + std::strerror(errno));
-    return io_error::kDiskWrite;
-  }
-
- private:
-  int fd_;
-  std::string path_;
-};
-
 }  // namespace
 
 std::unique_ptr<ByteReader> RealFileSystem::OpenRead(const std::string& path, int* error) {
@@ -138,18 +107,6 @@ std::unique_ptr<ByteReader> RealFileSystem::OpenStandardInput(int* error) {
     return nullptr;
   }
   return std::make_unique<FdReader>(fd);
-}
-
-std::unique_ptr<ByteSink> RealFileSystem::Create(const std::string& path, int* error) {
-  *error = 0;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    lastFailure_ = std::strerror(errno);
-    // A file that is being created is not missing: a missing folder on its path is.
-    *error = errno == ENOENT ? io_error::kPathNotFound : OpenErrorNumber(errno);
-    return nullptr;
-  }
-  return std::make_unique<FdSink>(fd, path);
 }
 
 bool RealFileSystem::Exists(const std::string& path) {
@@ -204,25 +161,6 @@ std::unique_ptr<ByteReader> MemoryFileSystem::OpenStandardInput(int* error) {
     return nullptr;
   }
   return std::make_unique<MemoryReader>(*standardInput);
-}
-
-std::unique_ptr<ByteSink> MemoryFileSystem::Create(const std::string& path, int* error) {
-  *error = 0;
-  if (auto failure = createErrors.find(path); failure != createErrors.end()) {
-    lastFailure_ = failure->second == io_error::kAccessDenied        ? "Permission denied"
-                   : failure->second == io_error::kTooManyOpenFiles ? "Too many open files"
-                                                                    : "No such file or directory";
-    *error = failure->second;
-    return nullptr;
-  }
-  if (IsDirectory(path)) {
-    lastFailure_ = "Is a directory";
-    *error = io_error::kAccessDenied;
-    return nullptr;
-  }
-  std::string& target = files[path];
-  target.clear();
-  return std::make_unique<MemorySink>(&target, failWritesAfter, path);
 }
 
 bool MemoryFileSystem::Exists(const std::string& path) {

@@ -29,8 +29,11 @@ class FileSystem {
   // Reads the process's standard input (a pipe, a file or a terminal), which stays
   // open when the reader is gone.
   virtual std::unique_ptr<ByteReader> OpenStandardInput(int* error) = 0;
-  // Creates a new file or empties an existing one.
-  virtual std::unique_ptr<ByteSink> Create(const std::string& path, int* error) = 0;
+  // Begins the file at `path` that a run writes. The bytes go to a file written aside
+  // (in the target's folder), which takes the target's place, whole, when the sink is
+  // committed; closed or destroyed without Commit, it leaves the target as it was and
+  // nothing behind. A target that is a device or FIFO is written directly.
+  virtual std::unique_ptr<ByteSink> CreateOutput(const std::string& path, int* error) = 0;
   // True when the path names an entry of any kind.
   virtual bool Exists(const std::string& path) = 0;
   // The names of the entries of a directory ("." and ".." included), in no set order;
@@ -46,11 +49,14 @@ class FileSystem {
   std::string lastFailure_;
 };
 
+// The error number of a failed open(2) of a file to read, from its errno.
+int OpenErrorNumber(int err);
+
 class RealFileSystem : public FileSystem {
  public:
   std::unique_ptr<ByteReader> OpenRead(const std::string& path, int* error) override;
   std::unique_ptr<ByteReader> OpenStandardInput(int* error) override;
-  std::unique_ptr<ByteSink> Create(const std::string& path, int* error) override;
+  std::unique_ptr<ByteSink> CreateOutput(const std::string& path, int* error) override;
   bool Exists(const std::string& path) override;
   std::vector<std::string> ListNames(const std::string& directory) override;
   std::optional<FileId> Identity(const std::string& path) override;
@@ -70,10 +76,12 @@ class MemoryFileSystem : public FileSystem {
   int failWritesAfter = -1;
   // The bytes on standard input; none when it is closed.
   std::optional<std::string> standardInput;
+  // The files begun and not yet committed or dropped.
+  int pendingOutputs = 0;
 
   std::unique_ptr<ByteReader> OpenRead(const std::string& path, int* error) override;
   std::unique_ptr<ByteReader> OpenStandardInput(int* error) override;
-  std::unique_ptr<ByteSink> Create(const std::string& path, int* error) override;
+  std::unique_ptr<ByteSink> CreateOutput(const std::string& path, int* error) override;
   bool Exists(const std::string& path) override;
   std::vector<std::string> ListNames(const std::string& directory) override;
   std::optional<FileId> Identity(const std::string& path) override;

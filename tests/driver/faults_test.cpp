@@ -50,13 +50,13 @@ void ExpectEnded(const BinaryResult& result) {
   EXPECT_EQ(result.signal, 0) << "ended by a signal";
 }
 
-TEST_F(Faults, MissingSourceReportsNotFoundAfterTheSetUp) {
+TEST_F(Faults, MissingSourceReportsNotFoundAndWritesNoFile) {
   const BinaryResult result = Run({"--batch", "-o", "out.lst", "nofile.pas"});
   ExpectEnded(result);
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "FILE : nofile.pas Not Found\n");
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(dir.Read("out.lst"), kSetUp17);
+  EXPECT_FALSE(dir.Has("out.lst"));
 }
 
 TEST_F(Faults, SourceThatIsNoRegularFileIsNotFoundAtOnce) {

@@ -62,10 +62,20 @@ TEST(RunListing, PrinterIsTheDestinationWithoutOutputOrScreen) {
 
 TEST(RunListing, MissingSourceLeavesOnlyThePrinterSetUp) {
   testing::TestWorld world;
-  EXPECT_EQ(RunBatch(world, {"--cpi=12", "-o", "out.lst", "nofile.pas"}), kExitNotFound);
-  EXPECT_EQ(world.files.files["out.lst"], kReset + "\x1b\x42\x02");
+  EXPECT_EQ(RunBatch(world, {"--cpi=12", "nofile.pas"}), kExitNotFound);
+  EXPECT_EQ(world.devices.printerBytes, kReset + "\x1b\x42\x02");
   EXPECT_EQ(world.devices.errorLines, std::vector<std::string>{"FILE : nofile.pas Not Found"});
   EXPECT_TRUE(ScreenShows(world.screen, "FILE : nofile.pas Not Found"));
+}
+
+TEST(RunListing, MissingSourceKeepsTheOldDiskFile) {
+  testing::TestWorld world;
+  world.files.files["old.lst"] = "old";
+  EXPECT_EQ(RunBatch(world, {"-o", "new.lst", "nofile.pas"}), kExitNotFound);
+  EXPECT_EQ(RunBatch(world, {"-o", "old.lst", "nofile.pas"}), kExitNotFound);
+  EXPECT_EQ(world.files.files.count("new.lst"), 0u);
+  EXPECT_EQ(world.files.files["old.lst"], "old");
+  EXPECT_EQ(world.files.pendingOutputs, 0);
 }
 
 TEST(RunListing, UnreadableOrDirectorySourceIsNotFound) {
@@ -73,9 +83,11 @@ TEST(RunListing, UnreadableOrDirectorySourceIsNotFound) {
   world.files.files["locked.pas"] = "x\n";
   world.files.unreadable.insert("locked.pas");
   world.files.directories.insert("folder.pas");
-  EXPECT_EQ(RunBatch(world, {"-o", "out.lst", "locked.pas"}), kExitNotFound);
-  EXPECT_EQ(RunBatch(world, {"-o", "out.lst", "folder.pas"}), kExitNotFound);
-  EXPECT_EQ(world.files.files["out.lst"], kSetUp17);
+  EXPECT_EQ(RunBatch(world, {"locked.pas"}), kExitNotFound);
+  EXPECT_EQ(world.devices.printerBytes, kSetUp17);
+  world.devices.printerBytes.clear();
+  EXPECT_EQ(RunBatch(world, {"folder.pas"}), kExitNotFound);
+  EXPECT_EQ(world.devices.printerBytes, kSetUp17);
 }
 
 TEST(RunListing, EmptyFileNameListsNothingButEndsThePage) {
@@ -169,12 +181,13 @@ TEST(RunListing, FailedWriteEndsTheRunWithDiskWriteError) {
   std::string source;
   for (int i = 0; i < 5000; ++i) source += "  writeln('a line of some length');\r\n";
   world.files.files["a.pas"] = source;
+  world.files.files["out.lst"] = "old";
   world.files.failWritesAfter = 1000;
   EXPECT_EQ(RunBatch(world, {"-o", "out.lst", "a.pas"}), 101);
   EXPECT_EQ(world.devices.errorLines,
             (std::vector<std::string>{"corvex: out.lst: No space left on device",
                                       "Runtime error 101"}));
-  EXPECT_EQ(world.files.files["out.lst"].size(), 1000u);
+  EXPECT_EQ(world.files.files["out.lst"], "old");
 }
 
 TEST(RunListing, SmallListingThatFailsAtTheEndIsStillAnError) {

@@ -63,26 +63,36 @@ struct LostCase {
 
 class SourceLost : public ::testing::TestWithParam<LostCase> {};
 
+// The listing so far reaches the screen; a disk file is not written at all, an old
+// one kept.
 TEST_P(SourceLost, EndsWithTheReadErrorAfterWhatWasRead) {
   const LostCase& param = GetParam();
-  TestWorld world;
-  LosingFileSystem files;
-  files.files["input.pas"] = "first;\n{$I part.inc}\nlast;\n";
-  files.files["part.inc"] = "inner;\nsecond;\n";
-  files.losing = param.losing;
-  files.failAt = param.failAt;
-  RunContext ctx(Platform{world.screen, world.keys, files, world.devices, world.clock,
-                          world.environment, world.heap});
-  std::string error;
-  ASSERT_TRUE(
-      ParseCommandLine({"--batch", "-o", "out.lst", "input.pas"}, &ctx.commandLine, &error));
+  for (const bool toDisk : {false, true}) {
+    TestWorld world;
+    LosingFileSystem files;
+    files.files["input.pas"] = "first;\n{$I part.inc}\nlast;\n";
+    files.files["part.inc"] = "inner;\nsecond;\n";
+    files.files["out.lst"] = "old";
+    files.losing = param.losing;
+    files.failAt = param.failAt;
+    RunContext ctx(Platform{world.screen, world.keys, files, world.devices, world.clock,
+                            world.environment, world.heap});
+    std::string error;
+    const std::vector<std::string> args =
+        toDisk ? std::vector<std::string>{"--batch", "-o", "out.lst", "input.pas"}
+               : std::vector<std::string>{"--batch", "--screen", "input.pas"};
+    ASSERT_TRUE(ParseCommandLine(args, &ctx.commandLine, &error)) << error;
 
-  EXPECT_EQ(RunListing(ctx), 100);
-  EXPECT_EQ(world.devices.errorLines, std::vector<std::string>{"Runtime error 100"});
-  const std::string& listing = files.files["out.lst"];
-  EXPECT_NE(listing.find("first;"), std::string::npos) << "what was read is listed";
-  EXPECT_EQ(listing.find("last;"), std::string::npos) << "nothing after the failure is listed";
-  EXPECT_EQ(listing.find("\x1b\x33\x24\x12"), std::string::npos) << "no end codes after a failure";
+    EXPECT_EQ(RunListing(ctx), 100);
+    EXPECT_EQ(world.devices.errorLines, std::vector<std::string>{"Runtime error 100"});
+    if (toDisk) {
+      EXPECT_EQ(files.files["out.lst"], "old");
+      continue;
+    }
+    const std::string& listing = world.devices.screenBytes;
+    EXPECT_NE(listing.find("first;"), std::string::npos) << "what was read is listed";
+    EXPECT_EQ(listing.find("last;"), std::string::npos) << "nothing after the failure is listed";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SourceLost,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "driver/run_binary.h"
@@ -74,15 +75,50 @@ TEST_F(RealFiles, OnlyRegularFilesOpenForReading) {
   }
 }
 
-TEST_F(RealFiles, CreateEmptiesAnExistingFile) {
+// The names in the scratch directory.
+std::vector<std::string> Names(const ScratchDirectory& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(RealFiles, OutputReplacesTheTargetOnlyWhenCommitted) {
   dir.Write("out.lst", "old contents that are longer");
   int error = -1;
-  auto sink = files.Create(dir / "out.lst", &error);
+  auto sink = files.CreateOutput(dir / "out.lst", &error);
   ASSERT_NE(sink, nullptr);
   EXPECT_EQ(error, 0);
   sink->Write("new");
-  EXPECT_EQ(sink->Close(), 0);
+  sink->Flush();
+  EXPECT_EQ(dir.Read("out.lst"), "old contents that are longer");
+  EXPECT_EQ(Names(dir).size(), 2u);  // the file written aside, beside the target
+  EXPECT_EQ(sink->Commit(), 0);
   EXPECT_EQ(dir.Read("out.lst"), "new");
+  sink.reset();
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"out.lst"});
+}
+
+TEST_F(RealFiles, OutputNotCommittedLeavesNothing) {
+  dir.Write("out.lst", "old");
+  int error = -1;
+  for (const bool closed : {false, true}) {
+    auto sink = files.CreateOutput(dir / "out.lst", &error);
+    ASSERT_NE(sink, nullptr);
+    sink->Write("new");
+    if (closed) {
+      EXPECT_EQ(sink->Close(), 0);
+    }
+    sink.reset();
+    EXPECT_EQ(dir.Read("out.lst"), "old");
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"out.lst"});
+  }
+  auto sink = files.CreateOutput(dir / "new.lst", &error);
+  ASSERT_NE(sink, nullptr);
+  sink.reset();
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"out.lst"});
 }
 
 TEST_F(RealFiles, CreateFailuresGiveTheirErrorNumbers) {
@@ -95,17 +131,17 @@ TEST_F(RealFiles, CreateFailuresGiveTheirErrorNumbers) {
   for (const Case& c :
        {Case{dir / "folder", 5}, Case{dir / "missing/out.lst", 3}, Case{dir / "file/out.lst", 3}}) {
     int error = 0;
-    EXPECT_EQ(files.Create(c.path, &error), nullptr) << c.path;
+    EXPECT_EQ(files.CreateOutput(c.path, &error), nullptr) << c.path;
     EXPECT_EQ(error, c.error) << c.path;
   }
 }
 
 TEST_F(RealFiles, FullDiskIsADiskWriteError) {
   int error = 0;
-  auto sink = files.Create("/dev/full", &error);
+  auto sink = files.CreateOutput("/dev/full", &error);
   ASSERT_NE(sink, nullptr);
   sink->Write("some bytes");
-  EXPECT_EQ(sink->Close(), 101);
+  EXPECT_EQ(sink->Commit(), 101);
   EXPECT_EQ(sink->error(), 101);
 }
 
@@ -143,8 +179,22 @@ TEST(MemoryFiles, BehaveLikeTheRealOnes) {
   EXPECT_EQ(error, 5);
   EXPECT_EQ(files.OpenRead("dir/none", &error), nullptr);
   EXPECT_EQ(error, 2);
-  EXPECT_EQ(files.Create("empty", &error), nullptr);
+  EXPECT_EQ(files.CreateOutput("empty", &error), nullptr);
   EXPECT_EQ(error, 5);
+  files.files["out.lst"] = "old";
+  for (const bool committed : {false, true}) {
+    auto sink = files.CreateOutput("out.lst", &error);
+    ASSERT_NE(sink, nullptr);
+    sink->Write("new");
+    EXPECT_EQ(files.files["out.lst"], "old");
+    EXPECT_EQ(files.pendingOutputs, 1);
+    if (committed) {
+      EXPECT_EQ(sink->Commit(), 0);
+    }
+    sink.reset();
+    EXPECT_EQ(files.files["out.lst"], committed ? "new" : "old");
+    EXPECT_EQ(files.pendingOutputs, 0);
+  }
   auto reader = files.OpenRead("dir/a.inc", &error);
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(ReadAll(*reader), "abc");

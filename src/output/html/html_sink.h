@@ -28,6 +28,12 @@ class HtmlSink : public ByteSink {
     return 0;
   }
   int CloseDevice() override;
+  // The page, written and closed, takes the disk file's place.
+  int Place() override {
+    const int error = destination_->Commit();
+    if (error != 0) NoteFailure(destination_->failure());
+    return error;
+  }
 
  private:
   const RunContext& ctx_;

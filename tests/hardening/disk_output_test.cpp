@@ -1,0 +1,178 @@
+// The disk file of the real program: an old listing survives every run that does not
+// end normally (an error, a usage error, a missing source, a signal, a file size
+// limit), no file written aside is left behind, parallel runs leave one whole listing,
+// and a listing never replaces a file the run reads.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "hardening/shell_run.h"
+
+extern char** environ;
+
+namespace corvex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOld = "the old listing, which must survive\n";
+
+std::string Source(int lines, const std::string& text = "a line that makes the listing long") {
+  std::string source = "program P;\r\nbegin\r\n";
+  for (int i = 0; i < lines; ++i) source += "  writeln(" + std::to_string(i) + ", '" + text + "');\r\n";
+  return source + "end.\r\n";
+}
+
+// The names in the directory other than those given.
+std::set<std::string> Others(const ScratchDir& dir, std::set<std::string> known) {
+  std::set<std::string> others;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (known.count(name) == 0) others.insert(name);
+  }
+  return others;
+}
+
+struct FailedRun {
+  const char* name;
+  const char* script;
+  int status;
+};
+
+class FailedRuns : public ::testing::TestWithParam<FailedRun> {};
+
+TEST_P(FailedRuns, KeepTheOldListingAndLeaveNothingBehind) {
+  const ScratchDir dir;
+  dir.Write("a.pas", Source(3));
+  dir.Write("big.pas", Source(20000));
+  dir.Write("out.lst", kOld);
+  const ShellResult result = RunShell(dir.path(), GetParam().script);
+  EXPECT_EQ(result.status, GetParam().status) << result.err;
+  EXPECT_TRUE(dir.Read("out.lst") == kOld) << "the old listing was changed";
+  EXPECT_EQ(Others(dir, {"a.pas", "big.pas", "out.lst"}), std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedRuns,
+    ::testing::Values(
+        FailedRun{"MissingSource", "\"$CORVEX\" -b -o out.lst missing.pas", 2},
+        FailedRun{"UsageError", "\"$CORVEX\" -b -o out.lst --no-such-option a.pas", 64},
+        // The file size limit: the write fails as on a full disk, no signal ends the run.
+        FailedRun{"FileSizeLimit", "ulimit -f 8; exec \"$CORVEX\" -b -o out.lst big.pas", 101},
+        FailedRun{"FileSizeLimitAtTheEnd", "ulimit -f 0; exec \"$CORVEX\" -b -o out.lst a.pas", 101}),
+    [](const ::testing::TestParamInfo<FailedRun>& param) { return std::string(param.param.name); });
+
+TEST(FileSizeLimit, EndsWithTheDiskWriteError) {
+  const ScratchDir dir;
+  dir.Write("big.pas", Source(20000));
+  const ShellResult result =
+      RunShell(dir.path(), "ulimit -f 8; exec \"$CORVEX\" -b -o out.lst big.pas");
+  EXPECT_EQ(result.status, 101);
+  EXPECT_EQ(result.err, "corvex: out.lst: File too large\nRuntime error 101\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "out.lst"));
+}
+
+// Starts corvex on a long listing and sends it the signal once it has begun to write.
+class Signalled : public ::testing::TestWithParam<int> {};
+
+TEST_P(Signalled, RunKeepsTheOldListingAndLeavesNothingBehind) {
+  const ScratchDir dir;
+  dir.Write("big.pas", Source(300000));
+  dir.Write("out.lst", kOld);
+  std::string program = CORVEX_BINARY;
+  std::vector<std::string> args = {program, "-b", "-o", (dir.path() / "out.lst").string(),
+                                   (dir.path() / "big.pas").string()};
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+  // Writing has begun when the old listing changed or a new file appeared.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool writing = false;
+  while (!writing && std::chrono::steady_clock::now() < deadline) {
+    writing = dir.Read("out.lst") != kOld || !Others(dir, {"big.pas", "out.lst"}).empty();
+    if (!writing) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_TRUE(writing);
+  ::kill(child, GetParam());
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the run was not ended by the signal";
+  EXPECT_EQ(WTERMSIG(status), GetParam());
+  EXPECT_TRUE(dir.Read("out.lst") == kOld) << "the old listing was changed";
+  EXPECT_EQ(Others(dir, {"big.pas", "out.lst"}), std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Signalled, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return std::string(sigabbrev_np(param.param));
+                         });
+
+// Twenty runs onto one file, each listing a different program: one of the listings is
+// left, whole.
+TEST(ParallelRuns, LeaveOneWholeListing) {
+  const ScratchDir dir;
+  std::set<std::string> listings;
+  std::string script;
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "p" + std::to_string(i);
+    dir.Write(name + ".pas", Source(20000 + 1000 * i, "program " + std::to_string(i)));
+    script += "\"$CORVEX\" -b -o " + name + ".lst " + name + ".pas; ";
+  }
+  ASSERT_EQ(RunShell(dir.path(), script).status, 0);
+  for (int i = 0; i < 20; ++i) listings.insert(dir.Read("p" + std::to_string(i) + ".lst"));
+  ASSERT_EQ(listings.size(), 20u);
+
+  script.clear();
+  for (int i = 0; i < 20; ++i) script += "\"$CORVEX\" -b -o out.lst p" + std::to_string(i) + ".pas & ";
+  script += "wait";
+  ASSERT_EQ(RunShell(dir.path(), script).status, 0);
+  EXPECT_EQ(listings.count(dir.Read("out.lst")), 1u) << "out.lst is not one whole listing";
+  std::set<std::string> known = {"out.lst"};
+  for (int i = 0; i < 20; ++i) {
+    known.insert("p" + std::to_string(i) + ".pas");
+    known.insert("p" + std::to_string(i) + ".lst");
+  }
+  EXPECT_EQ(Others(dir, known), std::set<std::string>{});
+}
+
+// A new listing gets the mode a newly created file gets; a replaced one keeps its mode.
+TEST(ListingMode, FollowsTheUmaskOrTheReplacedFile) {
+  const ScratchDir dir;
+  dir.Write("a.pas", Source(3));
+  dir.Write("kept.lst", kOld);
+  ASSERT_EQ(::chmod((dir.path() / "kept.lst").c_str(), 0604), 0);
+  const ShellResult result = RunShell(
+      dir.path(), "umask 027; \"$CORVEX\" -b -o new.lst a.pas && \"$CORVEX\" -b -o kept.lst a.pas");
+  ASSERT_EQ(result.status, 0) << result.err;
+  struct stat info {};
+  ASSERT_EQ(::stat((dir.path() / "new.lst").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  ASSERT_EQ(::stat((dir.path() / "kept.lst").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  EXPECT_NE(dir.Read("kept.lst"), kOld);
+}
+
+// A listing written through a symbolic link replaces the file the link names.
+TEST(ListingThroughALink, ReplacesTheFileItNames) {
+  const ScratchDir dir;
+  dir.Write("a.pas", Source(3));
+  dir.Write("real.lst", kOld);
+  ASSERT_EQ(::symlink("real.lst", (dir.path() / "link.lst").c_str()), 0);
+  ASSERT_EQ(RunShell(dir.path(), "\"$CORVEX\" -b -o link.lst a.pas").status, 0);
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.lst"));
+  EXPECT_NE(dir.Read("real.lst"), kOld);
+  EXPECT_EQ(dir.Read("real.lst").substr(0, 2), "\x1b\x40");
+}
+
+}  // namespace
+}  // namespace corvex::testing
