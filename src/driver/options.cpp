@@ -94,6 +94,7 @@ int LoadPrinterDefinition(RunContext& ctx) {
       continue;
     }
     if (record.size() < kOlderDefinitionRecord) return io_error::kReadPastEnd;
+    ctx.reader.definitionFile = ctx.platform.files.Identity(path);
     ApplyPrinterDefinition(record, ctx.codes, ctx.options);
     return 0;
   }

@@ -49,27 +49,33 @@ int EndedRun(RunContext& ctx) {
 
 int SinkError(const RunContext& ctx) { return ctx.page.sink ? ctx.page.sink->error() : 0; }
 
-bool OpenSink(RunContext& ctx, int* error) {
-  *error = 0;
+// Opens the listing's sink. Returns 0, or the run-time error number that ends the run
+// (its message already given when the disk file was refused).
+int OpenSink(RunContext& ctx) {
+  int error = 0;
   if (ctx.options.listToScreen) {
     ctx.platform.devices.SetHiliteCodes(ctx.codes.hiliteOn, ctx.codes.hiliteOff);
     ctx.page.sink = ctx.platform.devices.OpenScreen();
+    ctx.reader.screenFile = ctx.platform.devices.ScreenFile();
   } else if (!ctx.options.listToDisk) {
-    ctx.page.sink = ctx.platform.devices.OpenPrinter(error);
+    ctx.page.sink = ctx.platform.devices.OpenPrinter(&error);
   } else {
-    // The disk file replaces its target: never the file to list, whatever names it.
+    // The disk file replaces its target: never a file the run reads, whatever names
+    // it. (The include files are told when they are opened.)
     FileSystem& files = ctx.platform.files;
     const std::optional<FileId> target = files.Identity(ctx.options.diskFileName);
     if (target && target == files.Identity(ctx.options.sourceFileName)) {
-      TellReason(ctx, ctx.options.diskFileName + ": is the file to list");
-      *error = io_error::kAccessDenied;
-      return false;
+      return RefuseDiskFile(ctx, "is the file to list");
     }
+    if (target && target == ctx.reader.definitionFile) {
+      return RefuseDiskFile(ctx, "is the printer definition of the run");
+    }
+    ctx.reader.diskTarget = target;
     const OutputFormat format = DiskFileFormat(ctx.options.diskFileFormat, ctx.options.diskFileName);
-    ctx.page.sink = MakeListingSink(format, files.CreateOutput(ctx.options.diskFileName, error), ctx);
+    ctx.page.sink = MakeListingSink(format, files.CreateOutput(ctx.options.diskFileName, &error), ctx);
     if (!ctx.page.sink) TellReason(ctx, ctx.options.diskFileName + ": " + files.LastFailure());
   }
-  return ctx.page.sink != nullptr;
+  return ctx.page.sink ? 0 : RuntimeError(ctx, error);
 }
 
 void SendPrinterSetUp(RunContext& ctx) {
@@ -145,7 +151,10 @@ LoopEnd ListLines(RunContext& ctx) {
     }
     if (ctx.end.ended) return LoopEnd::kQuit;
 
-    if (MayHoldIncludeDirective(reader.currentLine)) CheckIncludeDirective(ctx, reader.currentLine);
+    if (MayHoldIncludeDirective(reader.currentLine)) {
+      CheckIncludeDirective(ctx, reader.currentLine);
+      if (ctx.end.ended) return LoopEnd::kQuit;
+    }
     reader.globalLineNumber = static_cast<std::int16_t>(reader.globalLineNumber + 1);
     if (listed) page.pageLine = static_cast<std::int16_t>(page.pageLine + 1);
     if (reader.includeActive) {
@@ -198,6 +207,12 @@ int FinishListing(RunContext& ctx, bool fromStepFive) {
 
 }  // namespace
 
+int RefuseDiskFile(RunContext& ctx, const std::string& why) {
+  ctx.platform.devices.ErrorLine("corvex: " + ctx.options.diskFileName + ": " + why +
+                                 "; not replaced");
+  return RuntimeError(ctx, io_error::kAccessDenied);
+}
+
 int Startup(RunContext& ctx) {
   BuildWordDelimiters(ctx.scan);
   ctx.options.variableIndex = false;
@@ -240,8 +255,7 @@ int RunListing(RunContext& ctx) {
   }
   ctx.ui.helpContext = kNoHelp;
 
-  int error = 0;
-  if (!OpenSink(ctx, &error)) return RuntimeError(ctx, error);
+  if (const int error = OpenSink(ctx); error != 0) return error;
   if (options.sourceFileName.empty()) return FinishListing(ctx, true);
   if (!options.listToScreen) SendPrinterSetUp(ctx);
   ScreenModel& screen = ctx.platform.screen;
@@ -251,6 +265,7 @@ int RunListing(RunContext& ctx) {
   }
   screen.ClearToEndOfLine();
 
+  int error = 0;
   ctx.reader.mainFile = OpenSourceFile(ctx.platform.files, options.sourceFileName, &error);
   if (!ctx.reader.mainFile) {
     ReportNotFound(ctx, error);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace corvex {
 
 struct RunContext;
@@ -15,5 +17,10 @@ int Startup(RunContext& ctx);
 // The whole life of the program after the command line was read: start-up, menu,
 // one listing with its reports, closing. Returns the exit status.
 int RunListing(RunContext& ctx);
+
+// Refuses the disk file named as output, which is a file the run reads: a line on
+// standard error names it and says `why`, then the run ends with "Runtime error 5".
+// Returns 5.
+int RefuseDiskFile(RunContext& ctx, const std::string& why);
 
 }  // namespace corvex

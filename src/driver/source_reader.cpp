@@ -8,6 +8,7 @@
 
 #include "analysis/word_scan.h"
 #include "driver/run_context.h"
+#include "driver/run_listing.h"
 #include "text/line_chars.h"
 
 namespace corvex {
@@ -248,9 +249,15 @@ void CheckIncludeDirective(RunContext& ctx, const std::string& line) {
           reader.includeChain.end()) {
     return;  // a file that led here: following it would repeat forever
   }
-  if (identity && ctx.options.listToDisk && !ctx.options.listToScreen &&
-      identity == files.Identity(ctx.options.diskFileName)) {
-    return;  // the listing being written: it would grow as fast as it is read
+  if (identity && identity == reader.diskTarget) {
+    EndRun(ctx, RefuseDiskFile(ctx, "is an include file of the listing"));
+    return;
+  }
+  if (identity && identity == reader.screenFile) {
+    // The listing being written: it would grow as fast as it is read.
+    ctx.platform.devices.ErrorLine("corvex: " + name +
+                                   ": is the file standard output is written to; not included");
+    return;
   }
 
   // The place of the directive, for a warning, before the include file it may be in

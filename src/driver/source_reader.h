@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ struct ReaderState {
   int includeLinesRead = 0;
   // The include names a warning has been written for: one warning per name.
   std::set<std::string> warnedIncludes;
+  // The files no include may be: the printer definition read at start-up, the file a
+  // disk listing replaces (an include that is it ends the run), and the regular file
+  // that a screen listing goes into (an include that is it is not followed).
+  std::optional<FileId> definitionFile;
+  std::optional<FileId> diskTarget;
+  std::optional<FileId> screenFile;
 };
 
 // The file name that lists standard input.

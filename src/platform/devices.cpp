@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -226,6 +227,12 @@ void RealDevices::ErrorLine(std::string_view text) {
   std::string line(text);
   line.push_back('\n');
   WriteAll(STDERR_FILENO, line);
+}
+
+std::optional<FileId> RealDevices::ScreenFile() {
+  struct stat info {};
+  if (::fstat(STDOUT_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 std::unique_ptr<ByteSink> MemoryDevices::OpenScreen() {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/byte_io.h"
+#include "platform/files.h"
 
 namespace corvex {
 
@@ -17,6 +19,8 @@ class OutputDevices {
   virtual std::unique_ptr<ByteSink> OpenScreen() = 0;
   virtual std::unique_ptr<ByteSink> OpenPrinter(int* error) = 0;
   virtual void ErrorLine(std::string_view text) = 0;
+  // The regular file standard output is written to, if it is one.
+  virtual std::optional<FileId> ScreenFile() = 0;
   // The run's hilite codes, which a screen opened after this shows as bold on a
   // terminal.
   virtual void SetHiliteCodes(std::string_view on, std::string_view off) {
@@ -36,6 +40,7 @@ class RealDevices : public OutputDevices {
   std::unique_ptr<ByteSink> OpenScreen() override;
   std::unique_ptr<ByteSink> OpenPrinter(int* error) override;
   void ErrorLine(std::string_view text) override;
+  std::optional<FileId> ScreenFile() override;
 
  private:
   std::string printerCommand_;
@@ -47,10 +52,12 @@ class MemoryDevices : public OutputDevices {
   std::string printerBytes;
   std::vector<std::string> errorLines;
   int printerOpenError = 0;
+  std::optional<FileId> screenFile;
 
   std::unique_ptr<ByteSink> OpenScreen() override;
   std::unique_ptr<ByteSink> OpenPrinter(int* error) override;
   void ErrorLine(std::string_view text) override { errorLines.emplace_back(text); }
+  std::optional<FileId> ScreenFile() override { return screenFile; }
 };
 
 // Turns listing bytes into text for a terminal: every byte shows as its code page 437

@@ -134,7 +134,8 @@ TEST_F(Faults, DestinationThatIsTheSourceIsRefused) {
     const BinaryResult result = Run({"--batch", "-o", output, "a.pas"});
     ExpectEnded(result);
     EXPECT_EQ(result.status, 5) << output;
-    EXPECT_EQ(result.err, "corvex: " + std::string(output) + ": is the file to list\nRuntime error 5\n")
+    EXPECT_EQ(result.err, std::string("corvex: ") + output +
+                              ": is the file to list; not replaced\nRuntime error 5\n")
         << output;
     EXPECT_EQ(dir.Read("a.pas"), source) << output;
   }

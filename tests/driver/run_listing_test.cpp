@@ -156,7 +156,8 @@ TEST(RunListing, SourceIsNeverEmptiedAsTheDestination) {
   EXPECT_EQ(RunBatch(world, {"-o", "a.pas", "a.pas"}), 5);
   EXPECT_EQ(world.files.files["a.pas"], "x\r\n");
   EXPECT_EQ(world.devices.errorLines,
-            (std::vector<std::string>{"corvex: a.pas: is the file to list", "Runtime error 5"}));
+            (std::vector<std::string>{"corvex: a.pas: is the file to list; not replaced",
+                                      "Runtime error 5"}));
 }
 
 TEST(RunListing, DirectoryAsDestinationIsAccessDenied) {

@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <thread>
 
@@ -172,6 +174,69 @@ TEST(ListingThroughALink, ReplacesTheFileItNames) {
   EXPECT_TRUE(fs::is_symlink(dir.path() / "link.lst"));
   EXPECT_NE(dir.Read("real.lst"), kOld);
   EXPECT_EQ(dir.Read("real.lst").substr(0, 2), "\x1b\x40");
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+struct ReadTarget {
+  const char* name;
+  const char* output;  // the -o value
+  const char* read;    // the file the run reads that it names
+  const char* why;
+};
+
+class TargetsTheRunReads : public ::testing::TestWithParam<ReadTarget> {};
+
+// The example program and its include file; a printer definition beside them.
+TEST_P(TargetsTheRunReads, AreRefusedAndKept) {
+  const ScratchDir dir;
+  const fs::path examples = fs::path(CORVEX_SOURCE_DIR) / "examples";
+  dir.Write("inventory.pas", ReadFile(examples / "inventory.pas"));
+  dir.Write("stock.inc", ReadFile(examples / "stock.inc"));
+  dir.Write("corvex.pdf", std::string(137, '\0'));  // the older layout: codes, no options
+  ASSERT_EQ(::symlink("stock.inc", (dir.path() / "link.inc").c_str()), 0);
+  const std::string before = dir.Read(GetParam().read);
+  const ShellResult result = RunShell(
+      dir.path(), std::string("\"$CORVEX\" -b -o ") + GetParam().output + " inventory.pas");
+  EXPECT_EQ(result.status, 5);
+  EXPECT_EQ(result.err, std::string("corvex: ") + GetParam().output + ": " + GetParam().why +
+                            "; not replaced\nRuntime error 5\n");
+  EXPECT_TRUE(dir.Read(GetParam().read) == before) << GetParam().read << " was changed";
+  EXPECT_EQ(Others(dir, {"inventory.pas", "stock.inc", "corvex.pdf", "link.inc"}),
+            std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TargetsTheRunReads,
+    ::testing::Values(
+        ReadTarget{"IncludeFile", "stock.inc", "stock.inc", "is an include file of the listing"},
+        ReadTarget{"IncludeByAnotherName", "./link.inc", "stock.inc",
+                   "is an include file of the listing"},
+        ReadTarget{"PrinterDefinition", "corvex.pdf", "corvex.pdf",
+                   "is the printer definition of the run"},
+        ReadTarget{"Source", "inventory.pas", "inventory.pas", "is the file to list"}),
+    [](const ::testing::TestParamInfo<ReadTarget>& param) { return std::string(param.param.name); });
+
+// A screen listing redirected into a file that the program includes would read itself
+// as it grows: that include is not followed.
+TEST(ScreenListing, DoesNotIncludeTheFileItIsWrittenTo) {
+  const ScratchDir dir;
+  std::string source = Source(3000);
+  source.insert(source.size() - 6, "{$I out.txt}\r\n");  // before the last line
+  dir.Write("self.pas", source);
+  dir.Write("out.txt", "");
+  const ShellResult result =
+      RunShell(dir.path(), "ulimit -f 20000; \"$CORVEX\" -b --screen self.pas >out.txt");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "corvex: out.txt: is the file standard output is written to; not included\n");
+  const std::string out = dir.Read("out.txt");
+  EXPECT_LT(out.size(), 400000u);
+  EXPECT_NE(out.find("{$I out.txt}"), std::string::npos);
 }
 
 }  // namespace
