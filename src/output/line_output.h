@@ -33,6 +33,9 @@ struct PageState {
   CountedNumberText includeLineText{4};
 };
 
+// Whether a write to the sink has failed: every report stops at the first failure.
+inline bool SinkFailed(const PageState& page) { return page.sink && page.sink->error() != 0; }
+
 // The number prefix of the current source line: the global line number, and the include
 // line number while an include file is read (14 characters), or empty when lines are
 // not numbered.

@@ -98,7 +98,7 @@ void PrintCrossReference(RunContext& ctx) {
   PrintCrossReferenceHeading(ctx);
 
   const auto callLines = CallLinesByEntry(tables, entryCount);
-  for (int i = 1; i <= entryCount && !ctx.end.ended; ++i) {
+  for (int i = 1; i <= entryCount && !ctx.end.ended && !SinkFailed(ctx.page); ++i) {
     if (PageIsFull(ctx, kCrossReferenceLimitAt17)) {
       StartReportPage(ctx);
       WritePageHeading(ctx);

@@ -88,7 +88,9 @@ void CheckPage(RunContext& ctx) {
   StartNewPage(ctx, PageForm::kReport);
 }
 
-bool Finished(const RunContext& ctx) { return ctx.end.ended || ctx.flow.cutAtLastPage; }
+bool Finished(const RunContext& ctx) {
+  return ctx.end.ended || ctx.flow.cutAtLastPage || SinkFailed(ctx.page);
+}
 
 // blank, barVertical, blank for each depth below the first.
 std::string Indent(const RunContext& ctx, int depth) {

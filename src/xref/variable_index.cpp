@@ -245,7 +245,7 @@ void PrintVariableIndex(RunContext& ctx) {
   // The names in order, the uses of each along its chain; the row that the last use
   // ends is ended after the loop, and not counted.
   const std::vector<UsedName>& names = usages.usedNames;
-  for (std::size_t k = 0; k < names.size(); ++k) {
+  for (std::size_t k = 0; k < names.size() && !SinkFailed(ctx.page); ++k) {
     const UsedName& used = names[k];
     const bool lastName = k + 1 == names.size();
     // The chains lie across the list: the first uses of the names ahead are fetched

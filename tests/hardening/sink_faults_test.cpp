@@ -4,6 +4,7 @@
 // commands are covered with the other faults of the real program.)
 #include <gtest/gtest.h>
 
+#include "hardening/memory_run.h"
 #include "hardening/shell_run.h"
 
 namespace corvex::testing {
@@ -40,6 +41,27 @@ INSTANTIATE_TEST_SUITE_P(
         SinkCase{"ClosedAtTheFinalFlush", "\"$CORVEX\" --batch --screen tiny.pas >&-",
                  "Bad file descriptor"}),
     [](const ::testing::TestParamInfo<SinkCase>& param) { return std::string(param.param.name); });
+
+// A small program whose flow diagram runs to its last page: each routine calls the two
+// before it. Once a write has failed the diagram stops, at the page it failed on.
+TEST(ReportSinkFaults, FlowDiagramStopsAtTheFirstFailedWrite) {
+  std::string source = "program F;\r\nprocedure A0; begin end;\r\nprocedure A1; begin A0 end;\r\n";
+  for (int k = 2; k <= 19; ++k) {
+    source += "procedure A" + std::to_string(k) + "; begin A" + std::to_string(k - 1) + "; A" +
+              std::to_string(k - 2) + " end;\r\n";
+  }
+  source += "begin A19 end.\r\n";
+  TestWorld whole;
+  const MemoryRun full = ListInMemory(whole, source, {"--flow"});
+  ASSERT_EQ(full.status, 0);
+  ASSERT_GT(full.ctx->page.pageNumber, 100);
+
+  TestWorld world;
+  world.files.failWritesAfter = 20000;  // in the diagram, beyond the listing
+  const MemoryRun failed = ListInMemory(world, source, {"--flow"});
+  EXPECT_EQ(failed.status, 101);
+  EXPECT_LE(failed.ctx->page.pageNumber, 40);  // the sink fails when its 64 KiB buffer is first written
+}
 
 }  // namespace
 }  // namespace corvex::testing
