@@ -74,7 +74,8 @@ int LoadPrinterDefinition(RunContext& ctx) {
   // The places in the order the search prefers them: the working folder, then the
   // PATH folders from the last one to the first.
   std::vector<std::string> places = {std::string()};
-  for (int i = SearchPathCount(ctx); i >= 1; --i) places.push_back(SearchPathEntry(ctx, i));
+  const std::vector<std::string> entries = SearchPathEntries(ctx);
+  places.insert(places.end(), entries.rbegin(), entries.rend());
   for (const std::string& prefix : places) {
     const std::string path = prefix + kDefinitionFileName;
     int error = 0;

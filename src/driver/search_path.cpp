@@ -17,26 +17,22 @@ std::string EnvironmentValue(const RunContext& ctx, const std::string& variable)
   return ctx.platform.environment.Get(UpperCase(key)).value_or(std::string());
 }
 
-int SearchPathCount(const RunContext& ctx) {
+std::vector<std::string> SearchPathEntries(const RunContext& ctx) {
   const std::string path = EnvironmentValue(ctx, "PATH");
-  if (path.empty()) return 0;
-  int count = 1;
-  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-    if (path[i] == kListSeparator) ++count;
+  std::vector<std::string> entries;
+  if (path.empty()) return entries;
+  // A separator at the very end adds no entry; an empty entry elsewhere is the root.
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t separator = path.find(kListSeparator, start);
+    const std::size_t end = separator == std::string::npos ? path.size() : separator;
+    std::string entry = path.substr(start, end - start);
+    if (entry.empty() || entry.back() != kDirectorySeparator) entry.push_back(kDirectorySeparator);
+    entries.push_back(std::move(entry));
+    if (separator == std::string::npos || separator + 1 == path.size()) break;
+    start = separator + 1;
   }
-  return count;
-}
-
-std::string SearchPathEntry(const RunContext& ctx, int i) {
-  std::string rest = EnvironmentValue(ctx, "PATH");
-  for (int skip = 1; skip < i; ++skip) {
-    const std::size_t separator = rest.find(kListSeparator);
-    rest = separator == std::string::npos ? std::string() : rest.substr(separator + 1);
-  }
-  const std::size_t separator = rest.find(kListSeparator);
-  if (separator != std::string::npos) rest.resize(separator);
-  if (rest.empty() || rest.back() != kDirectorySeparator) rest.push_back(kDirectorySeparator);
-  return rest;
+  return entries;
 }
 
 namespace {
@@ -51,9 +47,7 @@ bool Opens(RunContext& ctx, const std::string& path) {
 std::string LocateOnSearchPath(RunContext& ctx, const std::string& name) {
   std::string result;
   if (Opens(ctx, name)) return result;
-  const int count = SearchPathCount(ctx);
-  for (int i = 1; i <= count; ++i) {
-    const std::string entry = SearchPathEntry(ctx, i);
+  for (const std::string& entry : SearchPathEntries(ctx)) {
     if (Opens(ctx, entry + name)) result = entry;
   }
   return result;

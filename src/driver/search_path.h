@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace corvex {
 
@@ -8,10 +9,9 @@ struct RunContext;
 
 // The value of an environment variable, or the empty text.
 std::string EnvironmentValue(const RunContext& ctx, const std::string& variable);
-// The number of directories in PATH; 0 when PATH is missing or empty.
-int SearchPathCount(const RunContext& ctx);
-// Directory i (1 to SearchPathCount) of PATH as a prefix ending in "/".
-std::string SearchPathEntry(const RunContext& ctx, int i);
+// The directories in PATH, each as a prefix ending in "/"; none when PATH is missing
+// or empty. PATH is read and split once.
+std::vector<std::string> SearchPathEntries(const RunContext& ctx);
 // The directory prefix under which `name` opens: empty when it is in the current
 // directory or nowhere, else the last PATH directory in which it opens.
 std::string LocateOnSearchPath(RunContext& ctx, const std::string& name);

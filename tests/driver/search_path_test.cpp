@@ -79,11 +79,7 @@ TEST_P(SearchPathEntries, SplitAtColonsAndEndInSlash) {
   testing::TestWorld world;
   world.environment.variables["PATH"] = GetParam().path;
   auto ctx = world.NewRun();
-  const auto& entries = GetParam().entries;
-  ASSERT_EQ(SearchPathCount(*ctx), static_cast<int>(entries.size()));
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    EXPECT_EQ(SearchPathEntry(*ctx, static_cast<int>(i + 1)), entries[i]) << "entry " << i + 1;
-  }
+  EXPECT_EQ(corvex::SearchPathEntries(*ctx), GetParam().entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,6 +89,37 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"a:b:", {"a/", "b/"}}, SplitCase{"a::b", {"a/", "/", "b/"}},
                       SplitCase{":", {"/"}},
                       SplitCase{"C:\\DOS;C:\\UTIL", {"C/", "\\DOS;C/", "\\UTIL/"}}));
+
+// The environment of a world, counting the reads of each variable.
+class CountingEnvironment : public Environment {
+ public:
+  explicit CountingEnvironment(const Environment& inner) : inner_(inner) {}
+  std::optional<std::string> Get(const std::string& name) const override {
+    ++reads[name];
+    return inner_.Get(name);
+  }
+  mutable std::map<std::string, int> reads;
+
+ private:
+  const Environment& inner_;
+};
+
+// The search for the printer definition reads and splits PATH once, however many
+// entries it has.
+TEST(PrinterDefinitionSearch, ReadsPathOnce) {
+  testing::TestWorld world;
+  std::string path;
+  for (int i = 0; i < 10000; ++i) path += std::string(i == 0 ? "" : ":") + static_cast<char>('a' + i % 26);
+  world.environment.variables["PATH"] = path;
+  world.files.files["q/corvex.pdf"] = std::string(137, '\x01');
+  CountingEnvironment environment(world.environment);
+  Platform platform = world.platform();
+  RunContext ctx(Platform{platform.screen, platform.keyboard, platform.files, platform.devices,
+                          platform.clock, environment, platform.heap});
+  ASSERT_EQ(LoadPrinterDefinition(ctx), 0);
+  EXPECT_EQ(ctx.reader.definitionFile, world.files.Identity("q/corvex.pdf"));
+  EXPECT_EQ(environment.reads["PATH"], 1);
+}
 
 TEST(EnvironmentValue, ReadsTheVariableByItsUpperCaseName) {
   testing::TestWorld world;
