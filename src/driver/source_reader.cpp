@@ -88,14 +88,6 @@ std::string TrimLeadingBlanks(const std::string& text) {
 
 namespace {
 
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && UpperCase(a) == UpperCase(b);
-}
-
-}  // namespace
-
-namespace {
-
 // The two trials for an include name under a folder prefix ("" for the working
 // folder): the name as written, then the name matched as the original file system did.
 // An include name as the original file system read it: "\\" as "/", the file name
@@ -113,20 +105,23 @@ std::pair<std::string, std::string> OldStyleName(const std::string& name) {
   return {std::move(folder), std::move(file)};
 }
 
-std::optional<std::string> MatchIncludeName(FileSystem& files, const std::string& folder,
-                                            const std::string& name) {
+std::optional<std::string> MatchIncludeName(FileSystem& files, FolderNames& folders,
+                                            const std::string& folder, const std::string& name) {
   if (files.Exists(folder + name)) return folder + name;
   const auto [nameFolder, file] = OldStyleName(name);
   const std::string directory = folder + nameFolder;
   if (file.empty()) return std::nullopt;
   if (files.Exists(directory + file)) return directory + file;
 
-  std::vector<std::string> names = files.ListNames(directory.empty() ? "." : directory);
-  std::sort(names.begin(), names.end());
-  for (const std::string& candidate : names) {
-    if (EqualIgnoringCase(candidate, file)) return directory + candidate;
+  auto [names, unread] = folders.byFolder.try_emplace(directory);
+  if (unread) {
+    std::vector<std::string> listed = files.ListNames(directory.empty() ? "." : directory);
+    std::sort(listed.begin(), listed.end());
+    for (std::string& candidate : listed) names->second.try_emplace(UpperCase(candidate), std::move(candidate));
   }
-  return std::nullopt;
+  const auto match = names->second.find(UpperCase(file));
+  if (match == names->second.end()) return std::nullopt;
+  return directory + match->second;
 }
 
 }  // namespace
@@ -136,13 +131,13 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string ResolveIncludePath(FileSystem& files, const std::string& name,
+std::string ResolveIncludePath(FileSystem& files, FolderNames& folders, const std::string& name,
                                const std::string& folder) {
   if (name.empty()) return name;
-  if (auto found = MatchIncludeName(files, std::string(), name)) return *found;
+  if (auto found = MatchIncludeName(files, folders, std::string(), name)) return *found;
   // An absolute name means the same from every folder.
   if (!folder.empty() && name[0] != '/' && name[0] != '\\') {
-    if (auto found = MatchIncludeName(files, folder, name)) return *found;
+    if (auto found = MatchIncludeName(files, folders, folder, name)) return *found;
   }
   return name;
 }
@@ -242,7 +237,7 @@ void CheckIncludeDirective(RunContext& ctx, const std::string& line) {
   const std::string& holder =
       reader.includeActive ? reader.includeFilePath : ctx.options.sourceFileName;
   const std::string folder = holder == kStandardInputName ? std::string() : FolderOf(holder);
-  const std::string path = ResolveIncludePath(files, name, folder);
+  const std::string path = ResolveIncludePath(files, reader.folders, name, folder);
   const std::optional<FileId> identity = files.Identity(path);
   if (reader.includeActive && identity &&
       std::find(reader.includeChain.begin(), reader.includeChain.end(), *identity) !=

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/word_scan.h"
@@ -14,6 +16,13 @@
 namespace corvex {
 
 struct RunContext;
+
+// The folders searched for an include name without regard to case, each read at most
+// once a run: for each folder, each of its names in upper case with the first name in
+// byte order that has that upper case.
+struct FolderNames {
+  std::map<std::string, std::unordered_map<std::string, std::string>> byFolder;
+};
 
 // Where the source lines come from and how they are counted.
 struct ReaderState {
@@ -44,6 +53,7 @@ struct ReaderState {
   std::optional<FileId> definitionFile;
   std::optional<FileId> diskTarget;
   std::optional<FileId> screenFile;
+  FolderNames folders;
 };
 
 // The file name that lists standard input.
@@ -81,7 +91,8 @@ std::string TrimLeadingBlanks(const std::string& text);
 // ignored). When neither is found from the working folder and `folder` (the folder
 // of the file holding the directive, ending in "/") is not empty, the same two trials
 // are made in that folder. Returns the name as written when nothing matches.
-std::string ResolveIncludePath(FileSystem& files, const std::string& name,
+// Each folder is read at most once a run, into `folders`.
+std::string ResolveIncludePath(FileSystem& files, FolderNames& folders, const std::string& name,
                                const std::string& folder = std::string());
 
 // The folder part of a path, ending in "/"; empty for a bare name.

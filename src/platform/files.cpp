@@ -168,6 +168,7 @@ bool MemoryFileSystem::Exists(const std::string& path) {
 }
 
 std::vector<std::string> MemoryFileSystem::ListNames(const std::string& directory) {
+  ++folderListings;
   std::vector<std::string> names{".", ".."};
   const bool current = directory.empty() || directory == ".";
   const std::string prefix =

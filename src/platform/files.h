@@ -78,6 +78,8 @@ class MemoryFileSystem : public FileSystem {
   std::optional<std::string> standardInput;
   // The files begun and not yet committed or dropped.
   int pendingOutputs = 0;
+  // The number of times a directory's names were listed.
+  int folderListings = 0;
 
   std::unique_ptr<ByteReader> OpenRead(const std::string& path, int* error) override;
   std::unique_ptr<ByteReader> OpenStandardInput(int* error) override;

@@ -31,6 +31,23 @@ TEST(IncludeFiles, AreListedInPlaceWithTheirOwnNumbers) {
   EXPECT_EQ(ListMain(world), expected);
 }
 
+// Each folder is read at most once a run for the names that match without regard to
+// case, however many directives name files that are not there.
+TEST(IncludeFiles, EachFolderIsListedOncePerRun) {
+  testing::TestWorld world;
+  std::string source;
+  for (int i = 0; i < 50; ++i) {
+    source += "{$I none" + std::to_string(i) + ".inc}\n{$I sub/none.inc}\n{$I sub/PART.INC}\n";
+  }
+  world.files.files["main.pas"] = source;
+  world.files.files["sub/part.inc"] = "p\n";
+  world.files.files["other.pas"] = "";
+  const std::vector<ListedLine> lines = ListMain(world);
+  ASSERT_EQ(lines.size(), 199u);  // the last include, at the end of the main file, is not read
+  EXPECT_EQ(lines[3].text, "p");  // found in sub/ without regard to case
+  EXPECT_EQ(world.files.folderListings, 2);
+}
+
 TEST(IncludeFiles, MissingFileLeavesThePlainDirectiveLine) {
   testing::TestWorld world;
   world.files.files["main.pas"] = "m1\n{$I nothere.inc}\nm3\n";

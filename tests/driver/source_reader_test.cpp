@@ -246,6 +246,10 @@ TEST(CheckIncludeDirective, NameIsCutAtEightyCharacters) {
 
 TEST(ResolveIncludePath, MatchesTheWayTheOldFileSystemDid) {
   MemoryFileSystem files;
+  FolderNames folders;
+  const auto ResolveIncludePath = [&](FileSystem& in, const std::string& name) {
+    return corvex::ResolveIncludePath(in, folders, name);
+  };
   files.files["DEFS.INC"] = "";
   files.files["defs.inc"] = "";
   files.files["Other.Pas"] = "";
