@@ -20,13 +20,17 @@
 
 namespace {
 
+// The fixed moment of SOURCE_DATE_EPOCH; a value past the last moment a heading can
+// show is taken as unset, with a warning.
 std::optional<std::int64_t> SourceDateEpoch(const corvex::Environment& environment) {
   const auto value = environment.Get("SOURCE_DATE_EPOCH");
-  if (!value || value->empty() || value->size() > 18) return std::nullopt;
-  std::int64_t seconds = 0;
-  for (const char c : *value) {
-    if (c < '0' || c > '9') return std::nullopt;
-    seconds = seconds * 10 + (c - '0');
+  if (!value) return std::nullopt;
+  bool outOfRange = false;
+  const std::optional<std::int64_t> seconds = corvex::ParseEpoch(*value, &outOfRange);
+  if (outOfRange) {
+    std::fprintf(stderr,
+                 "corvex: SOURCE_DATE_EPOCH %s is out of range (0 to %lld); the clock is used\n",
+                 value->c_str(), static_cast<long long>(corvex::kLastEpoch));
   }
   return seconds;
 }

@@ -12,10 +12,27 @@ CalendarTime FromTm(const std::tm& tm) {
 }  // namespace
 
 CalendarTime CalendarFromEpoch(std::int64_t seconds) {
+  if (seconds < 0 || seconds > kLastEpoch) return CalendarTime{};
   const std::time_t when = static_cast<std::time_t>(seconds);
   std::tm tm{};
-  gmtime_r(&when, &tm);
+  if (gmtime_r(&when, &tm) == nullptr) return CalendarTime{};
   return FromTm(tm);
+}
+
+std::optional<std::int64_t> ParseEpoch(std::string_view text, bool* outOfRange) {
+  *outOfRange = false;
+  if (text.empty()) return std::nullopt;
+  std::int64_t seconds = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    // Past the last moment the digits are still read, to tell "too large" from "not a count".
+    if (seconds <= kLastEpoch) seconds = seconds * 10 + (c - '0');
+  }
+  if (seconds > kLastEpoch) {
+    *outOfRange = true;
+    return std::nullopt;
+  }
+  return seconds;
 }
 
 CalendarTime SystemClock::Now() {

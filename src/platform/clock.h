@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace corvex {
 
@@ -41,7 +42,16 @@ class FixedClock : public Clock {
   CalendarTime time_;
 };
 
-// The calendar time of a count of seconds since 1970 in UTC.
+// The last moment a heading can show: 31 Dec 9999, 23:59:59 UTC.
+inline constexpr std::int64_t kLastEpoch = 253'402'300'799;
+
+// The calendar time of a count of seconds since 1970 in UTC, 0 to kLastEpoch; any
+// other count gives 1 Jan 1970.
 CalendarTime CalendarFromEpoch(std::int64_t seconds);
+
+// A SOURCE_DATE_EPOCH value: the count of seconds it holds when that is all digits and
+// at most kLastEpoch. A count of digits beyond it sets `outOfRange`; anything else
+// (empty, a sign, other characters) is no value.
+std::optional<std::int64_t> ParseEpoch(std::string_view text, bool* outOfRange);
 
 }  // namespace corvex

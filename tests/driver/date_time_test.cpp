@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "driver/run_binary.h"
 #include "driver/run_context.h"
 #include "driver/run_listing.h"
 #include "platform/clock.h"
@@ -121,6 +125,54 @@ TEST(SystemClock, FixedEpochIsReadInUtc) {
   EXPECT_EQ(now.hour, 12);
   EXPECT_EQ(now.minute, 30);
   EXPECT_EQ(now.second, 0);
+}
+
+struct EpochCase {
+  const char* text;
+  std::optional<std::int64_t> seconds;
+  bool outOfRange;
+};
+
+TEST(ParseEpoch, TakesCountsUpToTheLastMomentAHeadingShows) {
+  for (const EpochCase& c : {EpochCase{"0", 0, false}, EpochCase{"524752200", 524752200, false},
+                             EpochCase{"253402300799", kLastEpoch, false},
+                             EpochCase{"253402300800", std::nullopt, true},
+                             EpochCase{"67768036191676799", std::nullopt, true},
+                             EpochCase{"999999999999999999", std::nullopt, true},
+                             EpochCase{"99999999999999999999999999", std::nullopt, true},
+                             EpochCase{"", std::nullopt, false}, EpochCase{"-1", std::nullopt, false},
+                             EpochCase{"12x", std::nullopt, false}}) {
+    bool outOfRange = !c.outOfRange;
+    EXPECT_EQ(ParseEpoch(c.text, &outOfRange), c.seconds) << c.text;
+    EXPECT_EQ(outOfRange, c.outOfRange) << c.text;
+  }
+  EXPECT_EQ(CalendarFromEpoch(kLastEpoch).year, 9999);
+  EXPECT_EQ(CalendarFromEpoch(kLastEpoch + 1).year, 1970);
+}
+
+// A value out of range is taken as unset, with one warning: the heading shows the
+// clock's date (the date of a run of this year or later), never an overflowed year.
+TEST(SourceDateEpoch, OutOfRangeIsTheClockWithAWarning) {
+  testing::ScratchDirectory dir;
+  dir.Write("a.pas", "begin\r\nend.\r\n");
+  for (const std::string value : {"67768036191676799", "999999999999999999", "253402300800"}) {
+    testing::BinaryRun run;
+    run.args = {"--batch", "--screen", "a.pas"};
+    run.directory = dir.path.string();
+    run.environment = {"PATH=/usr/bin:/bin", "SOURCE_DATE_EPOCH=" + value, "TZ=UTC"};
+    const testing::BinaryResult result = testing::RunCorvex(run);
+    EXPECT_EQ(result.status, 0) << value;
+    EXPECT_EQ(result.err, "corvex: SOURCE_DATE_EPOCH " + value +
+                              " is out of range (0 to 253402300799); the clock is used\n");
+    const std::size_t date = result.out.find("Date : ");
+    ASSERT_NE(date, std::string::npos) << value;
+    std::istringstream line(result.out.substr(date + 7, 40));
+    std::string day, month;
+    int year = 0;
+    line >> day >> month >> year;
+    EXPECT_GE(year, 2024) << value;
+    EXPECT_LE(year, 9999) << value;
+  }
 }
 
 }  // namespace
