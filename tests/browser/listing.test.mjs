@@ -178,6 +178,21 @@ test("typing in the filter narrows the list of routines", async () => {
   await context.close();
 });
 
+test("without scripts the whole list of routines is shown and its links work", async () => {
+  const context = await browser.newContext({ javaScriptEnabled: false, viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  await page.goto(inventoryUrl);
+  assert.equal(await page.locator("#filter").isVisible(), false);
+  const all = await page.locator("#routines li").count();
+  assert.equal(await page.locator("#routines li:visible").count(), all);
+  const link = page.locator("#routines a").last();
+  const href = await link.getAttribute("href");
+  await link.click();
+  await page.waitForFunction((wanted) => location.hash === wanted, href);
+  assert.ok(await targetInView(page, href.slice(1)));
+  await context.close();
+});
+
 test("every link is reached with Tab, and Enter follows it", async () => {
   const { context, page, seen } = await open(inventoryUrl);
   await page.keyboard.press("Tab");
