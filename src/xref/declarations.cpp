@@ -35,6 +35,28 @@ std::int32_t AppendRecord(DeclarationTable& table, const DeclarationRecord& reco
   return index;
 }
 
+// Gives a local record, to be stored at `index`, its rank and jump among the local
+// records of its name. The jumps follow the skew-binary pattern: a record jumps back to
+// its previous record, or, where the jumps of the previous record and of that record's
+// jump span runs of equal length, past both runs at once. Every record is then
+// reached from the last one in a number of jumps that grows with the logarithm of
+// the distance.
+void LinkLocal(const DeclarationTable& table, DeclarationRecord& record, std::int32_t index) {
+  const std::int32_t previous = record.previousLocal;
+  if (previous == kNoDeclaration) {
+    record.localRank = 0;
+    record.localJump = index;
+    return;
+  }
+  const DeclarationRecord& before = table.records[static_cast<std::size_t>(previous)];
+  const DeclarationRecord& jump = table.records[static_cast<std::size_t>(before.localJump)];
+  const DeclarationRecord& further = table.records[static_cast<std::size_t>(jump.localJump)];
+  record.localRank = before.localRank + 1;
+  record.localJump = before.localRank - jump.localRank == jump.localRank - further.localRank
+                         ? jump.localJump
+                         : previous;
+}
+
 // The id of a name whose NameHash is `hash`, with its entry in byName.
 NameId InternName(DeclarationTable& table, std::string_view name, std::uint64_t hash) {
   const NameId id = table.names.Intern(name, hash);
@@ -103,14 +125,14 @@ void Declare(RunContext& ctx, std::string_view upper, std::uint64_t hash, Pendin
     }
     const NameId id = InternName(table, name, hash);
     NameRecords& named = table.byName[static_cast<std::size_t>(id)];
-    const std::int32_t index = AppendRecord(
-        table,
-        DeclarationRecord{.name = id,
-                          .declLine = ctx.reader.globalLineNumber,
-                          .isLocal = true,
-                          .owner = scope.owner,
-                          .previousLocal = named.lastLocal},
-        table.localFirst, table.localLast);
+    DeclarationRecord record{.name = id,
+                             .declLine = ctx.reader.globalLineNumber,
+                             .isLocal = true,
+                             .owner = scope.owner,
+                             .previousLocal = named.lastLocal};
+    const auto index = static_cast<std::int32_t>(table.records.size());
+    LinkLocal(table, record, index);
+    AppendRecord(table, record, table.localFirst, table.localLast);
     named.lastLocal = index;
     if (scope.firstLocal == kNoDeclaration) scope.firstLocal = index;
   }
@@ -119,6 +141,31 @@ void Declare(RunContext& ctx, std::string_view upper, std::uint64_t hash, Pendin
 }
 
 }  // namespace
+
+std::int32_t FirstLocalFrom(const DeclarationTable& table, std::int32_t last, std::int32_t from) {
+  if (last == kNoDeclaration || last < from) return kNoDeclaration;
+  // The records of a name stand in chain order, so those at or after `from` are the
+  // last ones: go back while the previous record is still among them, by the jump
+  // when it lands among them too.
+  std::int32_t at = last;
+  for (;;) {
+    const DeclarationRecord& record = table.records[static_cast<std::size_t>(at)];
+    if (record.previousLocal == kNoDeclaration || record.previousLocal < from) return at;
+    at = record.localJump >= from ? record.localJump : record.previousLocal;
+  }
+}
+
+std::int32_t FindLocal(const DeclarationTable& table, const NameRecords& named) {
+  if (named.lastLocal == kNoDeclaration) return kNoDeclaration;
+  for (int k = table.scopeDepth; k >= 1; --k) {
+    const std::int32_t firstLocal = table.scopes[k].firstLocal;
+    // A routine with no local record starts no walk; one whose walk meets no record of
+    // the name (its last one is older than the routine's first local) finds nothing.
+    if (firstLocal == kNoDeclaration || named.lastLocal < firstLocal) continue;
+    return FirstLocalFrom(table, named.lastLocal, firstLocal);
+  }
+  return kNoDeclaration;
+}
 
 void WriteFigures(RunContext& ctx, PendingFigures& figures) {
   if (!ctx.options.listToScreen && ctx.screenShown) {

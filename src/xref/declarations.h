@@ -27,8 +27,12 @@ struct DeclarationRecord {
   bool isLocal = false;
   std::int32_t next = kNoDeclaration;
   NameId owner = kNoName;  // the routine of a local record
-  // The local record of the same name made before this one (local records only).
+  // Local records only: the local record of the same name made before this one, how
+  // many such records came before it, and one of them further back (see
+  // FirstLocalFrom), which lets a search skip over the name's records.
   std::int32_t previousLocal = kNoDeclaration;
+  std::int32_t localRank = 0;
+  std::int32_t localJump = kNoDeclaration;
 };
 
 // One routine whose heading has been seen and whose body has not ended.
@@ -98,6 +102,15 @@ inline std::string_view NameOf(const DeclarationTable& table, const DeclarationR
 inline std::string_view OwnerOf(const DeclarationTable& table, const DeclarationRecord& record) {
   return record.owner == kNoName ? std::string_view() : table.names.Text(record.owner);
 }
+
+// The first local record of the name whose last local record is `last` that stands at
+// or after `from` in the local chain, or kNoDeclaration; in time that grows with the
+// logarithm of the name's number of local records.
+std::int32_t FirstLocalFrom(const DeclarationTable& table, std::int32_t last, std::int32_t from);
+// The local record a use of the name resolves to: from the innermost routine outwards,
+// the first record of that name from the routine's first local to the end of the local
+// chain; kNoDeclaration when there is none.
+std::int32_t FindLocal(const DeclarationTable& table, const NameRecords& named);
 
 // Records the names declared in a line from column `start` (1-based).
 void ScanDeclarations(RunContext& ctx, const std::string& line, int start);

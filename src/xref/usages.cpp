@@ -39,28 +39,10 @@ bool Record(RunContext& ctx, std::int32_t declaration, bool isGlobal, NameId nam
   return true;
 }
 
-// The local record a word resolves to: from the innermost routine outwards, the first
-// record of that name from the routine's first local to the end of the local chain.
-// The name's local records are walked back from its last one; the walk stops at the
-// first record before the routine's first local, so an inner routine whose locals do
-// not include the name costs one step.
-std::int32_t FindLocal(const DeclarationTable& table, const NameRecords& named) {
-  if (named.lastLocal == kNoDeclaration) return kNoDeclaration;
-  for (int k = table.scopeDepth; k >= 1; --k) {
-    const std::int32_t firstLocal = table.scopes[k].firstLocal;
-    if (firstLocal == kNoDeclaration) continue;
-    std::int32_t found = kNoDeclaration;
-    for (std::int32_t at = named.lastLocal; at != kNoDeclaration && at >= firstLocal;
-         at = table.records[static_cast<std::size_t>(at)].previousLocal) {
-      found = at;
-    }
-    if (found != kNoDeclaration) return found;
-  }
-  return kNoDeclaration;
-}
-
 // Records a use of `word` (upper case, at most 35 characters), whose NameHash is `hash`.
 void Use(RunContext& ctx, std::string_view word, std::uint64_t hash, PendingFigures& figures) {
+  // With the heap at the reserve no record can take the use, so none is looked for.
+  if (FreeMemoryFigure(ctx.platform.heap) <= kMemoryReserve) return;
   DeclarationTable& table = ctx.declarations;
   const NameId name = table.names.Find(word, hash);
   if (name == kNoName || static_cast<std::size_t>(name) >= table.byName.size()) return;
@@ -79,7 +61,10 @@ void Use(RunContext& ctx, std::string_view word, std::uint64_t hash, PendingFigu
 }  // namespace
 
 void ScanUsages(RunContext& ctx, const std::string& line, int start) {
-  if (static_cast<int>(line.size()) <= start) return;
+  // With the heap at the reserve the line records nothing (nothing is freed while a line is scanned).
+  if (static_cast<int>(line.size()) <= start || FreeMemoryFigure(ctx.platform.heap) <= kMemoryReserve) {
+    return;
+  }
   PendingFigures figures;
   const bool figuresWait = FiguresMayWait(ctx);
   const ScanState& scan = ctx.scan;

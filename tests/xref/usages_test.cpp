@@ -171,7 +171,9 @@ struct WalkedUse {
 };
 
 void WalkAndRecord(const DeclarationTable& table, const std::string& word, int line,
-                   std::vector<WalkedUse>& list) {
+                   std::vector<WalkedUse>& list, bool aboveReserve = true) {
+  // Below the reserve the walk finds the records, but none of them takes the use.
+  if (!aboveReserve) return;
   std::int32_t found = kNoDeclaration;
   const std::vector<std::string> notLocal = {"END",   "CONST",    "TYPE",      "LABEL",
                                              "BEGIN", "FUNCTION", "PROCEDURE", "VAR"};
@@ -246,6 +248,78 @@ TEST(RecordUsage, TheIndexesAgreeWithWalkingTheChainsAndTheList) {
       }
     }
     ASSERT_EQ(indexed, walked) << "round " << round;
+  }
+}
+
+// Many records of few names, in routines nested up to the stack's depth and closed
+// again, with heaps that reach the reserve part of the way through: each use resolves
+// to the record the walk finds, and below the reserve to none.
+TEST(RecordUsage, DuplicateNamesResolveAsTheWalkDoesDownToTheReserve) {
+  std::mt19937 random(13);
+  const std::vector<std::string> names = {"I", "J", "IJ"};
+  auto pick = [&](std::size_t size) {
+    return std::uniform_int_distribution<std::size_t>(0, size - 1)(random);
+  };
+  for (const std::int64_t heap : {ModeledHeap::kDefaultParagraphs, std::int64_t{3000}, std::int64_t{6000}}) {
+    for (int round = 0; round < 20; ++round) {
+      VariableRun run(heap);
+      RunContext& ctx = *run.ctx;
+      DeclarationTable& table = ctx.declarations;
+      std::vector<WalkedUse> walked;
+      for (int step = 0; step < 3000; ++step) {
+        ctx.reader.globalLineNumber = static_cast<std::int16_t>(step + 1);
+        const std::string& name = names[pick(2) == 0 ? 0 : pick(names.size())];
+        const std::size_t what = pick(40);
+        if (what == 0 && table.scopeDepth < kMaxScopes) {
+          table.scopeDepth = static_cast<std::uint8_t>(table.scopeDepth + 1);
+          table.scopes[table.scopeDepth] = ScopeEntry{"R" + std::to_string(step), 0, kNoDeclaration};
+        } else if (what == 1 && table.scopeDepth > 0) {
+          table.scopeDepth = static_cast<std::uint8_t>(table.scopeDepth - 1);
+        } else if (what < 20) {
+          table.inDeclarationPart = true;
+          AddDeclaration(ctx, name);
+        } else {
+          WalkAndRecord(table, name, step + 1, walked,
+                        FreeMemoryFigure(ctx.platform.heap) > kMemoryReserve);
+          RecordUsage(ctx, name);
+        }
+      }
+      std::vector<WalkedUse> indexed;
+      OrderUsages(table, ctx.usages);
+      for (const UsedName& used : ctx.usages.usedNames) {
+        for (std::int32_t at = used.firstUse; at != kNoUse; at = ctx.usages.nodes[at].nextUse) {
+          const UsageNode& node = ctx.usages.nodes[at];
+          indexed.push_back(WalkedUse{std::string(NameOf(table, table.records[node.declaration])),
+                                      node.line, node.declaration});
+        }
+      }
+      ASSERT_EQ(indexed, walked) << "heap " << heap << ", round " << round;
+      if (heap != ModeledHeap::kDefaultParagraphs) {
+        EXPECT_LE(FreeMemoryFigure(ctx.platform.heap), kMemoryReserve) << "heap " << heap;
+      }
+    }
+  }
+}
+
+// The search for a name's first local record at or after a place, from every place,
+// against a scan of the chain, for a name with thousands of records among others.
+TEST(FirstLocalFrom, FindsTheFirstRecordOfTheNameAtOrAfterThePlace) {
+  VariableRun run;
+  RunContext& ctx = *run.ctx;
+  DeclarationTable& table = ctx.declarations;
+  table.scopeDepth = 1;
+  table.scopes[1] = ScopeEntry{"R", 0, kNoDeclaration};
+  std::mt19937 random(5);
+  for (int k = 0; k < 3000; ++k) {
+    table.inDeclarationPart = true;
+    AddDeclaration(ctx, random() % 3 == 0 ? "other" : "i");
+  }
+  const NameRecords& named = table.byName[static_cast<std::size_t>(table.names.Find("I"))];
+  const auto size = static_cast<std::int32_t>(table.records.size());
+  std::int32_t expected = kNoDeclaration;
+  for (std::int32_t from = size; from >= 0; --from) {
+    if (from < size && NameOf(table, table.records[from]) == "I") expected = from;
+    ASSERT_EQ(FirstLocalFrom(table, named.lastLocal, from), expected) << "from " << from;
   }
 }
 
