@@ -155,16 +155,31 @@ std::int32_t FirstLocalFrom(const DeclarationTable& table, std::int32_t last, st
   }
 }
 
-std::int32_t FindLocal(const DeclarationTable& table, const NameRecords& named) {
+std::int32_t FindLocal(const DeclarationTable& table, NameRecords& named) {
   if (named.lastLocal == kNoDeclaration) return kNoDeclaration;
+  // The last answer holds while the name has no newer record and the routine it was
+  // found from is still open: a routine opened since, or one inside it given its first
+  // local since, starts past every record the name has, and so finds none of them. An
+  // answer of none holds while the name has no newer record, for the same reason.
+  if (named.foundFor == named.lastLocal &&
+      (named.foundDepth == 0 ||
+       (named.foundDepth <= table.scopeDepth && table.scopes[named.foundDepth].firstLocal == named.foundFrom))) {
+    return named.found;
+  }
+  named.foundFor = named.lastLocal;
+  named.foundDepth = 0;
+  named.found = kNoDeclaration;
   for (int k = table.scopeDepth; k >= 1; --k) {
     const std::int32_t firstLocal = table.scopes[k].firstLocal;
     // A routine with no local record starts no walk; one whose walk meets no record of
     // the name (its last one is older than the routine's first local) finds nothing.
     if (firstLocal == kNoDeclaration || named.lastLocal < firstLocal) continue;
-    return FirstLocalFrom(table, named.lastLocal, firstLocal);
+    named.foundDepth = static_cast<std::uint8_t>(k);
+    named.foundFrom = firstLocal;
+    named.found = FirstLocalFrom(table, named.lastLocal, firstLocal);
+    break;
   }
-  return kNoDeclaration;
+  return named.found;
 }
 
 void WriteFigures(RunContext& ctx, PendingFigures& figures) {

@@ -51,6 +51,13 @@ struct NameRecords {
   std::int32_t firstGlobal = kNoDeclaration;
   std::int32_t lastLocal = kNoDeclaration;
   std::int32_t lastUse = kNoUse;
+  // The local record FindLocal found last, with what it depends on: the name's last
+  // local record then and the routine it was found from (its depth in the stack, 0
+  // when none had it, and its first local). The answer holds while these do.
+  std::int32_t foundFor = kNoDeclaration;
+  std::int32_t foundFrom = kNoDeclaration;
+  std::int32_t found = kNoDeclaration;
+  std::uint8_t foundDepth = 0;
 };
 
 // The figures that recording shows at column 60 of the screen: the free-memory figure
@@ -109,8 +116,8 @@ inline std::string_view OwnerOf(const DeclarationTable& table, const Declaration
 std::int32_t FirstLocalFrom(const DeclarationTable& table, std::int32_t last, std::int32_t from);
 // The local record a use of the name resolves to: from the innermost routine outwards,
 // the first record of that name from the routine's first local to the end of the local
-// chain; kNoDeclaration when there is none.
-std::int32_t FindLocal(const DeclarationTable& table, const NameRecords& named);
+// chain; kNoDeclaration when there is none. Kept in `named` for the next use.
+std::int32_t FindLocal(const DeclarationTable& table, NameRecords& named);
 
 // Records the names declared in a line from column `start` (1-based).
 void ScanDeclarations(RunContext& ctx, const std::string& line, int start);
