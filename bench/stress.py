@@ -7,7 +7,7 @@ the cost grows. bench/run lists them beside the ordinary programs of generate.py
 
     stress.py --out DIR [--only NAME,...] [--scale F]
 writes DIR/<input>_<size>.pas (and include files) and prints one line per file:
-    name size lines options path
+    name size lines bytes options path
 """
 
 import argparse
@@ -113,21 +113,24 @@ INPUTS = [
 
 
 def write(out, name, size, maker):
-    """Writes one input; returns the main file's path and the number of lines listed."""
+    """Writes one input; returns the main file's path and the number of lines and of
+    bytes listed (an include file's as often as it is included)."""
     files = maker(size)
     base = "%s_%d" % (name, size)
     main = os.path.join(out, base + ".pas")
-    total = 0
     for file_name, lines in files.items():
         path = main if file_name == "" else os.path.join(out, file_name)
         with open(path, "w", newline="", encoding="ascii") as f:
             f.write("".join(line + "\r\n" for line in lines))
-    main_lines = files[""]
-    for line in main_lines:
-        total += 1
+    lines = size = 0
+    for line in files[""]:
+        lines += 1
+        size += len(line) + 2
         if line.startswith("{$I "):
-            total += len(files[line[4:-1]])
-    return main, total
+            included = files[line[4:-1]]
+            lines += len(included)
+            size += sum(len(l) + 2 for l in included)
+    return main, lines, size
 
 
 def main():
@@ -141,9 +144,10 @@ def main():
         if only and name not in only:
             continue
         for size in sizes:
-            path, total = write(args.out, name, size, maker)
+            path, lines, total = write(args.out, name, size, maker)
             for options in option_sets:
-                print("%s %d %d %s %s" % (name, size, total, ",".join(options) or "-", path))
+                print("%s %d %d %d %s %s" % (name, size, lines, total, ",".join(options) or "-",
+                                             path))
 
 
 if __name__ == "__main__":
