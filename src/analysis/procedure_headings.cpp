@@ -232,87 +232,12 @@ void FinishLine(RunContext& ctx, LineScan& line) {
   }
 }
 
-// The chains are found from bytes taken with bit 5 set: a byte and its upper-case form
-// lead to the same chain, so that a text in either case is searched as it stands.
-unsigned char ChainByte(char c) { return static_cast<unsigned char>(c) | 0x20; }
-
-// The chain a name of kLongName or more bytes is filed on, from the kLongName bytes that
-// end at `end`.
-std::size_t LongSlot(const char* end) {
-  return (CaseFoldedFour(end - NameIndex::kLongName) * 0x9E3779B1U) >> (32 - NameIndex::kSlotBits);
-}
-
-std::int16_t& ChainFor(NameIndex& index, const std::string& name) {
-  if (name.size() >= NameIndex::kLongName) {
-    const std::size_t slot = LongSlot(name.data() + name.size());
-    index.longSlotUsed[slot / 64] |= std::uint64_t{1} << (slot % 64);
-    return index.firstLong[slot];
-  }
-  return index.firstShort[ChainByte(name.back())];
-}
-
-// Adds the entries of a chain whose names stand in `text`, taken in upper case, ending
-// at `end`.
-void CollectChain(const NameIndex& index, std::int16_t entry, std::string_view text,
-                  std::size_t end, EntrySet& found) {
-  for (; entry != 0; entry = index.nextInChain[entry]) {
-    const std::string& name = index.names[entry];
-    if (name.size() > end) continue;
-    // The first characters are compared, in either case, before the whole: most names
-    // that end as the text does differ from it there.
-    const char* at = text.data() + end - name.size();
-    if (ChainByte(at[0]) == ChainByte(name[0]) && HoldsUpperAt(at, 0, name)) found.Insert(entry);
-  }
-}
-
 }  // namespace
 
 std::string PageReference(const RunContext& ctx, std::int16_t page) {
   std::string number = std::to_string(page);
   if (number.size() < 3) number.insert(0, 3 - number.size(), ' ');
   return ctx.codes.underlineOn + "{PG" + number + "}" + ctx.codes.underlineOff;
-}
-
-void AddToNameIndex(NameIndex& index, const std::string& name, std::int16_t entry) {
-  if (name.empty()) return;
-  if (name.size() == 1 && !IsIdentifierChar(static_cast<unsigned char>(name[0]))) {
-    index.hasSymbolName = true;
-  }
-  std::int16_t& chain = ChainFor(index, name);
-  index.names[entry] = name;
-  index.nextInChain[entry] = chain;
-  chain = entry;
-}
-
-void CollectEntriesThatMayBeCalled(const NameIndex& index, std::string_view text, std::size_t from,
-                                   EntrySet& found) {
-  ForEachIdentifierRunEnd(text, from, [&](std::size_t last) {
-    const std::size_t end = last + 1;
-    if (end >= NameIndex::kLongName) {
-      const std::size_t slot = LongSlot(text.data() + end);
-      if ((index.longSlotUsed[slot / 64] >> (slot % 64) & 1) != 0) {
-        CollectChain(index, index.firstLong[slot], text, end, found);
-      }
-    }
-    CollectChain(index, index.firstShort[ChainByte(text[end - 1])], text, end, found);
-  });
-  if (index.hasSymbolName) {
-    // A name of one byte that is no identifier character can stand anywhere.
-    for (std::size_t at = from; at < text.size(); ++at) {
-      const auto byte = static_cast<unsigned char>(text[at]);
-      if (!IsIdentifierChar(byte)) CollectChain(index, index.firstShort[ChainByte(text[at])], text, at + 1, found);
-    }
-  }
-}
-
-std::int16_t EntrySet::After(std::int16_t entry) const {
-  const auto from = static_cast<std::size_t>(entry) + 1;
-  for (std::size_t word = from / 64; word < words_.size(); ++word) {
-    std::uint64_t bits = words_[word];
-    if (word == from / 64) bits &= ~std::uint64_t{0} << (from % 64);
-    if (bits != 0) return static_cast<std::int16_t>(word * 64 + std::countr_zero(bits));
-  }
-  return 0;
 }
 
 void ScanHeadings(RunContext& ctx) {

@@ -1,5 +1,5 @@
-// The procedure and call tables, the flow chains, and the index of registered names by
-// how they end, filled by the heading and call scan (procedure_headings.cpp). The
+// The procedure and call tables, the flow chains, and the index of registered names
+// (routine_names.h), filled by the heading and call scan (procedure_headings.cpp). The
 // closing reports that read them are in xref/.
 #pragma once
 
@@ -10,11 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/routine_names.h"
+
 namespace corvex {
 
 struct RunContext;
 
-inline constexpr int kMaxProcedures = 299;
 inline constexpr int kMaxCalls = 2000;
 inline constexpr std::int32_t kNoRecord = -1;
 
@@ -33,44 +34,6 @@ struct CallEntry {
 struct FlowRecord {
   std::int16_t code = 0;
   std::int32_t next = kNoRecord;
-};
-
-// The registered names filed by how they end, so that a line can be tested cheaply for
-// the entries that can find a call in it. A call's name is followed by no identifier
-// character, and a heading's name is one character of any kind followed by identifier
-// characters: so the name of a call ends where a run of identifier characters ends,
-// unless it is a single character of another kind. A name of kLongName or more bytes is
-// on a chain under a hash of its last kLongName bytes (its slot), a shorter one on a
-// chain under its last byte; the bytes are taken with bit 5 set, so that a text is
-// searched in either case.
-struct NameIndex {
-  static constexpr int kSlotBits = 12;
-  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
-  static constexpr std::size_t kLongName = 4;
-
-  // By entry number: the name filed and the next entry of the same chain (0: none).
-  std::array<std::string, kMaxProcedures + 1> names{};
-  std::array<std::int16_t, kMaxProcedures + 1> nextInChain{};
-  // The first entry of each chain (0: none).
-  std::array<std::int16_t, kSlots> firstLong{};
-  std::array<std::int16_t, 256> firstShort{};
-  // One bit per slot, set where its chain holds a name: a small table, looked at first.
-  std::array<std::uint64_t, kSlots / 64> longSlotUsed{};
-  // Some name is a single character that is no identifier character.
-  bool hasSymbolName = false;
-};
-
-// A set of entry numbers, 1 to kMaxProcedures, visited in ascending order.
-class EntrySet {
- public:
-  void Insert(std::int16_t entry) {
-    words_[static_cast<std::size_t>(entry) / 64] |= std::uint64_t{1} << (entry % 64);
-  }
-  // The least entry in the set above `entry`; 0 when there is none.
-  std::int16_t After(std::int16_t entry) const;
-
- private:
-  std::array<std::uint64_t, (kMaxProcedures + 64) / 64> words_{};
 };
 
 // A call's flow record, made while the line is searched and linked into its chain
@@ -114,15 +77,5 @@ void ScanHeadings(RunContext& ctx);
 // The page reference written after a call: underlineOn, "{PG", the page right-aligned
 // in 3 columns, "}", underlineOff.
 std::string PageReference(const RunContext& ctx, std::int16_t page);
-
-// Adds to `found` the entries whose registered names stand in `text`, taken in upper
-// case, where a call's name can end, after place `from`: at the end of a run of identifier characters or, for a
-// name of one other character, anywhere. Every entry that can find a call ending there
-// is among them.
-void CollectEntriesThatMayBeCalled(const NameIndex& index, std::string_view text, std::size_t from,
-                                   EntrySet& found);
-// Files a name of the form a heading gives (one character of any kind, then identifier
-// characters) under its entry.
-void AddToNameIndex(NameIndex& index, const std::string& name, std::int16_t entry);
 
 }  // namespace corvex

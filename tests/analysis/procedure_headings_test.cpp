@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <utility>
 #include <vector>
@@ -363,6 +364,54 @@ TEST(ScanHeadings, TheIndexedScanAgreesWithSearchingEveryEntry) {
     CommentState state = start;
     EXPECT_EQ(ctx->scan.lineMask, CommentMask(UpperCase(expected.line), state));
     EXPECT_EQ(ctx->scan.commentState, state);
+  }
+}
+
+// Hundreds of names that share their last bytes, some registered twice, long and short:
+// the index offers every entry whose name ends where a word ends, as a search of
+// every entry finds them.
+TEST(ScanHeadings, NamesThatShareAnEndingAreFoundAsBySearchingEveryEntry) {
+  std::vector<std::string> names;
+  for (char a = 'A'; a <= 'Z'; ++a) {
+    for (char b = 'A'; b <= 'J'; ++b) names.push_back(std::string{a, b, 'Z'});
+  }
+  for (const char* name : {"Z", "XZ", "PROC", "_PROC", "A_PROC", "BA_PROC", "AAZ", "Z_PROC"}) {
+    names.push_back(name);
+  }
+  const std::vector<std::string> words = {"z",      "Z",    "az",   "aaz",   "AAZ",   "xz", "bjz",
+                                          "a_proc", "proc", "_PROC", "ba_proc", "qz", "z_proc"};
+  const std::string gaps = "  ;.(*{}'";
+  std::mt19937 random(299);
+  auto pick = [&](std::size_t size) {
+    return std::uniform_int_distribution<std::size_t>(0, size - 1)(random);
+  };
+  for (int round = 0; round < 200; ++round) {
+    TestWorld world;
+    auto ctx = NewAnalysisRun(world);
+    ProcedureTables& tables = ctx->procedures;
+    std::vector<ProcedureEntry> entries(1);
+    const std::size_t count = std::min<std::size_t>(names.size(), kMaxProcedures);
+    for (std::size_t k = 1; k <= count; ++k) {
+      ProcedureEntry entry{names[pick(names.size())], static_cast<std::int16_t>(pick(2) == 0 ? 3 : -3)};
+      entries.push_back(entry);
+      tables.entries[k] = entry;
+      AddToNameIndex(tables.nameIndex, entry.name, static_cast<std::int16_t>(k));
+    }
+    tables.procedureCount = static_cast<std::int16_t>(count);
+    std::string line;
+    const std::size_t length = pick(256);
+    while (line.size() < length) {
+      line += words[pick(words.size())];
+      line.push_back(gaps[pick(gaps.size())]);
+    }
+    line.resize(length);
+    const PlainScan expected = ScanEveryEntry(entries, line, CommentState{}, ctx->codes);
+    ctx->reader.currentLine = line;
+    ScanHeadings(*ctx);
+    ASSERT_EQ(ctx->reader.currentLine, expected.line) << "round " << round << ": " << line;
+    std::vector<int> calls;
+    for (int i = 1; i <= tables.callCount; ++i) calls.push_back(tables.calls[i].procedure);
+    ASSERT_EQ(calls, expected.calls) << "round " << round << ": " << line;
   }
 }
 
