@@ -123,6 +123,8 @@ Input Decode(const std::uint8_t* data, std::size_t size) {
 
 struct Outcome {
   int status = 0;
+  bool toDisk = false;  // the listing went to the disk file A.LST
+  bool diskWritten = false;
   std::string disk, screen, printer;
   std::vector<std::string> errors;
   std::string screenRows;
@@ -160,7 +162,12 @@ Outcome RunOnce(const Input& input, const CommandLine& line) {
   ctx.page.sink.reset();
   ctx.reader.mainFile.reset();
   ctx.reader.includeFile.reset();
-  if (auto it = files.files.find("A.LST"); it != files.files.end()) outcome.disk = it->second;
+  outcome.toDisk = ctx.options.listToDisk && !ctx.options.listToScreen;
+  if (auto it = files.files.find("A.LST"); it != files.files.end()) {
+    outcome.diskWritten = true;
+    outcome.disk = it->second;
+  }
+  if (files.pendingOutputs != 0) Finding("a disk file was left begun");
   outcome.screen = devices.screenBytes;
   outcome.printer = devices.printerBytes;
   outcome.errors = devices.errorLines;
@@ -181,15 +188,24 @@ void Check(const Input& input, const Outcome& outcome) {
     default:
       Finding("unexpected exit status");
   }
-  if (outcome.status == 101) {
-    const std::size_t biggest =
-        std::max({outcome.disk.size(), outcome.screen.size(), outcome.printer.size()});
+  // A disk file takes the place of A.LST only when the run ends well.
+  if (outcome.toDisk && outcome.diskWritten != (outcome.status == 0)) {
+    Finding(outcome.status == 0 ? "a good run left no disk file" : "a failed run wrote the disk file");
+  }
+  if (outcome.status == 101 && !outcome.toDisk) {
+    const std::size_t biggest = std::max(outcome.screen.size(), outcome.printer.size());
     if (biggest < static_cast<std::size_t>(kOutputLimit)) {
       Finding("Runtime error 101 before the output limit");
     }
   }
-  if (outcome.status != 0 && outcome.errors.empty()) Finding("a failed run wrote no error line");
-  if (outcome.status == 0 && !outcome.errors.empty()) Finding("a good run wrote an error line");
+  if (outcome.status != 0 &&
+      (outcome.errors.empty() || outcome.errors.back().rfind("Runtime error ", 0) != 0)) {
+    Finding("a failed run did not end with its error line");
+  }
+  // A good run may warn ("corvex: include file ... not found"), never report an error.
+  for (const std::string& line : outcome.errors) {
+    if (outcome.status == 0 && line.rfind("corvex: ", 0) != 0) Finding("a good run wrote an error line");
+  }
 }
 
 }  // namespace
