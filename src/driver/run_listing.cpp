@@ -1,6 +1,11 @@
 #include "driver/run_listing.h"
 
+#include <unistd.h>
+
+#include <new>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "analysis/line_classifier.h"
 #include "analysis/procedure_headings.h"
@@ -8,6 +13,7 @@
 #include "output/listing_facts.h"
 #include "output/output_format.h"
 #include "output/page_heading.h"
+#include "platform/fd_write.h"
 #include "ui/main_menu.h"
 #include "xref/cross_reference.h"
 #include "xref/flow_diagram.h"
@@ -234,7 +240,11 @@ int Startup(RunContext& ctx) {
   return 0;
 }
 
-int RunListing(RunContext& ctx) {
+namespace {
+
+// The listing after the command line: start-up, menu, one listing with its reports,
+// closing.
+int RunSteps(RunContext& ctx) {
   if (const int error = Startup(ctx); error != 0) return RuntimeError(ctx, error);
 
   if (ctx.interactive) {
@@ -301,6 +311,35 @@ int RunListing(RunContext& ctx) {
   if (SinkError(ctx) != 0) return SinkFailure(ctx, SinkError(ctx));
   CloseSource(ctx);
   return FinishListing(ctx, ctx.page.pageNumber <= options.endingPage && !ctx.page.outputPaused);
+}
+
+// Gives back the memory of the tables, then hands what was listed to a device (a disk
+// file begun is dropped) and ends with the heap overflow error.
+int HeapOverflow(RunContext& ctx) {
+  std::vector<DeclarationRecord>().swap(ctx.declarations.records);
+  std::vector<NameRecords>().swap(ctx.declarations.byName);
+  std::vector<UsageNode>().swap(ctx.usages.nodes);
+  std::vector<UsedName>().swap(ctx.usages.usedNames);
+  std::vector<FlowRecord>().swap(ctx.procedures.flowRecords);
+  try {
+    if (ctx.page.sink) ctx.page.sink->Close();
+    return RuntimeError(ctx, kHeapOverflow);
+  } catch (const std::bad_alloc&) {
+    // Not even the message found memory: it is written as it stands.
+    static constexpr char kText[] = "Runtime error 203\n";
+    WriteAll(STDERR_FILENO, std::string_view(kText, sizeof kText - 1));
+    return kHeapOverflow;
+  }
+}
+
+}  // namespace
+
+int RunListing(RunContext& ctx) {
+  try {
+    return RunSteps(ctx);
+  } catch (const std::bad_alloc&) {
+    return HeapOverflow(ctx);
+  }
 }
 
 }  // namespace corvex

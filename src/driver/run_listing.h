@@ -9,13 +9,17 @@ struct RunContext;
 // Exit statuses beyond the run-time error numbers.
 inline constexpr int kExitNotFound = 2;
 inline constexpr int kExitUsage = 64;
+// The run-time error of a run that the machine's memory cannot hold.
+inline constexpr int kHeapOverflow = 203;
 
 // Sets every start value, takes the date and time and loads the printer definition
 // file. Returns 0, or the run-time error number that ends the run.
 int Startup(RunContext& ctx);
 
 // The whole life of the program after the command line was read: start-up, menu,
-// one listing with its reports, closing. Returns the exit status.
+// one listing with its reports, closing. Returns the exit status; a run that memory
+// cannot hold (std::bad_alloc) ends with "Runtime error 203", what was listed handed
+// to the screen or printer, a disk file begun dropped.
 int RunListing(RunContext& ctx);
 
 // Refuses the disk file named as output, which is a file the run reads: a line on

@@ -239,5 +239,48 @@ TEST(ScreenListing, DoesNotIncludeTheFileItIsWrittenTo) {
   EXPECT_NE(out.find("{$I out.txt}"), std::string::npos);
 }
 
+// Under every limit of the address space the run either lists or ends with the
+// heap overflow error, the listing so far flushed to standard output and an old disk
+// file kept: it is never ended by an uncaught exception. (The sanitizers reserve far
+// more address space than any such limit.)
+TEST(AddressSpaceLimit, EndsTheRunWithHeapOverflow) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a build with AddressSanitizer cannot run under an address space limit";
+#else
+  const ScratchDir dir;
+  const fs::path examples = fs::path(CORVEX_SOURCE_DIR) / "examples";
+  dir.Write("inventory.pas", ReadFile(examples / "inventory.pas"));
+  dir.Write("stock.inc", ReadFile(examples / "stock.inc"));
+  std::string big = Source(500);
+  for (int i = 0; i < 5000; ++i) big.insert(20, "var v" + std::to_string(i) + ": integer;\r\n");
+  dir.Write("big.pas", big);
+  dir.Write("out.lst", kOld);
+  int overflows = 0;
+  int listed = 0;
+  for (int limit = 2000; limit <= 60000; limit += 2000) {
+    for (const char* run : {"-b --variables --flow --screen inventory.pas", "-b --variables -o out.lst big.pas"}) {
+      const ShellResult result = RunShell(
+          dir.path(), "ulimit -v " + std::to_string(limit) + "; exec \"$CORVEX\" " + run);
+      if (result.status == 127 || result.status == 126) continue;  // too little to start at all
+      ASSERT_TRUE(result.status == 0 || result.status == 203)
+          << "ulimit -v " << limit << " " << run << ": status " << result.status << "\n" << result.err;
+      if (result.status == 203) {
+        ++overflows;
+        EXPECT_EQ(result.err.substr(result.err.size() - 18), "Runtime error 203\n") << result.err;
+        if (std::string(run).find("--screen") != std::string::npos) {
+          EXPECT_NE(result.out.find("PROGRAM"), std::string::npos) << "nothing listed";
+        }
+        EXPECT_TRUE(dir.Read("out.lst") == kOld) << "the old listing was changed";
+      } else {
+        ++listed;
+      }
+    }
+  }
+  EXPECT_GT(overflows, 0);
+  EXPECT_GT(listed, 0);
+  EXPECT_EQ(Others(dir, {"inventory.pas", "stock.inc", "big.pas", "out.lst"}), std::set<std::string>{});
+#endif
+}
+
 }  // namespace
 }  // namespace corvex::testing
