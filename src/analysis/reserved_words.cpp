@@ -3,7 +3,6 @@
 #include "analysis/reserved_words.h"
 
 #include <array>
-#include <cstring>
 
 namespace corvex {
 namespace {
@@ -47,9 +46,7 @@ void FillReservedWords(ReservedWordTable& table) {
   for (const std::string_view word : kReservedWords) {
     const auto first = static_cast<std::size_t>(word.front() & 31);
     table.ends[word.size() << 5 | first] |= 1U << (word.back() & 31);
-    char bytes[16] = {};
-    std::memcpy(bytes, word.data(), word.size());
-    const ReservedWordTable::Packed packed = PackWord(bytes, word.size());
+    const ReservedWordTable::Packed packed = PackWord(word.data(), word.size());
     std::size_t slot = ReservedWordTable::Slot(packed);
     std::size_t distance = 0;
     while (!(table.slots[slot] == ReservedWordTable::Packed{})) {
@@ -64,9 +61,7 @@ void FillReservedWords(ReservedWordTable& table) {
 bool IsReserved(const ReservedWordTable& table, std::string_view word) {
   if (word.empty()) return true;  // the empty text is in the table too
   if (word.size() > 15) return false;
-  char bytes[16] = {};
-  std::memcpy(bytes, word.data(), word.size());
-  return IsReservedPacked(table, PackWord(bytes, word.size()));
+  return IsReservedPacked(table, PackWord(word.data(), word.size()));
 }
 
 }  // namespace corvex

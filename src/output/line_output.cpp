@@ -11,7 +11,6 @@
 #include "output/page_heading.h"
 #include "output/reserved_marking.h"
 #include "output/structure_bars.h"
-#include "text/block_copy.h"
 #include "text/byte_search.h"
 
 namespace corvex {
@@ -51,7 +50,7 @@ void WriteSourceListingLine(RunContext& ctx) {
   const std::size_t length = std::min(prefixLength + source.size(), kMaxText);
   text.resize(length);
   const std::size_t kept = std::min(prefixLength, length);
-  CopyShort(text.data(), prefix, kept);
+  std::memcpy(text.data(), prefix, kept);
   std::memcpy(text.data() + kept, source.data(), length - kept);
   if (ctx.facts.gathering) {
     NoteSourceLine(ctx.facts, SinkOffset(ctx), ctx.page.pageNumber, ctx.reader.globalLineNumber);

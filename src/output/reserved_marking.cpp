@@ -1,16 +1,16 @@
 // Reserved-word marking of an output line: each reserved word outside comments and
 // strings upper-cased and/or framed by the hilite codes, the line cut at 255 characters
-// after each framing. Which words are reserved is analysis/reserved_words; how a word is
-// read from the line is text/short_word.
+// after each framing. Which words are reserved is analysis/reserved_words; the runs of
+// identifier characters are found by text/identifier_runs.
 #include "output/reserved_marking.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "analysis/reserved_words.h"
 #include "analysis/word_scan.h"
 #include "driver/run_context.h"
 #include "output/structure_bars.h"
-#include "text/block_copy.h"
 #include "text/identifier_runs.h"
 #include "text/short_word.h"
 
@@ -33,8 +33,8 @@ bool BarsMakeWords(const PrinterCodes& codes) {
 class HilitedLine {
  public:
   HilitedLine(std::string& storage, std::string_view on, std::string_view off) : on_(on), off_(off) {
-    // Up to the cut, then one word framed by its codes; a word is stored in sixteen bytes.
-    const std::size_t room = kMaxText + on.size() + 16 + off.size();
+    // Up to the cut, then one word of at most 15 characters framed by its codes.
+    const std::size_t room = kMaxText + on.size() + 15 + off.size();
     if (storage.size() < room) storage.resize(room);
     out_ = storage.data();
   }
@@ -50,12 +50,12 @@ class HilitedLine {
   }
 
   // A word between the codes. The line reaches no further than the cut.
-  void Frame(const ShortWord& word, bool upper) {
-    CopyShort(out_ + length_, on_.data(), on_.size());
+  void Frame(std::string_view word) {
+    std::memcpy(out_ + length_, on_.data(), on_.size());
     length_ += on_.size();
-    word.CopyInto(out_ + length_, upper);
-    length_ += word.length();
-    CopyShort(out_ + length_, off_.data(), off_.size());
+    std::memcpy(out_ + length_, word.data(), word.size());
+    length_ += word.size();
+    std::memcpy(out_ + length_, off_.data(), off_.size());
     length_ += off_.size();
   }
 
@@ -94,17 +94,16 @@ void MarkWordsFrom(RunContext& ctx, std::string& text, std::size_t from, std::st
     // Reserved words begin with a letter; the table holds words of letters alone.
     const auto first = static_cast<unsigned char>(data[start] | 0x20);
     if (length < 2 || first < 'a' || first > 'z') return;
-    ShortWord word(data, size, start, length);
-    if (!IsReservedPacked(ctx.reserved, word.PackedUpper())) return;
-    if (!hilite) {
-      word.UpperInPlace();
-      return;
+    if (!IsReservedPacked(ctx.reserved, PackWord(data + start, length, true))) return;
+    if (toUpper) {
+      for (std::size_t k = start; k < end; ++k) data[k] = static_cast<char>(UpperByte(static_cast<unsigned char>(data[k])));
     }
+    if (!hilite) return;
     // With the hilite codes around each word the line grows; it is built anew.
     anyMarked = true;
     if (marked.Full()) return;
     marked.Copy(data + copied, start - copied);
-    marked.Frame(word, toUpper);
+    marked.Frame(std::string_view(data + start, length));
     copied = end;
   };
   // Most runs are ruled out by their length and end characters alone.

@@ -1,5 +1,5 @@
-// Searches of a text for a byte, for one of a few bytes, and for an upper-case word in
-// either case; sixteen or eight bytes at a time, each with a plain version beside it.
+// Searches of a text for a byte (libc's memchr), for one of a few bytes (sixteen at a
+// time, a plain version beside it), and for an upper-case word in either case.
 // The searches know nothing of comments, strings or words: the rules that use them do.
 #pragma once
 
@@ -32,8 +32,6 @@ inline std::size_t FindByte(std::string_view text, std::size_t from, char wanted
   }
   return text.size();
 }
-
-std::size_t FindUpper(std::string_view text, std::size_t from, std::string_view word);
 
 }  // namespace plain
 
@@ -76,17 +74,9 @@ std::size_t FindFirstOf(std::string_view text, std::size_t from) {
 
 // The first index of `text` from `from` on that holds `wanted`, or the text's size.
 inline std::size_t FindByte(std::string_view text, std::size_t from, char wanted) {
-#if defined(__SSE2__)
-  const __m128i pattern = _mm_set1_epi8(wanted);
-  const auto bits = [pattern](const char* at) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, pattern)));
-  };
-  return FirstMarked(text, from, bits,
-                     [wanted](std::string_view t, std::size_t at) { return plain::FindByte(t, at, wanted); });
-#else
-  return plain::FindByte(text, from, wanted);
-#endif
+  if (from >= text.size()) return text.size();
+  const void* found = std::memchr(text.data() + from, wanted, text.size() - from);
+  return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
 }
 
 // Whether the characters of `word` (upper case) from `from` on stand, in upper case, in

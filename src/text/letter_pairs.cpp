@@ -21,9 +21,11 @@ std::uint64_t PairStartsOfSixteen(const LetterPairs& pairs, const unsigned char*
   const __m128i second = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), caseBit);
   __m128i found = _mm_setzero_si128();
   for (std::size_t k = 0; k < pairs.pairCount; ++k) {
-    const LetterPairs::Pair pair = pairs.pairs[k];
-    found = _mm_or_si128(found, _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(pair.first)),
-                                              _mm_cmpeq_epi8(second, _mm_set1_epi8(pair.second))));
+    const auto pattern = [](const std::array<char, 16>& bytes) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data()));
+    };
+    found = _mm_or_si128(found, _mm_and_si128(_mm_cmpeq_epi8(first, pattern(pairs.firstPattern[k])),
+                                              _mm_cmpeq_epi8(second, pattern(pairs.secondPattern[k]))));
   }
   return static_cast<unsigned>(_mm_movemask_epi8(found));
 }

@@ -40,6 +40,8 @@ class LetterPairs {
   static constexpr std::size_t kGroups = 8;
   std::array<Pair, kMostPairs> pairs{};  // lower case, each once
   std::size_t pairCount = 0;
+  // Each pair's letters repeated sixteen times, for the sixteen-place compares.
+  std::array<std::array<char, 16>, kMostPairs> firstPattern{}, secondPattern{};
   bool fitsSixteen = true;  // no more than kMostPairs pairs
   // The pairs grouped by their second letter: for the lower-case letters of the row from
   // 0x60 (or 0x70) on, at its low four bits in each half, one bit per group the letter
@@ -57,6 +59,10 @@ class LetterPairs {
     if (pairCount == kMostPairs) {
       fitsSixteen = false;
     } else {
+      for (std::size_t k = 0; k < 16; ++k) {
+        firstPattern[pairCount][k] = static_cast<char>(a);
+        secondPattern[pairCount][k] = static_cast<char>(b);
+      }
       pairs[pairCount++] = Pair{static_cast<char>(a), static_cast<char>(b)};
     }
     std::size_t group = 0;

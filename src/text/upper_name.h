@@ -132,9 +132,6 @@ inline std::uint32_t CaseFoldedFour(const char* at) {
 // are in the names' order. (Names are made of identifier characters, never of the zero
 // byte.)
 inline std::uint64_t NameHead(std::string_view name, std::size_t at) {
-  if (std::endian::native == std::endian::little && name.size() >= at + 8) {
-    return __builtin_bswap64(NameHash::Block(name.data() + at));
-  }
   std::uint64_t head = 0;
   for (std::size_t i = at; i < name.size() && i < at + 8; ++i) {
     head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * (i - at));

@@ -33,7 +33,6 @@ TEST(ByteSearch, EveryVersionFindsWhatTheStandardSearchFinds) {
       for (const std::string word : {"A", "BE", "END", "REVAVA", "_9", ""}) {
         const std::size_t expected = upper.find(word, from);
         ASSERT_EQ(FindUpper(text, from, word), expected) << word << " from " << from << " in " << text;
-        ASSERT_EQ(plain::FindUpper(text, from, word), expected) << word << " from " << from << " in " << text;
       }
     }
   }
