@@ -37,7 +37,7 @@ std::optional<std::int64_t> SourceDateEpoch(const corvex::Environment& environme
 
 std::string PrinterCommand(const corvex::Environment& environment) {
   const auto printer = environment.Get("CORVEX_PRINTER");
-  return printer && !printer->empty() ? *printer : "lp -o raw";
+  return printer && !printer->empty() ? *printer : corvex::kDefaultPrinterCommand;
 }
 
 // The menu and the listing on the terminal the program was started from: standard

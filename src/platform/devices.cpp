@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -53,8 +54,10 @@ class StdoutSink : public ByteSink {
   TerminalTextFilter filter_;
 };
 
-// The exit status the shell gives when it finds no such command.
+// The exit status the shell gives when it finds no such command, and what is said then.
 constexpr int kCommandNotFound = 127;
+constexpr const char* kPrinterNotFound =
+    "not found; set CORVEX_PRINTER, or list with -o FILE or --screen";
 
 class PrinterSink : public ByteSink {
  public:
@@ -104,7 +107,7 @@ class PrinterSink : public ByteSink {
   // Says how the command ended when that was no success.
   void NoteEnd(int status) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == kCommandNotFound) {
-      NoteFailure(Named() + " not found; set CORVEX_PRINTER, or list with -o FILE or --screen");
+      NoteFailure(Named() + " " + kPrinterNotFound);
     } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
       NoteFailure(Named() + " failed with exit status " + std::to_string(WEXITSTATUS(status)));
     } else if (WIFSIGNALED(status)) {
@@ -188,8 +191,42 @@ std::unique_ptr<ByteSink> RealDevices::OpenScreen() {
   return std::make_unique<StdoutSink>(hiliteOn_, hiliteOff_);
 }
 
+namespace {
+
+// Whether a program of that name is an executable file in a folder of PATH, as the
+// shell would find it.
+bool FoundOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "";
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = folders.find(':', start);
+    std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos
+                                                                        : end - start);
+    if (folder.empty()) folder = ".";
+    const std::string candidate = folder + "/" + program;
+    struct stat info {};
+    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0) {
+      return true;
+    }
+    if (end == std::string::npos) return false;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<ByteSink> RealDevices::OpenPrinter(int* error) {
   *error = 0;
+  // Without lp the shell would only say "lp: not found"; the listing is not begun,
+  // and the message says what to do instead.
+  if (printerCommand_ == kDefaultPrinterCommand && !FoundOnPath(kDefaultPrinterProgram)) {
+    ErrorLine(std::string("corvex: printer command '") + kDefaultPrinterCommand + "' " +
+              kPrinterNotFound);
+    *error = io_error::kDeviceWrite;
+    return nullptr;
+  }
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
     *error = io_error::kDeviceWrite;

@@ -33,6 +33,10 @@ class OutputDevices {
   std::string hiliteOff_;
 };
 
+// The printer command when CORVEX_PRINTER names none, and the program it runs.
+inline constexpr const char* kDefaultPrinterCommand = "lp -o raw";
+inline constexpr const char* kDefaultPrinterProgram = "lp";
+
 class RealDevices : public OutputDevices {
  public:
   // printerCommand is a shell command that receives a printer listing on its input.

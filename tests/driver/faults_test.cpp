@@ -240,10 +240,24 @@ TEST_F(Faults, MissingDefaultPrinterCommandSaysWhatToDo) {
   const BinaryResult result = RunCorvex(run);
   ExpectEnded(result);
   EXPECT_EQ(result.status, 160);
-  const std::string expected = "corvex: printer command 'lp -o raw' " + kNotFound +
-                               "\nRuntime error 160\n";
-  ASSERT_GE(result.err.size(), expected.size()) << result.err;
-  EXPECT_EQ(result.err.substr(result.err.size() - expected.size()), expected);
+  // Nothing is started, so no shell adds its own message.
+  EXPECT_EQ(result.err,
+            "corvex: printer command 'lp -o raw' " + kNotFound + "\nRuntime error 160\n");
+}
+
+TEST_F(Faults, DefaultPrinterCommandRunsTheLpFoundOnThePath) {
+  ASSERT_EQ(::mkdir((dir / "bin").c_str(), 0755), 0);
+  dir.Write("bin/lp", "#!/bin/sh\necho \"$@\" > options.txt\ncat > printed.lst\n");
+  ASSERT_EQ(::chmod((dir / "bin/lp").c_str(), 0755), 0);
+  BinaryRun run;
+  run.args = {"--batch", "a.pas"};
+  run.directory = dir.path.string();
+  run.environment = {"PATH=" + dir.path.string() + "/bin:/usr/bin:/bin", "SOURCE_DATE_EPOCH=0"};
+  const BinaryResult result = RunCorvex(run);
+  ExpectEnded(result);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(dir.Read("options.txt"), "-o raw\n");
+  EXPECT_EQ(dir.Read("printed.lst").substr(0, 5), kSetUp17);
 }
 
 // Files the program may not read or write, as a user without root's rights meets them.
