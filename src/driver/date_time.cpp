@@ -1,3 +1,4 @@
+// The run's date and time texts (see date_time.h).
 #include "driver/date_time.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The date and time of the run as the page headings show them, fixed at start-up. The
+// clock is platform/clock's.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The environment lookups and the PATH search (see search_path.h).
 #include "driver/search_path.h"
 
 #include "analysis/word_scan.h"

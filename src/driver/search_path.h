@@ -1,3 +1,5 @@
+// Environment values and the PATH search the printer definition is looked for along.
+// Opening the files is platform/files'.
 #pragma once
 
 #include <string>

@@ -1,3 +1,6 @@
+// Byte streams a run reads and writes: the reader with its buffer and the sink, with
+// the I/O error numbers of the listed dialect. Files and devices that make them are in
+// platform/files and platform/devices.
 #pragma once
 
 #include <algorithm>

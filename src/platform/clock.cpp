@@ -1,3 +1,4 @@
+// The real clock (see clock.h).
 #include "platform/clock.h"
 
 #include <ctime>

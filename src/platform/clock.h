@@ -1,3 +1,5 @@
+// The clock a run reads its date and time from: the real one and a fixed one for tests.
+// How the date is shown in a heading is driver/date_time's.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The table of code page 437 glyphs (see cp437.h).
 #include "platform/cp437.h"
 
 #include <array>

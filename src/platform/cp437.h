@@ -1,3 +1,5 @@
+// Code page 437 characters as UTF-8 text, for the terminal and the HTML page. Which
+// bytes are shown where is for the callers.
 #pragma once
 
 #include <string_view>

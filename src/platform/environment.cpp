@@ -1,3 +1,4 @@
+// The real process environment (see environment.h).
 #include "platform/environment.h"
 
 #include <cstdlib>

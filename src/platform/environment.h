@@ -1,3 +1,4 @@
+// The process environment, real and in memory. How PATH is split is driver/search_path's.
 #pragma once
 
 #include <map>

@@ -1,3 +1,4 @@
+// WriteAll (see fd_write.h).
 #include "platform/fd_write.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// A write of all the bytes to a file descriptor, through interruptions and partial
+// writes. What is written is for the callers.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,5 @@
+// The keyboard as the PC byte stream, an interface with a scripted version for tests.
+// The terminal's keyboard is platform/terminal_keyboard.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The machine's services one run holds references to (screen, keyboard, files,
+// devices, clock, heap, environment). What a run does with them is driver/'s.
 #pragma once
 
 #include "platform/clock.h"

@@ -1,3 +1,4 @@
+// The screen model's writes, windows and scrolling (see screen.h).
 #include "platform/screen.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The screen model: the 80 by 25 colour text screen as the console keeps it. Drawing it
+// on a terminal is platform/terminal_display's.
 #pragma once
 
 #include <array>

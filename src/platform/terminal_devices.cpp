@@ -1,3 +1,4 @@
+// The interactive run's devices (see terminal_devices.h).
 #include "platform/terminal_devices.h"
 
 namespace corvex {

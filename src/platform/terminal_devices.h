@@ -1,3 +1,5 @@
+// The output devices of an interactive run: the screen listing written into the screen
+// model (or to redirected standard output), the printer and error lines as the real ones.
 #pragma once
 
 #include <memory>

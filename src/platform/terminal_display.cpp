@@ -1,3 +1,4 @@
+// The terminal renderer of the screen model (see terminal_display.h).
 #include "platform/terminal_display.h"
 
 #include "platform/cp437.h"

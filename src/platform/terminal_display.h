@@ -1,3 +1,5 @@
+// Drawing the screen model on a terminal: the attribute sequences and the renderer that
+// sends only the cells that changed. Reading keys is platform/terminal_keyboard's.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The terminal keyboard's polls, waits and drawing (see terminal_keyboard.h).
 #include "platform/terminal_keyboard.h"
 
 #include <poll.h>

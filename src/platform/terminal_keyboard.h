@@ -1,3 +1,5 @@
+// The keyboard of an interactive run, read raw from the terminal, which also keeps the
+// terminal showing the screen model. Decoding key sequences is platform/terminal_keys'.
 #pragma once
 
 #include <chrono>

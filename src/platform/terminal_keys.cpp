@@ -1,3 +1,4 @@
+// The key sequence decoder (see terminal_keys.h).
 #include "platform/terminal_keys.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Decoding what a terminal sends for key presses into the PC keyboard's byte stream.
+// Reading the terminal is platform/terminal_keyboard's.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Raw mode, the terminal's size and its restoring (see terminal_session.h).
 #include "platform/terminal_session.h"
 
 #include <fcntl.h>

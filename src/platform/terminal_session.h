@@ -1,3 +1,5 @@
+// The terminal as an interactive run uses it: its size, raw mode entered and left, and
+// the channels keys and screen go through. Drawing is platform/terminal_display's.
 #pragma once
 
 #include <functional>

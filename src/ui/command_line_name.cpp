@@ -1,3 +1,4 @@
+// The names from the command-line parameter (see command_line_name.h).
 #include "ui/command_line_name.h"
 
 #include "driver/options.h"

@@ -1,3 +1,5 @@
+// The file to list and the disk file name made from the command-line parameter. The
+// options themselves are driver/command_line's.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The directory listing screen (see directory_listing.h).
 #include "ui/directory_listing.h"
 
 #include <algorithm>

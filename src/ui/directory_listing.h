@@ -1,3 +1,4 @@
+// The directory listing screen of the menu. Reading the folder is platform/files'.
 #pragma once
 
 namespace corvex {

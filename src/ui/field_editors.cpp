@@ -1,3 +1,4 @@
+// The field editors (see field_editors.h).
 #include "ui/field_editors.h"
 
 #include "driver/run_context.h"

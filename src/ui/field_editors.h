@@ -1,3 +1,5 @@
+// The editors of the options form's fields: text, number and yes/no. The form's layout
+// is ui/options_form's.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The texts and drawing of the help screens (see help_screens.h).
 #include "ui/help_screens.h"
 
 #include <span>

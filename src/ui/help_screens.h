@@ -1,3 +1,5 @@
+// The help screens opened with Alt-H, one for each help context. Which context is
+// current is ui_state's.
 #pragma once
 
 namespace corvex {

@@ -1,3 +1,4 @@
+// Key waits and key sets (see key_input.h).
 #include "ui/key_input.h"
 
 #include "driver/run_context.h"

@@ -1,3 +1,5 @@
+// Waiting for a key of a given set on the screen, with Alt-H opening help meanwhile.
+// The keyboard itself is platform/keyboard's.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The main menu's screen and commands (see main_menu.h).
 #include "ui/main_menu.h"
 
 #include "driver/command_line.h"

@@ -1,3 +1,4 @@
+// The menu between start-up and the listing. The listing is driver/run_listing's.
 #pragma once
 
 namespace corvex {

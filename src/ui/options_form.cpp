@@ -1,3 +1,4 @@
+// The options form's drawing and editing (see options_form.h).
 #include "ui/options_form.h"
 
 #include "driver/run_context.h"

@@ -1,3 +1,5 @@
+// The options form: its fixed text, its values and their editing. The options are
+// driver/options'.
 #pragma once
 
 namespace corvex {

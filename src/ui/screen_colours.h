@@ -1,3 +1,4 @@
+// The colours of the PC text palette the screens use.
 #pragma once
 
 namespace corvex::colour {

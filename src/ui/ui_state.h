@@ -1,3 +1,4 @@
+// The state the screens of the user interface share, one record of the run context.
 #pragma once
 
 #include <bitset>
