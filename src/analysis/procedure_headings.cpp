@@ -7,6 +7,7 @@
 #include <bit>
 
 #include "driver/run_context.h"
+#include "xref/table_memory.h"
 #include "text/byte_search.h"
 #include "text/identifier_runs.h"
 #include "text/upper_name.h"
@@ -21,7 +22,7 @@ constexpr int kLastSearchStart = 154;
 constexpr std::size_t kSearchWidth = 254;
 
 bool MemoryToSpare(RunContext& ctx) {
-  return FreeMemoryFigure(ctx.platform.heap) > kMemoryReserve &&
+  return FreeMemoryFigure(ctx.platform.heap) > kMemoryReserve && TablesHaveRoom(ctx) &&
          ctx.platform.heap.Allocate(record_cost::kFlowRecord);
 }
 

@@ -1,17 +1,27 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace corvex {
 
 // The dynamic memory that heap records are taken from, counted in 16-byte paragraphs.
 // Records are made only while enough of it is free, so a run's tables are bounded by
-// its size, not by the machine.
+// its size, not by the machine. What the records really take is bounded as well: by
+// RealLimit, the heap's size in bytes and a fixed slack (see xref/table_memory.h).
 class ModeledHeap {
  public:
   static constexpr std::int64_t kDefaultParagraphs = 4'194'304;  // 64 MiB
+  // Room beyond the heap's size for the tables' first storage and their growth.
+  static constexpr std::size_t kRealSlack = std::size_t{4} << 20;
 
-  explicit ModeledHeap(std::int64_t paragraphs = kDefaultParagraphs) : free_(paragraphs) {}
+  explicit ModeledHeap(std::int64_t paragraphs = kDefaultParagraphs,
+                       std::size_t realSlack = kRealSlack)
+      : free_(paragraphs),
+        realLimit_(static_cast<std::size_t>(paragraphs > 0 ? paragraphs : 0) * 16 + realSlack) {}
+
+  // The bytes the records may really take.
+  std::size_t RealLimit() const { return realLimit_; }
 
   std::int64_t FreeParagraphs() const { return free_; }
   // Takes the paragraphs when that many are free.
@@ -24,6 +34,7 @@ class ModeledHeap {
 
  private:
   std::int64_t free_;
+  std::size_t realLimit_;
 };
 
 // The free-memory figure that the tables compare with their reserve and show on the

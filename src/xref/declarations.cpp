@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "driver/run_context.h"
+#include "xref/table_memory.h"
 #include "output/number_text.h"
 #include "text/identifier_runs.h"
 
@@ -109,7 +110,8 @@ void Declare(RunContext& ctx, std::string_view upper, std::uint64_t hash, Pendin
   const std::string_view name = upper;
 
   if (table.scopeDepth == 0) {
-    if (figure > kMemoryReserve && ctx.platform.heap.Allocate(record_cost::kGlobalDeclaration)) {
+    if (figure > kMemoryReserve && TablesHaveRoom(ctx) &&
+        ctx.platform.heap.Allocate(record_cost::kGlobalDeclaration)) {
       const NameId id = InternName(table, name, hash);
       const std::int32_t index =
           AppendRecord(table, DeclarationRecord{.name = id, .declLine = ctx.reader.globalLineNumber},
@@ -117,7 +119,7 @@ void Declare(RunContext& ctx, std::string_view upper, std::uint64_t hash, Pendin
       NameRecords& named = table.byName[static_cast<std::size_t>(id)];
       if (named.firstGlobal == kNoDeclaration) named.firstGlobal = index;
     }
-  } else if (figure > kMemoryReserve &&
+  } else if (figure > kMemoryReserve && TablesHaveRoom(ctx) &&
              ctx.platform.heap.Allocate(record_cost::kLocalDeclaration)) {
     ScopeEntry& scope = table.scopes[table.scopeDepth];
     if (scope.firstLocal == kNoDeclaration || scope.owner == kNoName) {

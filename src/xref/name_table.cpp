@@ -31,6 +31,28 @@ NameId NameTable::Intern(std::string_view name, std::uint64_t hash) {
   return slot.id;
 }
 
+// The bytes written: every slot is (a new array of slots is cleared as it is made), the
+// places and the texts as far as they are filled.
+std::size_t NameTable::Bytes() const {
+  return slots_.size() * sizeof(Slot) + places_.size() * sizeof(Place) + text_.size() +
+         filter_.size() * sizeof(std::uint64_t) + ends_.size() * sizeof(std::uint32_t);
+}
+
+// One after another: a growth of the slots clears the new array while the old is held,
+// then gives the old back; a full array of places or texts is copied into new storage
+// before the old is given back.
+std::size_t NameTable::GrowthBytes(std::size_t length) const {
+  std::size_t slotsMade = 0;
+  std::size_t slotsKept = 0;
+  if (4 * (places_.size() + 1) > 3 * slots_.size()) {
+    slotsMade = (slots_.empty() ? kFirstSlots : 2 * slots_.size()) * sizeof(Slot);
+    slotsKept = slotsMade - slots_.size() * sizeof(Slot);
+  }
+  const std::size_t placesCopied = places_.size() == places_.capacity() ? places_.size() * sizeof(Place) : 0;
+  const std::size_t textCopied = text_.size() + length > text_.capacity() ? text_.size() : 0;
+  return std::max(slotsMade, slotsKept + std::max(placesCopied, textCopied)) + sizeof(Place) + length;
+}
+
 void NameTable::Grow() {
   if (slots_.empty()) {
     places_.reserve(kFirstNames);

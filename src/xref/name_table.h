@@ -51,6 +51,10 @@ class NameTable {
   std::string_view Text(NameId id) const { return TextAt(places_[static_cast<std::size_t>(id)]); }
   // The number of names, one more than the greatest id.
   std::size_t size() const { return places_.size(); }
+  // The bytes the table holds; and the bytes one more name of `length` characters may
+  // take besides while the table grows (the new storage, the old still held).
+  std::size_t Bytes() const;
+  std::size_t GrowthBytes(std::size_t length) const;
 
  private:
   struct Place {
