@@ -1,3 +1,5 @@
+// Standard output, the printer command and standard error as the real devices of a
+// run, the terminal text filter, and the in-memory devices.
 #include "platform/devices.h"
 
 #include <fcntl.h>

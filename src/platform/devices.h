@@ -1,5 +1,9 @@
 #pragma once
 
+// The write-only devices of a run: standard output, the printer command and standard
+// error, real and in memory, and the filter that makes listing bytes safe for a
+// terminal. Disk files are files.h's.
+
 #include <memory>
 #include <optional>
 #include <string>

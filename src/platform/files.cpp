@@ -1,3 +1,5 @@
+// Reading files and folders on the real disk and in memory. The disk files a run
+// writes are in output_file.cpp.
 #include "platform/files.h"
 
 #include <dirent.h>

@@ -1,5 +1,9 @@
 #pragma once
 
+// The files a run reads and the disk files it writes, on the real disk and in memory.
+// Reading is in files.cpp; the disk files written aside and renamed into place are
+// output_file.cpp's.
+
 #include <cstdint>
 #include <map>
 #include <memory>

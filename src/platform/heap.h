@@ -1,5 +1,9 @@
 #pragma once
 
+// The modeled heap that the cross-reference tables are charged to, in 16-byte
+// paragraphs, with the real limit of their memory. What the tables really take is
+// counted in xref/table_memory.
+
 #include <cstddef>
 #include <cstdint>
 

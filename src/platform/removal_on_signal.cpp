@@ -1,3 +1,5 @@
+// The record of files to remove on a terminating signal, and the handler that
+// removes them and ends the process by the same signal (see the header).
 #include "platform/removal_on_signal.h"
 
 #include <limits.h>
