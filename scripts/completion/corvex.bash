@@ -1,6 +1,7 @@
 # bash completion for corvex                                  -*- shell-script -*-
 #
-# Completes the options, the values of --cpi, file names after -o, --output and --html,
+# Completes the options, the values of --cpi and --dialect, file names after -o,
+# --output and --html,
 # and Pascal sources (*.pas, *.inc in any case, and directories) for FILE.
 # Works with and without the bash-completion package.
 
@@ -9,7 +10,7 @@ _corvex_options='-b --batch -o --output= --html= -s --screen
   --cross-index --no-cross-index --includes --no-includes --flow --no-flow
   --level-limit= --line-numbers --no-line-numbers --cpi= --upper --no-upper
   --hilite --no-hilite --variables --no-variables --structure --no-structure
-  --start-page= --end-page= --heap= -h --help -V --version'
+  --start-page= --end-page= --heap= --dialect= -h --help -V --version'
 
 # Adds the files (and directories) that start with $1 to COMPREPLY; with a
 # second argument only the names ending in .pas or .inc, in any case.
@@ -36,6 +37,11 @@ _corvex_value() {
   case $option in
     --cpi)
       for word in $(compgen -W '10 12 17' -- "$value"); do
+        COMPREPLY+=("$prefix$word")
+      done
+      ;;
+    --dialect)
+      for word in $(compgen -W 'classic modern' -- "$value"); do
         COMPREPLY+=("$prefix$word")
       done
       ;;

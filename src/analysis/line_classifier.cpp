@@ -178,6 +178,11 @@ bool LeadingNumber(const std::string& text, std::int16_t& value) {
 }  // namespace
 
 void ClassifyLine(RunContext& ctx) {
+  if (ctx.dialect.modern) {
+    AnalyseModernLine(ctx);
+    ApplyDotCommands(ctx);
+    return;
+  }
   const bool maskBuilt = ctx.procedures.lineMaskBuilt;
   const bool headingDropped = ctx.procedures.headingDropped;
   const bool mainBodyOpened = ctx.procedures.mainBodyOpened;
@@ -202,6 +207,10 @@ void ClassifyLine(RunContext& ctx) {
 }
 
 void CloseScopes(RunContext& ctx) {
+  if (ctx.dialect.modern) {
+    CloseModernLine(ctx);
+    return;
+  }
   StructureState& structure = ctx.structure;
   DeclarationTable& table = ctx.declarations;
   // The top scope's level, compared as an unsigned byte: never equal to a negative level.

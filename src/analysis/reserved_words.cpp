@@ -43,19 +43,22 @@ void FillReservedWords(ReservedWordTable& table) {
   table.slots.fill(ReservedWordTable::Packed{});
   table.farthest = 0;
   table.ends.fill(0);
-  for (const std::string_view word : kReservedWords) {
-    const auto first = static_cast<std::size_t>(word.front() & 31);
-    table.ends[word.size() << 5 | first] |= 1U << (word.back() & 31);
-    const ReservedWordTable::Packed packed = PackWord(word.data(), word.size());
-    std::size_t slot = ReservedWordTable::Slot(packed);
-    std::size_t distance = 0;
-    while (!(table.slots[slot] == ReservedWordTable::Packed{})) {
-      slot = (slot + 1) % ReservedWordTable::kSlots;
-      ++distance;
-    }
-    table.slots[slot] = packed;
-    if (distance > table.farthest) table.farthest = distance;
+  for (const std::string_view word : kReservedWords) AddReservedWord(table, word);
+}
+
+void AddReservedWord(ReservedWordTable& table, std::string_view word) {
+  if (word.empty() || word.size() > 15 || IsReserved(table, word)) return;
+  const auto first = static_cast<std::size_t>(word.front() & 31);
+  table.ends[word.size() << 5 | first] |= 1U << (word.back() & 31);
+  const ReservedWordTable::Packed packed = PackWord(word.data(), word.size());
+  std::size_t slot = ReservedWordTable::Slot(packed);
+  std::size_t distance = 0;
+  while (!(table.slots[slot] == ReservedWordTable::Packed{})) {
+    slot = (slot + 1) % ReservedWordTable::kSlots;
+    ++distance;
   }
+  table.slots[slot] = packed;
+  if (distance > table.farthest) table.farthest = distance;
 }
 
 bool IsReserved(const ReservedWordTable& table, std::string_view word) {

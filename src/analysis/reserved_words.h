@@ -42,6 +42,8 @@ struct ReservedWordTable {
 };
 
 void FillReservedWords(ReservedWordTable& table);
+// Adds one upper-case word of 1 to 15 characters, unless the table holds it already.
+void AddReservedWord(ReservedWordTable& table, std::string_view word);
 // Exact, case-sensitive: callers upper-case the word first.
 bool IsReserved(const ReservedWordTable& table, std::string_view word);
 // The same for a packed word.

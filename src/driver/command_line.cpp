@@ -34,6 +34,7 @@ enum class OptionId {
   kStartPage,
   kEndPage,
   kHeap,
+  kDialect,
   kHelp,
   kVersion,
 };
@@ -72,6 +73,7 @@ constexpr OptionRow kOptions[] = {
     {"start-page", 0, Takes::kValue, OptionId::kStartPage},
     {"end-page", 0, Takes::kValue, OptionId::kEndPage},
     {"heap", 0, Takes::kValue, OptionId::kHeap},
+    {"dialect", 0, Takes::kValue, OptionId::kDialect},
     {"help", 'h', Takes::kNothing, OptionId::kHelp},
     {"version", 'V', Takes::kNothing, OptionId::kVersion},
 };
@@ -205,6 +207,13 @@ bool ApplyOption(const Given& given, const char* value, CommandLine* line, std::
       line->heapParagraphs = parsed;
       return true;
     }
+    case OptionId::kDialect:
+      line->dialect = ParseDialect(value);
+      if (!line->dialect) {
+        *error = "option '" + given.spelled + "' needs classic or modern";
+        return false;
+      }
+      return true;
     case OptionId::kHelp:
       line->help = true;
       return true;
@@ -401,6 +410,8 @@ Options with a value:
       --start-page=N       first page written (0 to 9999)
       --end-page=N         last page written (0 to 9999, not before the first)
       --heap=N             memory for the tables, in 16-byte paragraphs
+      --dialect=NAME       classic (the default) or modern: Object Pascal with
+                           // comments, units, classes, try and UTF-8 text
 
   -h, --help               show this help and exit
   -V, --version            show the version and exit
@@ -414,6 +425,7 @@ the file that holds the directive. A batch run warns of each one not found.
 
 Environment:
   SOURCE_DATE_EPOCH        seconds since 1970 (UTC) for the date and time on the pages
+  CORVEX_DIALECT           the dialect when --dialect is not given
   CORVEX_PRINTER           shell command that takes a printer listing on its input
                            (default: lp -o raw)
   PATH                     directories searched for corvex.pdf

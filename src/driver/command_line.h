@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/dialect.h"
+
 namespace corvex {
 
 struct RunContext;
@@ -25,6 +27,7 @@ struct CommandLine {
       hilite, variables, structure;
   std::optional<int> levelLimit, charsPerInch, startPage, endPage;
   std::optional<std::int64_t> heapParagraphs;
+  std::optional<Dialect> dialect;  // --dialect=classic|modern
 };
 
 // Parses the arguments after the program name. On a usage error returns false and

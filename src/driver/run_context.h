@@ -1,6 +1,8 @@
 #pragma once
 
+#include "analysis/dialect.h"
 #include "analysis/line_classifier.h"
+#include "analysis/modern_analysis.h"
 #include "analysis/procedure_headings.h"
 #include "analysis/reserved_words.h"
 #include "analysis/word_scan.h"
@@ -41,6 +43,7 @@ struct RunContext {
   // output: nobody reads it on the terminal, so nothing waits for a key after it.
   bool screenListingSeen = true;
 
+  DialectState dialect;
   ListingOptions options;
   PrinterCodes codes;
   Stamps stamps;
@@ -48,6 +51,7 @@ struct RunContext {
   ScanState scan;
   ReservedWordTable reserved;
   StructureState structure;
+  ModernState modern;  // the modern dialect's analysis
   ProcedureTables procedures;
   DeclarationTable declarations;
   UsageList usages;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "analysis/line_classifier.h"
+#include "analysis/modern_words.h"
+#include "output/modern_line_output.h"
 #include "analysis/procedure_headings.h"
 #include "driver/run_context.h"
 #include "output/listing_facts.h"
@@ -143,14 +145,21 @@ LoopEnd ListLines(RunContext& ctx) {
     if (SourceReadError(reader) != 0) return ReadFailed(ctx);  // the line is not listed
     ctx.structure.dotCommandLine = false;
     ctx.scan.lineStartCommentState = ctx.scan.commentState;
-    if (AnalysisScanWanted(options)) ScanHeadings(ctx);
+    if (AnalysisScanWanted(options) && !ctx.dialect.modern) ScanHeadings(ctx);
     ClassifyLine(ctx);
+    if (ctx.dialect.watchForObjectPascal) WatchForObjectPascal(ctx);
     const bool listed = options.numberLines || !ctx.structure.dotCommandLine;
     if (listed) WritePageHeading(ctx);
     if (page.pageNumber > options.endingPage) return LoopEnd::kStopped;
 
     if (options.startingPage <= page.pageNumber && page.pageNumber <= options.endingPage) {
-      if (listed && !page.outputPaused) WriteSourceListingLine(ctx);
+      if (listed && !page.outputPaused) {
+        if (ctx.dialect.modern) {
+          WriteModernSourceLine(ctx);
+        } else {
+          WriteSourceListingLine(ctx);
+        }
+      }
     } else if (ctx.platform.keyboard.KeyReady()) {
       WaitForKey(ctx);
       if (PausePrompt(ctx)) return LoopEnd::kQuit;
@@ -237,6 +246,11 @@ int Startup(RunContext& ctx) {
   ctx.options.flowLevelLimit = 99;
   if (const int error = LoadPrinterDefinition(ctx); error != 0) return error;
   ApplyCommandLineOptions(ctx.commandLine, ctx.options);
+  ChooseDialect(ctx);
+  if (ctx.dialect.modern) {
+    FillModernReservedWords(ctx.reserved);
+    ctx.platform.devices.ListingIsUtf8();
+  }
   return 0;
 }
 

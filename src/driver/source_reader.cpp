@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "analysis/word_scan.h"
+#include "driver/modern_reader.h"
 #include "driver/run_context.h"
 #include "driver/run_listing.h"
 #include "text/line_chars.h"
@@ -41,6 +42,10 @@ void ReadSourceLine(RunContext& ctx) {
   if (reader.includeActive && TextAtEnd(*reader.includeFile)) CloseIncludeFile(reader);
   if (!reader.includeActive) reader.includeChain.clear();
   ByteReader& file = reader.includeActive ? *reader.includeFile : *reader.mainFile;
+  if (ctx.dialect.modern) {
+    ReadModernLine(file, reader.currentLine, reader.rawLine);
+    return;
+  }
   ++(reader.includeActive ? reader.includeLinesRead : reader.mainLinesRead);
 
   std::string& line = reader.currentLine;

@@ -27,6 +27,7 @@ struct FolderNames {
 // Where the source lines come from and how they are counted.
 struct ReaderState {
   std::string currentLine;  // the line being processed, at most 255 characters
+  std::string rawLine;      // the modern dialect's storage for the bytes of a line
   std::int16_t globalLineNumber = 0;
   std::int16_t includeLineNumber = 0;
   bool includeActive = false;

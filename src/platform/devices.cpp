@@ -25,8 +25,8 @@ namespace {
 
 class StdoutSink : public ByteSink {
  public:
-  StdoutSink(const std::string& hiliteOn, const std::string& hiliteOff)
-      : terminal_(::isatty(STDOUT_FILENO) == 1), filter_(hiliteOn, hiliteOff) {}
+  StdoutSink(const std::string& hiliteOn, const std::string& hiliteOff, bool utf8)
+      : terminal_(::isatty(STDOUT_FILENO) == 1), filter_(hiliteOn, hiliteOff, utf8) {}
 
  protected:
   int Emit(std::string_view bytes) override {
@@ -130,6 +130,26 @@ bool TerminalTextFilter::StartsACode(const std::string& bytes) const {
 }
 
 void TerminalTextFilter::Plain(unsigned char c, std::string* out) {
+  if (utf8_ && state_ == 0 && (c >= 0x80 || !pending_.empty())) {
+    // A character of two to four bytes shows when it is whole and no control code.
+    if ((c & 0xC0) != 0x80 || pending_.empty()) {
+      if (!pending_.empty()) out->append("\xef\xbf\xbd");  // a cut character
+      pending_.clear();
+      if (c >= 0x80) {
+        pending_.push_back(static_cast<char>(c));
+        return;
+      }
+    } else {
+      pending_.push_back(static_cast<char>(c));
+      const auto first = static_cast<unsigned char>(pending_[0]);
+      const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+      if (pending_.size() < length) return;
+      const bool control = first == 0xC2 && static_cast<unsigned char>(pending_[1]) < 0xA0;
+      out->append(control ? std::string_view("\xef\xbf\xbd") : std::string_view(pending_));
+      pending_.clear();
+      return;
+    }
+  }
   if (state_ == 2) {
     state_ = 0;
     return;
@@ -190,7 +210,7 @@ void TerminalTextFilter::Finish(std::string* out) {
 }
 
 std::unique_ptr<ByteSink> RealDevices::OpenScreen() {
-  return std::make_unique<StdoutSink>(hiliteOn_, hiliteOff_);
+  return std::make_unique<StdoutSink>(hiliteOn_, hiliteOff_, utf8_);
 }
 
 namespace {

@@ -31,10 +31,14 @@ class OutputDevices {
     hiliteOn_ = on;
     hiliteOff_ = off;
   }
+  // The listing is UTF-8 text (the modern dialect): a screen opened after this shows
+  // its characters on a terminal.
+  void ListingIsUtf8() { utf8_ = true; }
 
  protected:
   std::string hiliteOn_;
   std::string hiliteOff_;
+  bool utf8_ = false;
 };
 
 // The printer command when CORVEX_PRINTER names none, and the program it runs.
@@ -75,12 +79,13 @@ class MemoryDevices : public OutputDevices {
 // (when given) switch bold on and off. Every piece of text translated leaves the
 // terminal's underline and bold off (the next piece turns them on again), so a
 // listing that ends, or is killed, between two writes never leaves the terminal
-// underlined or bold, whatever the listed file holds.
+// underlined or bold, whatever the listed file holds. A UTF-8 listing's characters
+// from U+00A0 on show as they are.
 class TerminalTextFilter {
  public:
   TerminalTextFilter() = default;
-  TerminalTextFilter(std::string hiliteOn, std::string hiliteOff)
-      : hiliteOn_(std::move(hiliteOn)), hiliteOff_(std::move(hiliteOff)) {}
+  TerminalTextFilter(std::string hiliteOn, std::string hiliteOff, bool utf8 = false)
+      : hiliteOn_(std::move(hiliteOn)), hiliteOff_(std::move(hiliteOff)), utf8_(utf8) {}
   void Translate(std::string_view bytes, std::string* out);
   // Shows the bytes held back as the possible start of a hilite code.
   void Finish(std::string* out);
@@ -95,6 +100,8 @@ class TerminalTextFilter {
   std::string hiliteOn_;
   std::string hiliteOff_;
   std::string held_;  // bytes that begin a hilite code so far
+  bool utf8_ = false;
+  std::string pending_;  // the first bytes of a UTF-8 character split between pieces
 };
 
 }  // namespace corvex

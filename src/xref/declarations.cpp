@@ -98,6 +98,8 @@ bool IsReservedWord(const ReservedWordTable& reserved, std::string_view upper) {
 // Records one name: `upper` is the word in upper case, cut to 35 characters (a longer
 // word is no reserved word either), and `hash` its NameHash. The figures to show are
 // left in `figures`.
+void Record(RunContext& ctx, std::string_view upper, std::uint64_t hash, PendingFigures& figures);
+
 void Declare(RunContext& ctx, std::string_view upper, std::uint64_t hash, PendingFigures& figures) {
   DeclarationTable& table = ctx.declarations;
   if (IsReservedWord(ctx.reserved, upper)) {
@@ -105,6 +107,12 @@ void Declare(RunContext& ctx, std::string_view upper, std::uint64_t hash, Pendin
     if (upper != "CONST" && upper != "VAR") table.inDeclarationPart = false;
     return;
   }
+  Record(ctx, upper, hash, figures);
+}
+
+// Records a name that is no reserved word.
+void Record(RunContext& ctx, std::string_view upper, std::uint64_t hash, PendingFigures& figures) {
+  DeclarationTable& table = ctx.declarations;
   table.declarationCount = static_cast<std::int16_t>(table.declarationCount + 1);
   const std::int32_t figure = FreeMemoryFigure(ctx.platform.heap);
   const std::string_view name = upper;
@@ -262,6 +270,14 @@ void ScanDeclarations(RunContext& ctx, const std::string& line, int start) {
       declare();  // a word that ends the line
     }
   }
+  ShowFigures(ctx, figures);
+}
+
+void AddDeclaredName(RunContext& ctx, std::string_view upper) {
+  if (upper.empty()) return;
+  PendingFigures figures;
+  const std::string_view name = upper.substr(0, kMaxName);
+  Record(ctx, name, NameHash{}(name), figures);
   ShowFigures(ctx, figures);
 }
 

@@ -123,6 +123,10 @@ std::int32_t FindLocal(const DeclarationTable& table, NameRecords& named);
 void ScanDeclarations(RunContext& ctx, const std::string& line, int start);
 // Records one declared name and shows the figures.
 void AddDeclaration(RunContext& ctx, std::string_view word);
+// The same for an upper-case name that the modern dialect's analysis found where a
+// name is declared: a standard identifier of the reserved-word table (a parameter
+// called Text) is recorded too.
+void AddDeclaredName(RunContext& ctx, std::string_view upper);
 
 // Writes the pending figures at column 60 (see PendingFigures), unless the listing goes
 // to the screen or nothing shows the screen model (RunContext::screenShown), and clears

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "driver/run_context.h"
+#include "output/modern_line_output.h"
 #include "output/line_output.h"
 #include "output/page_heading.h"
 
@@ -92,12 +93,17 @@ bool Finished(const RunContext& ctx) {
   return ctx.end.ended || ctx.flow.cutAtLastPage || SinkFailed(ctx.page);
 }
 
-// blank, barVertical, blank for each depth below the first.
+// blank, barVertical, blank for each depth below the first. The modern dialect's
+// listing is UTF-8: the bar is written as its box-drawing character.
 std::string Indent(const RunContext& ctx, int depth) {
   std::string indent;
   for (int d = 1; d < depth; ++d) {
     indent += ' ';
-    indent += static_cast<char>(ctx.codes.barVertical);
+    if (ctx.dialect.modern) {
+      indent += BoxCharacter(ctx.codes.barVertical);
+    } else {
+      indent += static_cast<char>(ctx.codes.barVertical);
+    }
     indent += ' ';
   }
   return indent;

@@ -1,0 +1,109 @@
+#pragma once
+
+// The state machine of the modern dialect's line analysis, shared by the files that
+// implement it: modern_analysis.cpp (blocks, statements, declarations, uses) and
+// modern_headings.cpp (type bodies, routine headings and their directives). Nothing
+// outside them uses it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/modern_analysis.h"
+#include "analysis/modern_tokens.h"
+
+namespace corvex {
+
+struct RunContext;
+
+namespace modern_detail {
+
+using Mode = ModernState::Mode;
+using Section = ModernState::Section;
+using BlockKind = ModernState::BlockKind;
+
+// What one line's analysis may do, by the options.
+struct Wanted {
+  bool headings;      // headings, calls and page references
+  bool structure;     // the structure level
+  bool declarations;  // declarations, uses and scopes
+};
+
+inline bool IsHeadingWord(Word word) {
+  return word == Word::kProcedure || word == Word::kFunction || word == Word::kConstructor ||
+         word == Word::kDestructor || word == Word::kOperator;
+}
+
+inline bool IsVisibility(Word word) {
+  return word == Word::kPrivate || word == Word::kProtected || word == Word::kPublic ||
+         word == Word::kPublished || word == Word::kStrict || word == Word::kAutomated;
+}
+
+class LineAnalysis {
+ public:
+  LineAnalysis(RunContext& ctx, Wanted wanted);
+  void Run();
+ private:
+  std::string_view TextOf(const Token& token) const;
+  bool IsSymbol(const Token& token, char c) const { return token.kind == TokenKind::kSymbol && token.symbol == c; }
+  const Token* Next() const { return index_ + 1 < tokens_.size() ? &tokens_[index_ + 1] : nullptr; }
+  bool NextIsSymbol(char c) const { return Next() != nullptr && IsSymbol(*Next(), c); }
+  void Remember(const Token& token);
+  // A conditional directive: 'I', 'E' or 'N' (see TokenKind::kDirective).
+  void Condition(char kind);
+  ModernState::Declarations& Current() { return m_.blocks.empty() ? m_.base : m_.blocks.back().inner; }
+  bool InTypeBody() const { return !m_.blocks.empty() && m_.blocks.back().kind == BlockKind::kTypeBody; }
+  bool InStatements() { return Current().section == Section::kStatements; }
+
+  // --- blocks ---------------------------------------------------------------------
+  void Open(BlockKind kind);
+  void OpenTypeBody(const std::string& owner, bool isRecord);
+  void Close();
+  // --- tokens -----------------------------------------------------------------------
+  void Take(const Token& token);
+  // Inside BEGIN, TRY, CASE and REPEAT blocks and the initialization section.
+  void Statement(const Token& token);
+
+  // In a declaration part, a section of the unit, or a type body.
+  void Declaration(const Token& token);
+  void DeclarationSymbol(ModernState::Declarations& d, char c);
+  void NewSection(ModernState::Declarations& d, Section section);
+  void DeclareNames(ModernState::Declarations& d);
+  // A unit's section keyword: what was left open before it is given up.
+  void ResetUnitSection();
+  void StartMainBody();
+  // BEGIN or ASM in a declaration part: a routine's body, or the main program's.
+  void BeginBody(BlockKind kind);
+
+  // --- types ------------------------------------------------------------------------
+  void PendingType(ModernState::Declarations& d, bool isRecord);
+  void TypePending(const Token& token);
+  void Heritage(const Token& token);
+  // --- headings ---------------------------------------------------------------------
+  void StartHeading(bool isOperator);
+  void HeadingName(const Token& token);
+  void HeadingMore(const Token& token);
+  void FinishHeadingName();
+  void HeadingRest(const Token& token);
+  void DeclareParameters();
+
+  // After the ';' of a heading: its directives, then what follows.
+  void Directive(const Token& token);
+  void DirectiveArgs(const Token& token);
+  void FinishHeading();
+
+  // --- uses -------------------------------------------------------------------------
+  void Use(const Token& token);
+  void EndOfLine();
+
+  RunContext& ctx_;
+  ModernState& m_;
+  Wanted wanted_;
+  std::vector<Token>& tokens_;
+  const std::string& upper_;
+  std::size_t index_ = 0;
+};
+
+
+}  // namespace modern_detail
+}  // namespace corvex

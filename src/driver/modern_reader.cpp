@@ -1,0 +1,47 @@
+#include "driver/modern_reader.h"
+
+#include <cstring>
+
+#include "text/utf8_text.h"
+
+namespace corvex {
+namespace {
+
+// The analysis sees this much of a long line (the listing shows its first 255
+// characters): a heading or a block word past the listed part still counts.
+constexpr std::size_t kMaxRawBytes = 16384;
+
+}  // namespace
+
+void ReadModernLine(ByteReader& file, std::string& line, std::string& raw) {
+  raw.clear();
+  bool ended = false;
+  while (!ended) {
+    const std::string_view held = file.Buffered();
+    if (held.empty()) break;
+    // The line ends at its line feed; a byte 26 ends the file before it is taken.
+    const void* feed = std::memchr(held.data(), '\n', held.size());
+    const void* stop = std::memchr(held.data(), 26, held.size());
+    std::size_t end = feed ? static_cast<const char*>(feed) - held.data() : held.size();
+    bool fileEnds = false;
+    if (stop && static_cast<std::size_t>(static_cast<const char*>(stop) - held.data()) < end) {
+      end = static_cast<const char*>(stop) - held.data();
+      fileEnds = true;
+    }
+    if (raw.size() < kMaxRawBytes) raw.append(held.data(), std::min(end, kMaxRawBytes - raw.size()));
+    ended = fileEnds || feed != nullptr;
+    file.Skip(fileEnds || !feed ? end : end + 1);
+  }
+  // A reader that keeps no store of bytes is read one byte at a time.
+  if (!ended) {
+    while (!TextAtEnd(file)) {
+      const int byte = file.Get();
+      if (byte == '\n') break;
+      if (raw.size() < kMaxRawBytes) raw.push_back(static_cast<char>(byte));
+    }
+  }
+  line.clear();
+  AppendAsUtf8(raw, line);
+}
+
+}  // namespace corvex
