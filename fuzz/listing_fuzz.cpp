@@ -1,6 +1,6 @@
 // Fuzzes the whole batch run on an in-memory machine.
 //
-// An input is four option bytes followed by up to three parts split by kSeparator:
+// An input is five option bytes followed by up to three parts split by kSeparator:
 // the source file A.PAS, an include file B.INC that the source may name, and a
 // corvex.pdf in the current directory. Each input is listed twice, each time on a
 // fresh machine; the two runs must end with the same status and the same bytes.
@@ -51,8 +51,10 @@ struct Input {
 Input Decode(const std::uint8_t* data, std::size_t size) {
   std::uint32_t bits = 0;
   for (std::size_t i = 0; i < 4; ++i) bits |= (i < size ? std::uint32_t{data[i]} : 0u) << (8 * i);
+  // The fifth byte: its lowest bit chooses the modern dialect.
+  const bool modern = size > 4 && (data[4] & 1u) != 0;
   const std::string_view rest =
-      size > 4 ? std::string_view(reinterpret_cast<const char*>(data) + 4, size - 4) : "";
+      size > 5 ? std::string_view(reinterpret_cast<const char*>(data) + 5, size - 5) : "";
 
   Input input;
   std::vector<std::string_view> parts;
@@ -117,6 +119,8 @@ Input Decode(const std::uint8_t* data, std::size_t size) {
       nullptr,           "--level-limit=0",  "--level-limit=1",  "--level-limit=2",
       "--level-limit=5", "--level-limit=50", "--level-limit=51", "--level-limit=99"};
   if (const char* level = kLevels[(bits >> 29) & 7u]) args.push_back(level);
+  // Named either way: a classic run that names no dialect may give a note on its source.
+  args.push_back(modern ? "--dialect=modern" : "--dialect=classic");
   args.push_back("A.PAS");
   return input;
 }

@@ -8,6 +8,7 @@
 #include "analysis/modern_line_analysis.h"
 #include "analysis/modern_routines.h"
 #include "driver/run_context.h"
+#include "output/listing_facts.h"
 #include "text/utf8_text.h"
 
 namespace corvex {
@@ -51,16 +52,21 @@ void LineAnalysis::Remember(const Token& token) {
   if (token.kind == TokenKind::kSymbol) {
     m_.previousSymbol = token.symbol;
     m_.previousWord = Word::kNone;
-    if (token.symbol != '.') m_.previousIdentifier.clear();
+    if (token.symbol != '.') Forget();
   } else if (token.kind == TokenKind::kIdentifier) {
     m_.previousSymbol = '\0';
     m_.previousWord = token.word;
-    m_.previousIdentifier.assign(TextOf(token));
+    qualifier_ = &token;
+    m_.previousIdentifier.clear();
   } else {
     m_.previousSymbol = '\0';
     m_.previousWord = Word::kNone;
-    m_.previousIdentifier.clear();
+    Forget();
   }
+}
+
+std::string_view LineAnalysis::Qualifier() const {
+  return qualifier_ != nullptr ? TextOf(*qualifier_) : std::string_view(m_.previousIdentifier);
 }
 
 void LineAnalysis::Open(BlockKind kind) {
@@ -366,17 +372,24 @@ void LineAnalysis::Use(const Token& token) {
     const CallForm form = m_.previousWord == Word::kInherited ? CallForm::kInherited
                           : m_.previousSymbol == '.'           ? CallForm::kQualified
                                                                : CallForm::kPlain;
-    const std::int16_t entry = ResolveCall(ctx_, name, form, m_.previousIdentifier);
+    const std::int16_t entry = ResolveCall(ctx_, name, form, Qualifier());
     if (entry != 0) {
       if (const std::int16_t page = RecordModernCall(ctx_, entry); page > 0) {
-        m_.references.push_back(ModernState::Reference{token.end, page});
+        m_.references.push_back(ModernState::Reference{token.end, page, entry});
       }
     }
   }
-  if (wanted_.declarations) RecordUsage(ctx_, name);
+  if (wanted_.declarations) {
+    // Most words name no declaration, which their length and ends tell.
+    const std::size_t length = std::min(name.size(), kMaxName);
+    if (ctx_.declarations.names.MayHoldEnds(length, name[0], name[length - 1])) RecordUsage(ctx_, name);
+  }
 }
 
 void LineAnalysis::EndOfLine() {
+  // The identifier a '.' on the next line may follow.
+  if (qualifier_ != nullptr) m_.previousIdentifier.assign(TextOf(*qualifier_));
+  qualifier_ = nullptr;
   // A type keyword at the end of its line opens its body there.
   if (m_.mode == Mode::kTypePending) {
     m_.mode = Mode::kNormal;
@@ -408,6 +421,7 @@ void AnalyseModernLine(RunContext& ctx) {
   m.lineCloses = 0;
   m.lineInsideTry = false;
   m.references.clear();
+  if (ctx.facts.gathering) ForgetPendingReferences(ctx.facts);
   const auto levelBefore = static_cast<std::int16_t>(m.blocks.size());
   UpperCaseInto(ctx.reader.currentLine, m.upper);
   ModernTokens(m.upper, ctx.scan.lineMask, m.tokens);
@@ -417,7 +431,10 @@ void AnalyseModernLine(RunContext& ctx) {
     // Right to left, so that the places still to come stay where they were found.
     std::string& line = ctx.reader.currentLine;
     for (auto it = m.references.rbegin(); it != m.references.rend(); ++it) {
-      line.insert(std::min(it->at, line.size()), PageReference(ctx, it->page));
+      const std::string reference = PageReference(ctx, it->page);
+      const std::size_t at = std::min(it->at, line.size());
+      line.insert(at, reference);
+      if (ctx.facts.gathering) NoteInsertedReference(ctx.facts, at, reference.size(), it->entry);
     }
     BuildMask(ctx);
   }

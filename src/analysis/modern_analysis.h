@@ -7,6 +7,7 @@
 // structure level and the corners for the line output. The dot commands stay with the
 // classic classifier.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -86,6 +87,9 @@ struct ModernState {
 
   // Routines by the last part of their names, and each type's first field record.
   std::unordered_map<std::string, std::vector<std::int16_t>> byLastPart;
+  // One bit for each length and end characters of a last part in byLastPart, asked
+  // before a name is looked up there (see LastPartBit).
+  std::array<std::uint64_t, 64> lastParts{};
   std::unordered_map<std::string, std::int32_t> firstField;
   std::unordered_map<std::string, std::string> parentOf;  // a class's parent class
 
@@ -100,6 +104,7 @@ struct ModernState {
   struct Reference {
     std::size_t at;
     std::int16_t page;
+    std::int16_t entry;
   };
   std::vector<Reference> references;
 };

@@ -49,6 +49,12 @@ class LineAnalysis {
   const Token* Next() const { return index_ + 1 < tokens_.size() ? &tokens_[index_ + 1] : nullptr; }
   bool NextIsSymbol(char c) const { return Next() != nullptr && IsSymbol(*Next(), c); }
   void Remember(const Token& token);
+  // The identifier before the '.' of a qualified name (see Remember), or empty.
+  std::string_view Qualifier() const;
+  void Forget() {
+    qualifier_ = nullptr;
+    m_.previousIdentifier.clear();
+  }
   // A conditional directive: 'I', 'E' or 'N' (see TokenKind::kDirective).
   void Condition(char kind);
   ModernState::Declarations& Current() { return m_.blocks.empty() ? m_.base : m_.blocks.back().inner; }
@@ -102,6 +108,9 @@ class LineAnalysis {
   std::vector<Token>& tokens_;
   const std::string& upper_;
   std::size_t index_ = 0;
+  // The last identifier met on this line, while only a '.' has followed it; before
+  // one is met, m_.previousIdentifier holds the one the last line left.
+  const Token* qualifier_ = nullptr;
 };
 
 

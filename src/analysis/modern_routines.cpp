@@ -1,6 +1,9 @@
 #include "analysis/modern_routines.h"
 
+#include <algorithm>
+
 #include "driver/run_context.h"
+#include "output/listing_facts.h"
 
 namespace corvex {
 namespace {
@@ -13,6 +16,13 @@ std::string_view LastPart(std::string_view name) {
 std::string_view ClassPart(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   return dot == std::string_view::npos ? std::string_view() : name.substr(0, dot);
+}
+
+// A name's bit among ModernState::lastParts: its length and the low bits of its first
+// and last characters.
+std::size_t LastPartBit(std::string_view name) {
+  const auto low = [](char c) { return static_cast<std::size_t>(static_cast<unsigned char>(c) & 15); };
+  return (std::min<std::size_t>(name.size(), 15) << 8) | (low(name.front()) << 4) | low(name.back());
 }
 
 bool MemoryToSpare(RunContext& ctx) {
@@ -44,7 +54,12 @@ void RegisterHeading(RunContext& ctx, const std::string& qualified, int flowDept
   }
   tables.entries[entry].name = std::move(name);
   tables.entries[entry].page = ctx.page.pageNumber;
-  ctx.modern.byLastPart[std::string(LastPart(qualified))].push_back(entry);
+  if (ctx.facts.gathering) {
+    NoteRoutine(ctx.facts, entry, tables.entries[entry].name, ctx.page.pageNumber, ctx.reader.globalLineNumber);
+  }
+  const std::string_view last = LastPart(qualified);
+  ctx.modern.byLastPart[std::string(last)].push_back(entry);
+  if (!last.empty()) ctx.modern.lastParts[LastPartBit(last) / 64] |= std::uint64_t{1} << (LastPartBit(last) % 64);
 }
 
 }  // namespace
@@ -102,7 +117,7 @@ void EndRoutine(RunContext& ctx) {
 
 std::int16_t ResolveCall(const RunContext& ctx, std::string_view name, CallForm form, std::string_view qualifier) {
   const ModernState& m = ctx.modern;
-  if (m.byLastPart.empty()) return 0;
+  if (name.empty() || (m.lastParts[LastPartBit(name) / 64] >> (LastPartBit(name) % 64) & 1) == 0) return 0;
   const auto found = m.byLastPart.find(std::string(name));
   if (found == m.byLastPart.end()) return 0;
   const ProcedureTables& tables = ctx.procedures;

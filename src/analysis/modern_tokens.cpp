@@ -2,34 +2,61 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
+
+#include "text/byte_search.h"
 
 namespace corvex {
 
 void ModernCommentMaskInto(std::string_view line, CommentState& state, std::string& mask) {
-  mask.resize(line.size());
-  bool quoted = false;
   const std::size_t size = line.size();
-  for (std::size_t i = 0; i < size; ++i) {
-    const char c = line[i];
-    const char n = i + 1 < size ? line[i + 1] : '\0';
-    const bool inComment = state.inBraceComment || state.inParenStarComment;
-    if (!inComment && c == '\'') quoted = !quoted;
-    if (!inComment && !quoted && c == '/' && n == '/') {
-      // The first '/' is program text, as the '{' of a brace comment is; the rest of
-      // the line is comment.
-      mask[i] = '0';
-      std::fill(mask.begin() + static_cast<std::ptrdiff_t>(i) + 1, mask.end(), '1');
-      return;
-    }
-    mask[i] = (inComment || quoted) ? '1' : '0';
-    if (!quoted && !state.inParenStarComment) {
-      if (c == '{') state.inBraceComment = true;
-      if (c == '}') state.inBraceComment = false;
-    }
-    if (!quoted && !state.inBraceComment) {
-      if (c == '(' && n == '*') state.inParenStarComment = true;
-      if (c == '*' && n == ')') state.inParenStarComment = false;
+  mask.assign(size, '0');
+  const char* text = line.data();
+  bool inQuote = false;
+  std::size_t i = 0;
+  while (i < size) {
+    if (state.inBraceComment) {
+      // Everything up to and including the closing '}' lies in the comment.
+      const std::size_t end = FindByte(line, i, '}');
+      std::memset(mask.data() + i, '1', (end < size ? end + 1 : size) - i);
+      if (end >= size) return;
+      state.inBraceComment = false;
+      i = end + 1;
+    } else if (state.inParenStarComment) {
+      // Up to and including the '*' of the closing "*)"; the ')' is program text.
+      std::size_t end = FindByte(line, i, '*');
+      while (end < size && !(end + 1 < size && text[end + 1] == ')')) end = FindByte(line, end + 1, '*');
+      std::memset(mask.data() + i, '1', (end < size ? end + 1 : size) - i);
+      if (end >= size) return;
+      state.inParenStarComment = false;
+      i = end + 1;
+    } else if (inQuote) {
+      // Up to the closing apostrophe, which is program text again.
+      const std::size_t end = FindByte(line, i, '\'');
+      std::memset(mask.data() + i, '1', end - i);
+      if (end >= size) return;
+      inQuote = false;
+      i = end + 1;
+    } else {
+      // Program text: an apostrophe, '{', "(*" and "//" change the state.
+      i = FindFirstOf<'\'', '{', '(', '/'>(line, i);
+      if (i >= size) return;
+      const char c = text[i];
+      if (c == '\'') {
+        inQuote = true;
+        mask[i] = '1';
+      } else if (c == '{') {
+        state.inBraceComment = true;
+      } else if (c == '(' && i + 1 < size && text[i + 1] == '*') {
+        state.inParenStarComment = true;
+      } else if (c == '/' && i + 1 < size && text[i + 1] == '/') {
+        // The first '/' is program text, as the '{' of a brace comment is; the rest of
+        // the line is comment.
+        std::memset(mask.data() + i + 1, '1', size - i - 1);
+        return;
+      }
+      ++i;
     }
   }
 }
@@ -65,58 +92,132 @@ constexpr std::array kWords = std::to_array<NamedWord>({
 
 }  // namespace
 
+namespace {
+
+// The table's words by length and first letter: the range of kWords, in alphabetical
+// order, from the first to the last of them.
+struct WordRange {
+  std::uint8_t first = 0;  // the first and one past the last word of the range
+  std::uint8_t end = 0;
+};
+constexpr std::size_t kLongestWord = 14;
+
+constexpr std::array<std::array<WordRange, 26>, kLongestWord + 1> kWordRanges = [] {
+  std::array<std::array<WordRange, 26>, kLongestWord + 1> ranges{};
+  for (std::size_t k = 0; k < kWords.size(); ++k) {
+    WordRange& range = ranges[kWords[k].text.size()][static_cast<std::size_t>(kWords[k].text[0] - 'A')];
+    if (range.end == 0) range.first = static_cast<std::uint8_t>(k);
+    range.end = static_cast<std::uint8_t>(k + 1);
+  }
+  return ranges;
+}();
+
+}  // namespace
+
 Word ModernWordOf(std::string_view upper) {
-  if (upper.size() < 2 || upper.size() > 14) return Word::kNone;
-  // The table is in alphabetical order.
-  const auto* found = std::lower_bound(kWords.begin(), kWords.end(), upper,
-                                       [](const NamedWord& a, std::string_view b) { return a.text < b; });
-  return found != kWords.end() && found->text == upper ? found->word : Word::kNone;
+  if (upper.size() < 2 || upper.size() > kLongestWord || upper[0] < 'A' || upper[0] > 'Z') return Word::kNone;
+  const WordRange range = kWordRanges[upper.size()][static_cast<std::size_t>(upper[0] - 'A')];
+  // The range may hold words of other lengths between its own.
+  for (std::size_t k = range.first; k < range.end; ++k) {
+    if (kWords[k].text.size() == upper.size() && kWords[k].text == upper) return kWords[k].word;
+  }
+  return Word::kNone;
 }
+
+namespace {
+
+enum ByteClass : std::uint8_t { kSkip, kLetter, kNumberStart, kSymbolByte, kSpecial };
+
+// What a byte of program text (in upper case) may begin.
+constexpr std::array<std::uint8_t, 256> kByteClass = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 33; c < 127; ++c) table[static_cast<std::size_t>(c)] = kSymbolByte;
+  for (int c = 'A'; c <= 'Z'; ++c) table[static_cast<std::size_t>(c)] = kLetter;
+  table['_'] = kLetter;
+  for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = kNumberStart;
+  table['$'] = table['%'] = table['#'] = kNumberStart;
+  table['\''] = kSkip;  // the closing apostrophe of a string
+  table['{'] = table['('] = table['/'] = table['&'] = kSpecial;
+  return table;
+}();
+
+}  // namespace
 
 void ModernTokens(std::string_view upper, std::string_view mask, std::vector<Token>& tokens) {
   tokens.clear();
   const std::size_t size = std::min(upper.size(), mask.size());
+  const char* text = upper.data();
+  const auto within = [&](std::size_t k) { return k < size && mask[k] == '0'; };
+  // The end of the identifier characters of program text from `from` on.
+  const auto identifierEnd = [&](std::size_t from) {
+    while (from < size && IsIdentifierChar(static_cast<unsigned char>(text[from])) && mask[from] == '0') ++from;
+    return from;
+  };
   std::size_t i = 0;
   while (i < size) {
     if (mask[i] != '0') {
-      ++i;
+      // Comments and strings are passed at once.
+      const void* next = std::memchr(mask.data() + i, '0', size - i);
+      if (next == nullptr) break;
+      i = static_cast<std::size_t>(static_cast<const char*>(next) - mask.data());
       continue;
     }
-    const auto c = static_cast<unsigned char>(upper[i]);
+    const auto c = static_cast<unsigned char>(text[i]);
     const auto at = static_cast<std::uint16_t>(i);
-    if (c == '{' && i + 1 < upper.size() && upper[i + 1] == '$') {
-      std::size_t end = i + 2;
-      while (end < upper.size() && upper[end] >= 'A' && upper[end] <= 'Z') ++end;
-      const std::string_view name = upper.substr(i + 2, end - i - 2);
-      char kind = '\0';
-      if (name == "IF" || name == "IFDEF" || name == "IFNDEF" || name == "IFOPT") kind = 'I';
-      if (name == "ELSE" || name == "ELSEIF") kind = 'E';
-      if (name == "ENDIF" || name == "IFEND") kind = 'N';
-      if (kind != '\0') tokens.push_back(Token{at, static_cast<std::uint16_t>(end), TokenKind::kDirective, Word::kNone, kind});
-      ++i;
-      continue;
+    switch (kByteClass[c]) {
+      case kSkip:
+        ++i;
+        continue;
+      case kLetter: {
+        const std::size_t end = identifierEnd(i + 1);
+        tokens.push_back(Token{at, static_cast<std::uint16_t>(end), TokenKind::kIdentifier,
+                               ModernWordOf(upper.substr(i, end - i)), '\0'});
+        i = end;
+        continue;
+      }
+      case kNumberStart: {
+        const std::size_t end = identifierEnd(i + 1);
+        tokens.push_back(Token{at, static_cast<std::uint16_t>(end), TokenKind::kNumber, Word::kNone, '\0'});
+        i = end;
+        continue;
+      }
+      case kSymbolByte:
+        tokens.push_back(Token{at, static_cast<std::uint16_t>(i + 1), TokenKind::kSymbol, Word::kNone,
+                               static_cast<char>(c)});
+        ++i;
+        continue;
+      default:
+        break;
     }
-    const auto within = [&](std::size_t k) { return k < size && mask[k] == '0'; };
-    if ((c >= 'A' && c <= 'Z') || c == '_' || (c == '&' && i + 1 < size && IsIdentifierChar(static_cast<unsigned char>(upper[i + 1])) && !(upper[i + 1] >= '0' && upper[i + 1] <= '9'))) {
-      // An identifier; "&name" is a name that may be spelt as a keyword.
-      const std::size_t start = c == '&' ? i + 1 : i;
-      std::size_t end = start;
-      while (within(end) && IsIdentifierChar(static_cast<unsigned char>(upper[end]))) ++end;
-      const Word word = c == '&' ? Word::kNone : ModernWordOf(upper.substr(start, end - start));
-      tokens.push_back(Token{static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end),
-                             TokenKind::kIdentifier, word, '\0'});
+    const char n = i + 1 < upper.size() ? text[i + 1] : '\0';
+    if (c == '{') {
+      // A comment; a conditional directive is a token of its own.
+      if (n == '$') {
+        std::size_t end = i + 2;
+        while (end < upper.size() && text[end] >= 'A' && text[end] <= 'Z') ++end;
+        const std::string_view name = upper.substr(i + 2, end - i - 2);
+        char kind = '\0';
+        if (name == "IF" || name == "IFDEF" || name == "IFNDEF" || name == "IFOPT") kind = 'I';
+        if (name == "ELSE" || name == "ELSEIF") kind = 'E';
+        if (name == "ENDIF" || name == "IFEND") kind = 'N';
+        if (kind != '\0') {
+          tokens.push_back(Token{at, static_cast<std::uint16_t>(end), TokenKind::kDirective, Word::kNone, kind});
+        }
+      }
+      ++i;
+    } else if (c == '&' && within(i + 1) && IsIdentifierChar(static_cast<unsigned char>(n)) && !(n >= '0' && n <= '9')) {
+      // "&name": a name that may be spelt as a keyword.
+      const std::size_t end = identifierEnd(i + 1);
+      tokens.push_back(Token{static_cast<std::uint16_t>(i + 1), static_cast<std::uint16_t>(end),
+                             TokenKind::kIdentifier, Word::kNone, '\0'});
       i = end;
-    } else if ((c >= '0' && c <= '9') || c == '$' || c == '%' || c == '&' || c == '#') {
-      std::size_t end = i + 1;
-      while (within(end) && (IsIdentifierChar(static_cast<unsigned char>(upper[end])))) ++end;
+    } else if (c == '&') {
+      const std::size_t end = identifierEnd(i + 1);  // an octal number
       tokens.push_back(Token{at, static_cast<std::uint16_t>(end), TokenKind::kNumber, Word::kNone, '\0'});
       i = end;
-    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\'' || c >= 0x80 || c < 32 || c == '{' ||
-               (i + 1 < size && mask[i + 1] == '1' &&
-                ((c == '(' && upper[i + 1] == '*') || (c == '/' && upper[i + 1] == '/')))) {
-      // Blanks, the closing apostrophe of a string, and the first character of a
-      // comment are no tokens.
-      ++i;
+    } else if ((c == '(' && n == '*' && i + 1 < size && mask[i + 1] == '1') ||
+               (c == '/' && n == '/' && i + 1 < size && mask[i + 1] == '1')) {
+      ++i;  // the first character of a comment is no token
     } else {
       tokens.push_back(Token{at, static_cast<std::uint16_t>(i + 1), TokenKind::kSymbol, Word::kNone,
                              static_cast<char>(c)});

@@ -21,13 +21,10 @@ void ReadModernLine(ByteReader& file, std::string& line, std::string& raw) {
     if (held.empty()) break;
     // The line ends at its line feed; a byte 26 ends the file before it is taken.
     const void* feed = std::memchr(held.data(), '\n', held.size());
-    const void* stop = std::memchr(held.data(), 26, held.size());
-    std::size_t end = feed ? static_cast<const char*>(feed) - held.data() : held.size();
-    bool fileEnds = false;
-    if (stop && static_cast<std::size_t>(static_cast<const char*>(stop) - held.data()) < end) {
-      end = static_cast<const char*>(stop) - held.data();
-      fileEnds = true;
-    }
+    std::size_t end = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - held.data()) : held.size();
+    const void* stop = std::memchr(held.data(), 26, end);
+    const bool fileEnds = stop != nullptr;
+    if (fileEnds) end = static_cast<std::size_t>(static_cast<const char*>(stop) - held.data());
     if (raw.size() < kMaxRawBytes) raw.append(held.data(), std::min(end, kMaxRawBytes - raw.size()));
     ended = fileEnds || feed != nullptr;
     file.Skip(fileEnds || !feed ? end : end + 1);

@@ -1,11 +1,15 @@
 #include "output/modern_line_output.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "analysis/reserved_words.h"
 #include "driver/run_context.h"
+#include "output/line_output.h"
+#include "output/listing_facts.h"
 #include "platform/cp437.h"
+#include "text/identifier_runs.h"
 #include "text/utf8_text.h"
 
 namespace corvex {
@@ -59,27 +63,23 @@ void MarkWords(RunContext& ctx, std::string& line, std::size_t from, std::string
   marked.clear();
   std::size_t copied = 0;
   std::string word;
-  for (std::size_t i = from; i < line.size();) {
-    if (!IsIdentifierChar(static_cast<unsigned char>(line[i]))) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    while (end < line.size() && IsIdentifierChar(static_cast<unsigned char>(line[end]))) ++end;
-    const std::size_t judged = (end < line.size() ? end : end - 1) - from;
+  // Most runs are ruled out by their length and end characters alone.
+  ForEachIdentifierRun(line, from, [&](std::size_t i, std::size_t end) {
+    const std::size_t length = end - i;
+    if (length < 2 || length > 15 || !ctx.reserved.MayHold(length, line[i], line[end - 1])) return true;
     const bool letter = (line[i] | 0x20) >= 'a' && (line[i] | 0x20) <= 'z';
-    if (letter && end - i <= 15 && judged < mask.size() && mask[judged] == '0') {
-      UpperCaseInto(std::string_view(line).substr(i, end - i), word);
-      if (IsReserved(ctx.reserved, word)) {
-        marked.append(line, copied, i - copied);
-        if (hilite) marked += ctx.codes.hiliteOn;
-        marked += toUpper ? word : line.substr(i, end - i);
-        if (hilite) marked += ctx.codes.hiliteOff;
-        copied = end;
-      }
+    const std::size_t judged = (end < line.size() ? end : end - 1) - from;
+    if (!letter || judged >= mask.size() || mask[judged] != '0') return true;
+    UpperCaseInto(std::string_view(line).substr(i, length), word);
+    if (IsReserved(ctx.reserved, word)) {
+      marked.append(line, copied, i - copied);
+      if (hilite) marked += ctx.codes.hiliteOn;
+      marked.append(toUpper ? std::string_view(word) : std::string_view(line).substr(i, length));
+      if (hilite) marked += ctx.codes.hiliteOff;
+      copied = end;
     }
-    i = end;
-  }
+    return true;
+  });
   if (copied == 0) return;
   marked.append(line, copied, std::string::npos);
   line.swap(marked);
@@ -103,17 +103,25 @@ void WriteModernSourceLine(RunContext& ctx) {
   const std::size_t sourceAt = line.size();
   line += ctx.reader.currentLine;
   CutToCharacters(line, kMaxText);
-  if (ctx.structure.level > 0) DrawBars(ctx, line);
+  // The bars stand in the bytes before barsEnd; the marking may move them along.
+  std::size_t barsEnd = 0;
+  if (ctx.structure.level > 0) {
+    DrawBars(ctx, line);
+    barsEnd = std::min(ByteOfColumn(line, ctx.structure.level + 13), line.size());
+  }
   if (ctx.options.reservedUpperCase || ctx.options.hiliteReserved) {
+    const std::size_t before = line.size();
     MarkWords(ctx, line, sourceAt, ctx.scan.lineMask);
+    barsEnd += line.size() - before;
     CutToCharacters(line, kMaxText);
+    barsEnd = std::min(barsEnd, line.size());
   }
   // The bars in their UTF-8 form.
   if (ctx.structure.level > 0) {
     const PrinterCodes& codes = ctx.codes;
     std::string& out = ctx.page.markedLine;
     out.clear();
-    for (const char c : line) {
+    for (const char c : std::string_view(line).substr(0, barsEnd)) {
       switch (c) {
         case kVertical: out += BoxCharacter(codes.barVertical); break;
         case kTop: out += BoxCharacter(codes.barTop); break;
@@ -123,7 +131,11 @@ void WriteModernSourceLine(RunContext& ctx) {
         default: out += c; break;
       }
     }
+    out.append(line, barsEnd, std::string::npos);
     line.swap(out);
+  }
+  if (ctx.facts.gathering) {
+    NoteSourceLine(ctx.facts, SinkOffset(ctx), ctx.page.pageNumber, ctx.reader.globalLineNumber);
   }
   // The line is written as it now stands: no further bars or marks.
   const std::int16_t level = ctx.structure.level;

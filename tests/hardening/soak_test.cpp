@@ -1,9 +1,10 @@
-// The soak: every program of the shared corpus, listed by the real program to a disk
-// file under many combinations of the ten Yes/No options that change the analysis.
-// Long, so it runs only when CORVEX_SOAK asks for it (scripts/soak sets it):
+// The soak: every program of the shared corpus (and, where fpc-source is installed,
+// the units of Free Pascal's fcl-base), listed by the real program to a disk file
+// under many combinations of the ten Yes/No options that change the analysis, each in
+// both dialects. Long, so it runs only when CORVEX_SOAK asks for it (scripts/soak):
 //   CORVEX_SOAK=cover  64 combinations in which every three options take all eight
-//                      value combinations (each eight times)
-//   CORVEX_SOAK=all    all 1024 combinations
+//                      value combinations (each eight times), twice
+//   CORVEX_SOAK=all    all 1024 combinations, twice
 // CORVEX_CORPUS names the corpus (default ../shared/corpus beside the sources) and
 // CORVEX_SOAK_JOBS the number of runs at a time (default 8).
 #include <fcntl.h>
@@ -68,6 +69,8 @@ std::string ListOnce(const fs::path& file, unsigned combination, const fs::path&
   for (int i = 0; i < 10; ++i) {
     args.push_back(std::string((combination >> i) & 1u ? "--" : "--no-") + kSwitches[i]);
   }
+  // Bit 10: the dialect, always named (a classic run that names none may give a note).
+  args.push_back((combination >> 10) & 1u ? "--dialect=modern" : "--dialect=classic");
   args.insert(args.end(), {"-o", out.string(), file.filename().string()});
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -112,14 +115,28 @@ TEST(Soak, EveryCorpusFileInEveryCombination) {
                               : fs::path(CORVEX_SOURCE_DIR) / ".." / "shared" / "corpus";
   if (!fs::is_directory(corpus))
     GTEST_SKIP() << "no corpus at " << corpus << "; the soak is skipped";
-  const std::vector<fs::path> files = CorpusFiles(corpus);
+  std::vector<fs::path> files = CorpusFiles(corpus);
   ASSERT_FALSE(files.empty()) << "no Pascal files under " << corpus;
 
+  // Free Pascal's own library, when fpc-source is installed: real Object Pascal.
+  std::error_code error;
+  for (const auto& version : fs::directory_iterator("/usr/share/fpcsrc", error)) {
+    const fs::path folder = version.path() / "packages" / "fcl-base" / "src";
+    if (!fs::is_directory(folder)) continue;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().extension() == ".pp") files.push_back(entry.path());
+    }
+    break;
+  }
+
+  // Each combination in both dialects.
   std::vector<unsigned> combinations;
-  if (std::string(mode) == "all") {
-    for (unsigned i = 0; i < 1024; ++i) combinations.push_back(i);
-  } else {
-    for (unsigned i = 0; i < 64; ++i) combinations.push_back(CoveringCombination(i));
+  for (const unsigned dialect : {0u, 1u << 10}) {
+    if (std::string(mode) == "all") {
+      for (unsigned i = 0; i < 1024; ++i) combinations.push_back(i | dialect);
+    } else {
+      for (unsigned i = 0; i < 64; ++i) combinations.push_back(CoveringCombination(i) | dialect);
+    }
   }
   const char* jobsVariable = std::getenv("CORVEX_SOAK_JOBS");
   const int jobs = jobsVariable != nullptr ? std::max(1, std::atoi(jobsVariable)) : 8;

@@ -11,7 +11,8 @@ int HtmlSink::CloseDevice() {
   const PrinterCodes& codes = ctx_.codes;
   const HtmlListing listing{listing_,
                             ctx_.facts,
-                            TextCodes{codes.hiliteOn, codes.hiliteOff, codes.underlineOn, codes.underlineOff},
+                            TextCodes{codes.hiliteOn, codes.hiliteOff, codes.underlineOn, codes.underlineOff,
+                                      ctx_.dialect.modern},
                             ctx_.options.sourceFileName,
                             ctx_.stamps.dateStamp,
                             ctx_.stamps.timeStamp,

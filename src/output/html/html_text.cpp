@@ -80,7 +80,8 @@ void AppendEscaped(std::string& out, std::string_view text) {
 HtmlLineWriter::HtmlLineWriter(const TextCodes& codes, const ListingFacts& facts, const Anchors& anchors)
     : codes_(codes), facts_(facts), anchors_(anchors) {
   for (int c = 0; c < 256; ++c) {
-    kind_[c] = IsPlainMarkupByte(static_cast<unsigned char>(c)) ? kAsItStands : kEscaped;
+    const bool plain = IsPlainMarkupByte(static_cast<unsigned char>(c)) || (codes.utf8 && c >= 0x80);
+    kind_[c] = plain ? kAsItStands : kEscaped;
   }
   for (const std::string_view code : {codes.hiliteOn, codes.hiliteOff, codes.underlineOn, codes.underlineOff}) {
     if (code.empty()) continue;

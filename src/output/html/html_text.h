@@ -1,7 +1,8 @@
 #pragma once
 
 // Turns the bytes of one listing line into HTML text: every byte shows as its code
-// page 437 character in UTF-8 (the bars as box-drawing characters), markup characters
+// page 437 character in UTF-8 (the bars as box-drawing characters; a UTF-8 listing's
+// characters from 128 on stand as they are), markup characters
 // are escaped, the hilite codes make bold text and the underline codes underlined
 // text, and the spans the facts name become links. Nothing of the line can open an
 // element of its own: the elements written are always closed within the line.
@@ -18,6 +19,8 @@ namespace corvex {
 // The printer codes the text is read with; an empty code is never found.
 struct TextCodes {
   std::string_view hiliteOn, hiliteOff, underlineOn, underlineOff;
+  // The listing is UTF-8 (the modern dialect): bytes of 128 and more stand as they are.
+  bool utf8 = false;
 };
 
 // Which lines and pages have anchors in the page, so that only links that lead
