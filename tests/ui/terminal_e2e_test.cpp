@@ -371,6 +371,16 @@ TEST_F(TerminalRun, HiliteShowsAsBoldOnTheTerminal) {
   EXPECT_NE(coloured.find("\x1b[4m{PG"), std::string::npos) << coloured;
 }
 
+// "-" lists standard input; when that is the terminal the menu reads, it is refused
+// before anything is drawn.
+TEST_F(TerminalRun, StandardInputThatIsTheTerminalIsNoFileToList) {
+  Terminal terminal(dir_, 100, 25);
+  terminal.Command(RunLine("-"));
+  ASSERT_TRUE(terminal.WaitForText("exit=64"));
+  EXPECT_TRUE(terminal.WaitForText("corvex: the menu reads the terminal"));
+  EXPECT_EQ(ReadFile(dir_ / "before.txt"), ReadFile(dir_ / "after.txt"));
+}
+
 TEST_F(TerminalRun, ATerminalSmallerThanTheFormIsRefused) {
   Terminal terminal(dir_, 70, 20);
   terminal.Command(RunLine("tiny.pas"));
