@@ -36,26 +36,29 @@ std::int32_t AppendRecord(DeclarationTable& table, const DeclarationRecord& reco
   return index;
 }
 
-// Gives a local record, to be stored at `index`, its rank and jump among the local
-// records of its name. The jumps follow the skew-binary pattern: a record jumps back to
-// its previous record, or, where the jumps of the previous record and of that record's
-// jump span runs of equal length, past both runs at once. Every record is then
-// reached from the last one in a number of jumps that grows with the logarithm of
-// the distance.
+// Gives a local record, to be stored at `index`, its jump back among the local records
+// of its name. The jumps follow the skew-binary pattern: a record jumps back to its
+// previous record, or, where the jumps of the previous record and of that record's
+// jump pass runs of equal length, past both runs at once (and the record itself). Every
+// record is then reached from the last one in a number of jumps that grows with the
+// logarithm of the distance. A jump passes 2^level - 1 records, so the level is all a
+// record keeps of its run's length.
 void LinkLocal(const DeclarationTable& table, DeclarationRecord& record, std::int32_t index) {
   const std::int32_t previous = record.previousLocal;
   if (previous == kNoDeclaration) {
-    record.localRank = 0;
+    record.jumpLevel = 0;
     record.localJump = index;
     return;
   }
   const DeclarationRecord& before = table.records[static_cast<std::size_t>(previous)];
   const DeclarationRecord& jump = table.records[static_cast<std::size_t>(before.localJump)];
-  const DeclarationRecord& further = table.records[static_cast<std::size_t>(jump.localJump)];
-  record.localRank = before.localRank + 1;
-  record.localJump = before.localRank - jump.localRank == jump.localRank - further.localRank
-                         ? jump.localJump
-                         : previous;
+  if (before.jumpLevel == jump.jumpLevel) {
+    record.jumpLevel = static_cast<std::uint8_t>(before.jumpLevel + 1);
+    record.localJump = jump.localJump;
+  } else {
+    record.jumpLevel = 1;
+    record.localJump = previous;
+  }
 }
 
 // The id of a name whose NameHash is `hash`, with its entry in byName.
@@ -165,31 +168,31 @@ std::int32_t FirstLocalFrom(const DeclarationTable& table, std::int32_t last, st
   }
 }
 
-std::int32_t FindLocal(const DeclarationTable& table, NameRecords& named) {
+std::int32_t FindLocal(DeclarationTable& table, NameId name) {
+  const NameRecords& named = table.byName[static_cast<std::size_t>(name)];
   if (named.lastLocal == kNoDeclaration) return kNoDeclaration;
   // The last answer holds while the name has no newer record and the routine it was
   // found from is still open: a routine opened since, or one inside it given its first
   // local since, starts past every record the name has, and so finds none of them. An
   // answer of none holds while the name has no newer record, for the same reason.
-  if (named.foundFor == named.lastLocal &&
-      (named.foundDepth == 0 ||
-       (named.foundDepth <= table.scopeDepth && table.scopes[named.foundDepth].firstLocal == named.foundFrom))) {
-    return named.found;
+  LocalAnswer& answer = table.localAnswers[static_cast<std::size_t>(name) % table.localAnswers.size()];
+  if (answer.name == name && answer.foundFor == named.lastLocal &&
+      (answer.foundDepth == 0 || (answer.foundDepth <= table.scopeDepth &&
+                                  table.scopes[answer.foundDepth].firstLocal == answer.foundFrom))) {
+    return answer.found;
   }
-  named.foundFor = named.lastLocal;
-  named.foundDepth = 0;
-  named.found = kNoDeclaration;
+  answer = LocalAnswer{.name = name, .foundFor = named.lastLocal};
   for (int k = table.scopeDepth; k >= 1; --k) {
     const std::int32_t firstLocal = table.scopes[k].firstLocal;
     // A routine with no local record starts no walk; one whose walk meets no record of
     // the name (its last one is older than the routine's first local) finds nothing.
     if (firstLocal == kNoDeclaration || named.lastLocal < firstLocal) continue;
-    named.foundDepth = static_cast<std::uint8_t>(k);
-    named.foundFrom = firstLocal;
-    named.found = FirstLocalFrom(table, named.lastLocal, firstLocal);
+    answer.foundDepth = static_cast<std::uint8_t>(k);
+    answer.foundFrom = firstLocal;
+    answer.found = FirstLocalFrom(table, named.lastLocal, firstLocal);
     break;
   }
-  return named.found;
+  return answer.found;
 }
 
 void WriteFigures(RunContext& ctx, PendingFigures& figures) {

@@ -25,13 +25,13 @@ struct DeclarationRecord {
   NameId name = kNoName;  // upper case, at most 35 characters
   std::int16_t declLine = 0;
   bool isLocal = false;
+  std::uint8_t jumpLevel = 0;  // local records only, see localJump
   std::int32_t next = kNoDeclaration;
   NameId owner = kNoName;  // the routine of a local record
-  // Local records only: the local record of the same name made before this one, how
-  // many such records came before it, and one of them further back (see
-  // FirstLocalFrom), which lets a search skip over the name's records.
+  // Local records only: the local record of the same name made before this one, and
+  // one of them further back (see FirstLocalFrom), which lets a search skip over the
+  // name's records; the jump passes 2^jumpLevel - 1 of them.
   std::int32_t previousLocal = kNoDeclaration;
-  std::int32_t localRank = 0;
   std::int32_t localJump = kNoDeclaration;
 };
 
@@ -51,9 +51,13 @@ struct NameRecords {
   std::int32_t firstGlobal = kNoDeclaration;
   std::int32_t lastLocal = kNoDeclaration;
   std::int32_t lastUse = kNoUse;
-  // The local record FindLocal found last, with what it depends on: the name's last
-  // local record then and the routine it was found from (its depth in the stack, 0
-  // when none had it, and its first local). The answer holds while these do.
+};
+
+// A local record FindLocal found for a name, with what it depends on: the name's last
+// local record then and the routine it was found from (its depth in the stack, 0 when
+// none had it, and its first local). The answer holds while these do.
+struct LocalAnswer {
+  NameId name = kNoName;
   std::int32_t foundFor = kNoDeclaration;
   std::int32_t foundFrom = kNoDeclaration;
   std::int32_t found = kNoDeclaration;
@@ -96,6 +100,8 @@ struct DeclarationTable {
   // (byName[id]; a name that only owns records has none).
   NameTable names;
   std::vector<NameRecords> byName;
+  // The last answers of FindLocal, by the low bits of the name's id.
+  std::array<LocalAnswer, 256> localAnswers{};
   // Storage for the upper-case word being recorded, kept from word to word.
   std::string upperWord;
   // The free-memory figure and the count of names as last written.
@@ -116,8 +122,8 @@ inline std::string_view OwnerOf(const DeclarationTable& table, const Declaration
 std::int32_t FirstLocalFrom(const DeclarationTable& table, std::int32_t last, std::int32_t from);
 // The local record a use of the name resolves to: from the innermost routine outwards,
 // the first record of that name from the routine's first local to the end of the local
-// chain; kNoDeclaration when there is none. Kept in `named` for the next use.
-std::int32_t FindLocal(const DeclarationTable& table, NameRecords& named);
+// chain; kNoDeclaration when there is none. Kept in localAnswers for the next use.
+std::int32_t FindLocal(DeclarationTable& table, NameId name);
 
 // Records the names declared in a line from column `start` (1-based).
 void ScanDeclarations(RunContext& ctx, const std::string& line, int start);

@@ -51,7 +51,7 @@ void Use(RunContext& ctx, std::string_view word, std::uint64_t hash, PendingFigu
   // A name with no local record is looked up among the globals at once.
   if (table.scopeDepth > 0 && named.lastLocal != kNoDeclaration && !word.empty() &&
       std::find(std::begin(kNotLocal), std::end(kNotLocal), word) == std::end(kNotLocal)) {
-    const std::int32_t local = FindLocal(table, named);
+    const std::int32_t local = FindLocal(table, name);
     if (local != kNoDeclaration && Record(ctx, local, false, name, word, named, figures)) return;
   }
   if (named.firstGlobal != kNoDeclaration) {
