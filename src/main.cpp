@@ -12,11 +12,19 @@
 #include "driver/run_context.h"
 #include "driver/run_listing.h"
 #include "driver/source_reader.h"
+#include "platform/paper.h"
 #include "platform/platform.h"
 #include "platform/terminal_devices.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_session.h"
 #include "version.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitized build checks for leaks at the end; fontconfig, which cairo asks for the
+// font of a PDF listing, keeps a few patterns that it never frees.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
 
 namespace {
 
@@ -35,9 +43,35 @@ std::optional<std::int64_t> SourceDateEpoch(const corvex::Environment& environme
   return seconds;
 }
 
-std::string PrinterCommand(const corvex::Environment& environment) {
+// The printer command: CORVEX_PRINTER, else lp, told to pass the printer's codes on
+// untouched unless the listing goes to it as PDF.
+std::string PrinterCommand(const corvex::Environment& environment, const corvex::CommandLine& line) {
   const auto printer = environment.Get("CORVEX_PRINTER");
-  return printer && !printer->empty() ? *printer : corvex::kDefaultPrinterCommand;
+  if (printer && !printer->empty()) return *printer;
+  return line.printAs == corvex::OutputFormat::kPdf ? corvex::kDefaultPdfPrinterCommand
+                                                   : corvex::kDefaultPrinterCommand;
+}
+
+// What the command line leaves to the environment: the print format (CORVEX_PRINT_AS)
+// and the paper (the locale's: letter where it is 216 mm wide, else A4). False, with a
+// message, for a print format it does not know.
+bool TakeEnvironmentDefaults(const corvex::Environment& environment, corvex::CommandLine& line,
+                             std::string* error) {
+  using namespace corvex;
+  if (!line.printAs) {
+    if (const auto value = environment.Get("CORVEX_PRINT_AS"); value && !value->empty()) {
+      line.printAs = PrintFormatNamed(*value);
+      if (!line.printAs) {
+        *error = "CORVEX_PRINT_AS must be raw or pdf, not '" + *value + "'";
+        return false;
+      }
+    }
+  }
+  if (!line.paper) {
+    const auto paper = LocalePaper();
+    line.paper = paper && paper->width == 216 ? PaperSize::kLetter : PaperSize::kA4;
+  }
+  return true;
 }
 
 // The menu and the listing on the terminal the program was started from: standard
@@ -84,7 +118,7 @@ int RunInteractive(const corvex::CommandLine& line) {
         SystemClock clock(SourceDateEpoch(environment));
         RealFileSystem files;
         ScreenModel screen;
-        TerminalDevices devices(PrinterCommand(environment), screen, !outputIsTerminal);
+        TerminalDevices devices(PrinterCommand(environment, line), screen, !outputIsTerminal);
         TerminalKeyboard keyboard(channels, screen, [&devices] { devices.FlushScreen(); });
         ModeledHeap heap(line.heapParagraphs.value_or(ModeledHeap::kDefaultParagraphs));
 
@@ -121,6 +155,13 @@ int main(int argc, char** argv) {
     std::printf("corvex %s\n", kVersion);
     return 0;
   }
+  {
+    ProcessEnvironment environment;
+    if (!TakeEnvironmentDefaults(environment, line, &error)) {
+      std::fprintf(stderr, "corvex: %s\n", error.c_str());
+      return kExitUsage;
+    }
+  }
   if (!line.batch) return RunInteractive(line);
 
   // A closed pipe or printer must show up as a failed write, not end the process; so
@@ -131,7 +172,7 @@ int main(int argc, char** argv) {
   ProcessEnvironment environment;
   SystemClock clock(SourceDateEpoch(environment));
   RealFileSystem files;
-  RealDevices devices(PrinterCommand(environment));
+  RealDevices devices(PrinterCommand(environment, line));
   ScreenModel screen;
   NoKeyboard keyboard;
   ModeledHeap heap(line.heapParagraphs.value_or(ModeledHeap::kDefaultParagraphs));

@@ -1,11 +1,11 @@
 # bash completion for corvex                                  -*- shell-script -*-
 #
-# Completes the options, the values of --cpi and --dialect, file names after -o,
-# --output and --html,
+# Completes the options, the values of --cpi, --dialect, --print-as and --paper,
+# file names after -o, --output, --html and --pdf,
 # and Pascal sources (*.pas, *.inc in any case, and directories) for FILE.
 # Works with and without the bash-completion package.
 
-_corvex_options='-b --batch -o --output= --html= -s --screen
+_corvex_options='-b --batch -o --output= --html= --pdf= --print-as= --paper= -s --screen
   --headings --no-headings --index-numbers --no-index-numbers
   --cross-index --no-cross-index --includes --no-includes --flow --no-flow
   --level-limit= --line-numbers --no-line-numbers --cpi= --upper --no-upper
@@ -45,7 +45,17 @@ _corvex_value() {
         COMPREPLY+=("$prefix$word")
       done
       ;;
-    --output | --html)
+    --print-as)
+      for word in $(compgen -W 'raw pdf' -- "$value"); do
+        COMPREPLY+=("$prefix$word")
+      done
+      ;;
+    --paper)
+      for word in $(compgen -W 'a4 letter' -- "$value"); do
+        COMPREPLY+=("$prefix$word")
+      done
+      ;;
+    --output | --html | --pdf)
       _corvex_files "$value"
       if [[ -n $prefix ]]; then
         local i

@@ -4,6 +4,7 @@
 #include "driver/command_line.h"
 
 #include <getopt.h>
+#include <strings.h>
 
 #include <cstring>
 
@@ -18,6 +19,9 @@ enum class OptionId {
   kBatch,
   kOutput,
   kHtml,
+  kPdf,
+  kPrintAs,
+  kPaper,
   kScreen,
   kHeadings,
   kIndexNumbers,
@@ -57,6 +61,9 @@ constexpr OptionRow kOptions[] = {
     {"batch", 'b', Takes::kNothing, OptionId::kBatch},
     {"output", 'o', Takes::kValue, OptionId::kOutput},
     {"html", 0, Takes::kValue, OptionId::kHtml},
+    {"pdf", 0, Takes::kValue, OptionId::kPdf},
+    {"print-as", 0, Takes::kValue, OptionId::kPrintAs},
+    {"paper", 0, Takes::kValue, OptionId::kPaper},
     {"screen", 's', Takes::kNothing, OptionId::kScreen},
     {"headings", 0, Takes::kYesNo, OptionId::kHeadings},
     {"index-numbers", 0, Takes::kYesNo, OptionId::kIndexNumbers},
@@ -142,21 +149,51 @@ bool ApplyOption(const Given& given, const char* value, CommandLine* line, std::
       line->batch = true;
       return true;
     case OptionId::kOutput:
-    case OptionId::kHtml: {
+    case OptionId::kHtml:
+    case OptionId::kPdf: {
       if (*value == '\0') {
         *error = "option '" + given.spelled + "' needs a file name";
         return false;
       }
-      // --html=FILE is the disk file FILE written as HTML: it and -o name one file.
+      if (NamesPrinterDefinition(value)) {
+        *error = "option '" + given.spelled + "' names " + value +
+                 ", the printer definition file, which the next run would read";
+        return false;
+      }
+      // --html=FILE and --pdf=FILE are the disk file FILE in that form: each of them
+      // and -o name one file.
       const bool html = given.row->id == OptionId::kHtml;
-      if (line->output && (html || line->html)) {
-        *error = "options '--html' and '--output' both name the output file";
+      const bool pdf = given.row->id == OptionId::kPdf;
+      if (line->output && (html || pdf || line->html || line->pdf)) {
+        const std::string first = line->html ? "--html" : line->pdf ? "--pdf" : "--output";
+        const std::string second = html ? "--html" : pdf ? "--pdf" : "--output";
+        *error = "options '" + first + "' and '" + second + "' both name the output file";
         return false;
       }
       line->output = value;
       line->html = html;
+      line->pdf = pdf;
       return true;
     }
+    case OptionId::kPrintAs: {
+      const std::optional<OutputFormat> format = PrintFormatNamed(value);
+      if (!format) {
+        *error = "option '" + given.spelled + "' needs raw or pdf";
+        return false;
+      }
+      line->printAs = format;
+      return true;
+    }
+    case OptionId::kPaper:
+      if (::strcasecmp(value, "a4") == 0) {
+        line->paper = PaperSize::kA4;
+      } else if (::strcasecmp(value, "letter") == 0) {
+        line->paper = PaperSize::kLetter;
+      } else {
+        *error = "option '" + given.spelled + "' needs a4 or letter";
+        return false;
+      }
+      return true;
     case OptionId::kScreen:
       line->screen = true;
       return true;
@@ -361,6 +398,15 @@ void ApplyCommandLineOptions(const CommandLine& line, ListingOptions& options) {
   if (line.screen) options.listToScreen = true;
   if (line.output) options.listToDisk = true;
   if (line.html) options.diskFileFormat = OutputFormat::kHtml;
+  if (line.pdf) options.diskFileFormat = OutputFormat::kPdf;
+  if (line.printAs) options.printFormat = *line.printAs;
+  if (line.paper) options.paper = *line.paper;
+}
+
+std::optional<OutputFormat> PrintFormatNamed(std::string_view name) {
+  if (name == "raw") return OutputFormat::kListing;
+  if (name == "pdf") return OutputFormat::kPdf;
+  return std::nullopt;
 }
 
 void ApplyCommandLineName(RunContext& ctx, std::size_t cut) {
@@ -386,11 +432,16 @@ Modes:
                            ends in .html or .htm)
       --html=FILE          list to FILE as one HTML page, in which page
                            references and report entries are links
-  -s, --screen             list to standard output (wins over --output, --html),
-                           with the page references between the underline codes
-                           and the hilite codes left in; on a terminal they show
-                           as underline and bold
+      --pdf=FILE           list to FILE as PDF, the pages as the printer prints
+                           them (so is any --output FILE ending in .pdf)
+  -s, --screen             list to standard output (wins over --output, --html,
+                           --pdf), with the page references between the underline
+                           codes and the hilite codes left in; on a terminal they
+                           show as underline and bold
                            (otherwise the listing goes to the printer command)
+      --print-as=FORMAT    what the printer command gets: raw (the printer's
+                           codes, the default) or pdf
+      --paper=SIZE         paper of a PDF: a4 or letter (default: the locale's)
 
 Yes/No options (--no-NAME turns each one off):
       --headings           heading block on every page
@@ -427,7 +478,9 @@ Environment:
   SOURCE_DATE_EPOCH        seconds since 1970 (UTC) for the date and time on the pages
   CORVEX_DIALECT           the dialect when --dialect is not given
   CORVEX_PRINTER           shell command that takes a printer listing on its input
-                           (default: lp -o raw)
+                           (default: lp -o raw; lp when printing as PDF)
+  CORVEX_PRINT_AS          raw or pdf: what the printer command gets when
+                           --print-as is not given
   PATH                     directories searched for corvex.pdf
 
 Exit status: 0 when the listing ran; 2 when FILE was not found; 64 on a usage

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/dialect.h"
+#include "output/output_format.h"
 
 namespace corvex {
 
@@ -20,8 +22,13 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   std::optional<std::string> file;
-  std::optional<std::string> output;  // -o FILE, or the FILE of --html=FILE
+  std::optional<std::string> output;  // -o FILE, or the FILE of --html=FILE or --pdf=FILE
   bool html = false;                  // --html=FILE: the disk file is an HTML page
+  bool pdf = false;                   // --pdf=FILE: the disk file is a PDF
+  // The form of the printer listing (--print-as, or CORVEX_PRINT_AS as the program's
+  // start puts it here) and the paper of a PDF.
+  std::optional<OutputFormat> printAs;
+  std::optional<PaperSize> paper;
   bool screen = false;
   std::optional<bool> headings, indexNumbers, crossIndex, includes, flow, lineNumbers, upper,
       hilite, variables, structure;
@@ -33,6 +40,9 @@ struct CommandLine {
 // Parses the arguments after the program name. On a usage error returns false and
 // sets `error` to a one-line message naming the option.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, std::string* error);
+
+// The print format a word names: "raw" or "pdf" (for --print-as and CORVEX_PRINT_AS).
+std::optional<OutputFormat> PrintFormatNamed(std::string_view name);
 
 // The usage summary printed by --help.
 std::string UsageText();

@@ -31,6 +31,9 @@ struct ListingOptions {
   std::int16_t startingPage = 1;          // "Starting Page :"
   std::int16_t endingPage = 9999;         // "Ending Page :"
   OutputFormat diskFileFormat = OutputFormat::kByName;  // the form of the disk file
+  // The form of the printer listing, and the paper of a PDF.
+  OutputFormat printFormat = OutputFormat::kListing;
+  PaperSize paper = PaperSize::kA4;
 };
 
 // The control strings sent to the printer and the structure bar characters.

@@ -66,10 +66,11 @@ int OpenSink(RunContext& ctx) {
     ctx.page.sink = ctx.platform.devices.OpenScreen();
     ctx.reader.screenFile = ctx.platform.devices.ScreenFile();
   } else if (!ctx.options.listToDisk) {
-    ctx.page.sink = ctx.platform.devices.OpenPrinter(&error);
+    ctx.page.sink = MakeListingSink(ctx.options.printFormat, ctx.platform.devices.OpenPrinter(&error), ctx);
   } else {
     // The disk file replaces its target: never a file the run reads, whatever names
-    // it. (The include files are told when they are opened.)
+    // it (the include files are told when they are opened), and never the printer
+    // definition's name, which the next run would read.
     FileSystem& files = ctx.platform.files;
     const std::optional<FileId> target = files.Identity(ctx.options.diskFileName);
     if (target && target == files.Identity(ctx.options.sourceFileName)) {
@@ -79,6 +80,9 @@ int OpenSink(RunContext& ctx) {
       return RefuseDiskFile(ctx, "is the printer definition of the run");
     }
     ctx.reader.diskTarget = target;
+    if (NamesPrinterDefinition(ctx.options.diskFileName)) {
+      return RefuseDiskFile(ctx, "is the printer definition's name");
+    }
     const OutputFormat format = DiskFileFormat(ctx.options.diskFileFormat, ctx.options.diskFileName);
     ctx.page.sink = MakeListingSink(format, files.CreateOutput(ctx.options.diskFileName, &error), ctx);
     if (!ctx.page.sink) TellReason(ctx, ctx.options.diskFileName + ": " + files.LastFailure());

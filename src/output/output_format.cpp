@@ -1,11 +1,12 @@
 // Which form a disk file is written in, and the sink made for each form. The forms'
-// renderers are in their own folders (output/html/).
+// renderers are in their own folders (output/html/, output/pdf/).
 #include "output/output_format.h"
 
 #include <string>
 
 #include "driver/run_context.h"
 #include "output/html/html_sink.h"
+#include "output/pdf/pdf_listing_sink.h"
 
 namespace corvex {
 namespace {
@@ -25,7 +26,15 @@ bool EndsWithInAnyCase(std::string_view name, std::string_view ending) {
 OutputFormat DiskFileFormat(OutputFormat asked, std::string_view name) {
   if (asked != OutputFormat::kByName) return asked;
   if (EndsWithInAnyCase(name, ".html") || EndsWithInAnyCase(name, ".htm")) return OutputFormat::kHtml;
+  if (EndsWithInAnyCase(name, ".pdf")) return OutputFormat::kPdf;
   return OutputFormat::kListing;
+}
+
+bool NamesPrinterDefinition(std::string_view name) {
+  const std::size_t slash = name.find_last_of('/');
+  const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  return base.size() == std::string_view(kDefinitionFileName).size() &&
+         EndsWithInAnyCase(base, kDefinitionFileName);
 }
 
 std::unique_ptr<ByteSink> MakeListingSink(OutputFormat format, std::unique_ptr<ByteSink> destination,
@@ -35,6 +44,10 @@ std::unique_ptr<ByteSink> MakeListingSink(OutputFormat format, std::unique_ptr<B
     case OutputFormat::kHtml:
       ctx.facts.gathering = true;
       return std::make_unique<HtmlSink>(ctx, std::move(destination));
+    case OutputFormat::kPdf:
+      // The facts give the outline: where the reports begin.
+      ctx.facts.gathering = true;
+      return std::make_unique<PdfListingSink>(ctx, std::move(destination));
     case OutputFormat::kByName:
     case OutputFormat::kListing:
       break;

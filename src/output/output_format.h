@@ -1,7 +1,8 @@
 #pragma once
 
-// The form a listing is written in: the printer's bytes, or a page for a browser.
-// The form of a disk file follows from its name unless one was asked for.
+// The form a listing is written in: the printer's bytes, a page for a browser, or the
+// printed pages as PDF. The form of a disk file follows from its name unless one was
+// asked for.
 
 #include <cstdint>
 #include <memory>
@@ -17,11 +18,20 @@ enum class OutputFormat : std::uint8_t {
   kByName,   // chosen by the disk file's name
   kListing,  // the printer's bytes
   kHtml,     // one self-contained HTML page
+  kPdf,      // the pages as the printer prints them, as PDF
 };
 
+// The paper a PDF listing is laid out on.
+enum class PaperSize : std::uint8_t { kA4, kLetter };
+
 // The form a disk file named `name` is written in: `asked`, unless that is kByName;
-// then HTML for a name that ends in ".html" or ".htm" (in any case), else the listing.
+// then HTML for a name that ends in ".html" or ".htm", PDF for one that ends in ".pdf"
+// (in any case), else the listing.
 OutputFormat DiskFileFormat(OutputFormat asked, std::string_view name);
+
+// True when the file name is the printer definition's ("corvex.pdf", in any case):
+// the next run would read a listing written there as its printer definition.
+bool NamesPrinterDefinition(std::string_view name);
 
 // The sink the listing is written to when it goes to `destination` in `format`.
 // ctx outlives the sink. Sets ctx.facts.gathering when the form needs the facts.

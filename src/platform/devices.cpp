@@ -243,9 +243,9 @@ std::unique_ptr<ByteSink> RealDevices::OpenPrinter(int* error) {
   *error = 0;
   // Without lp the shell would only say "lp: not found"; the listing is not begun,
   // and the message says what to do instead.
-  if (printerCommand_ == kDefaultPrinterCommand && !FoundOnPath(kDefaultPrinterProgram)) {
-    ErrorLine(std::string("corvex: printer command '") + kDefaultPrinterCommand + "' " +
-              kPrinterNotFound);
+  if ((printerCommand_ == kDefaultPrinterCommand || printerCommand_ == kDefaultPdfPrinterCommand) &&
+      !FoundOnPath(kDefaultPrinterProgram)) {
+    ErrorLine("corvex: printer command '" + printerCommand_ + "' " + kPrinterNotFound);
     *error = io_error::kDeviceWrite;
     return nullptr;
   }

@@ -41,8 +41,10 @@ class OutputDevices {
   bool utf8_ = false;
 };
 
-// The printer command when CORVEX_PRINTER names none, and the program it runs.
+// The printer command when CORVEX_PRINTER names none (for the printer's own bytes, and
+// for PDF, which the queue converts), and the program they run.
 inline constexpr const char* kDefaultPrinterCommand = "lp -o raw";
+inline constexpr const char* kDefaultPdfPrinterCommand = "lp";
 inline constexpr const char* kDefaultPrinterProgram = "lp";
 
 class RealDevices : public OutputDevices {

@@ -200,6 +200,8 @@ TEST_P(TargetsTheRunReads, AreRefusedAndKept) {
   dir.Write("stock.inc", ReadFile(examples / "stock.inc"));
   dir.Write("corvex.pdf", std::string(137, '\0'));  // the older layout: codes, no options
   ASSERT_EQ(::symlink("stock.inc", (dir.path() / "link.inc").c_str()), 0);
+  // The name corvex.pdf itself is refused on the command line (a usage error).
+  ASSERT_EQ(::symlink("corvex.pdf", (dir.path() / "definition.lnk").c_str()), 0);
   const std::string before = dir.Read(GetParam().read);
   const ShellResult result = RunShell(
       dir.path(), std::string("\"$CORVEX\" -b -o ") + GetParam().output + " inventory.pas");
@@ -207,7 +209,7 @@ TEST_P(TargetsTheRunReads, AreRefusedAndKept) {
   EXPECT_EQ(result.err, std::string("corvex: ") + GetParam().output + ": " + GetParam().why +
                             "; not replaced\nRuntime error 5\n");
   EXPECT_TRUE(dir.Read(GetParam().read) == before) << GetParam().read << " was changed";
-  EXPECT_EQ(Others(dir, {"inventory.pas", "stock.inc", "corvex.pdf", "link.inc"}),
+  EXPECT_EQ(Others(dir, {"inventory.pas", "stock.inc", "corvex.pdf", "link.inc", "definition.lnk"}),
             std::set<std::string>{});
 }
 
@@ -217,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadTarget{"IncludeFile", "stock.inc", "stock.inc", "is an include file of the listing"},
         ReadTarget{"IncludeByAnotherName", "./link.inc", "stock.inc",
                    "is an include file of the listing"},
-        ReadTarget{"PrinterDefinition", "corvex.pdf", "corvex.pdf",
+        ReadTarget{"PrinterDefinition", "./definition.lnk", "corvex.pdf",
                    "is the printer definition of the run"},
         ReadTarget{"Source", "inventory.pas", "inventory.pas", "is the file to list"}),
     [](const ::testing::TestParamInfo<ReadTarget>& param) { return std::string(param.param.name); });

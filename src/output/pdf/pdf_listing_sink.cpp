@@ -1,0 +1,131 @@
+// The PDF sink: printer bytes in, pages drawn as each ends, the outline at the close;
+// see pdf_listing_sink.h.
+#include "output/pdf/pdf_listing_sink.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "driver/run_context.h"
+#include "version.h"
+
+namespace corvex {
+namespace {
+
+std::string IsoDate(const CalendarTime& time) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", time.year, time.month, time.day,
+                time.hour, time.minute, time.second);
+  return text;
+}
+
+PdfDocumentInfo DocumentInfo(RunContext& ctx) {
+  PdfDocumentInfo info;
+  info.paper = ctx.options.paper;
+  info.title = ctx.options.sourceFileName;
+  info.creator = std::string("corvex ") + kVersion;
+  info.createDate = IsoDate(ctx.platform.clock.Now());
+  return info;
+}
+
+}  // namespace
+
+PdfListingSink::PdfListingSink(RunContext& ctx, std::unique_ptr<ByteSink> destination)
+    : ctx_(ctx),
+      destination_(std::move(destination)),
+      firstListingPage_(ctx.options.startingPage),
+      renderer_(*destination_, DocumentInfo(ctx)),
+      model_(ctx.codes, [this](const PrintedPage& page) {
+        renderer_.DrawPage(page, [this](int listingPage) {
+          // A reference names a page already begun: the one drawn now or an earlier one.
+          const int pdfPage = PdfPageOf(listingPage);
+          return pdfPage <= renderer_.pagesDrawn() + 1 ? pdfPage : 0;
+        });
+      }),
+      pageStarts_{0} {}
+
+PdfListingSink::~PdfListingSink() { Close(); }
+
+int PdfListingSink::PdfPageOf(int listingPage) const {
+  const int page = listingPage - firstListingPage_ + 1;
+  return page >= 1 ? page : 0;
+}
+
+int PdfListingSink::Failure() {
+  if (destination_->error() != 0) {
+    NoteFailure(destination_->failure());
+    return destination_->error();
+  }
+  if (renderFailed_) NoteFailure("PDF: " + renderer_.failure());
+  return renderFailed_ ? io_error::kDiskWrite : 0;
+}
+
+int PdfListingSink::Emit(std::string_view bytes) {
+  if (Failure() != 0) return Failure();
+  // Where each page begins, for the report marks, which are places in the stream.
+  for (const char* at = bytes.data(); (at = static_cast<const char*>(std::memchr(
+                                          at, '\f', bytes.data() + bytes.size() - at))) != nullptr;
+       ++at) {
+    pageStarts_.push_back(received_ + static_cast<std::uint64_t>(at - bytes.data()) + 1);
+  }
+  received_ += bytes.size();
+  model_.Feed(bytes);
+  return Failure();
+}
+
+int PdfListingSink::CloseDevice() {
+  if (Failure() == 0) {
+    model_.Finish();
+    if (!renderer_.Finish(Outline())) renderFailed_ = true;
+  }
+  const int closeError = destination_->Close();
+  const int failure = Failure();
+  return failure != 0 ? failure : closeError;
+}
+
+int PdfListingSink::Place() {
+  const int error = destination_->Commit();
+  if (error != 0) NoteFailure(destination_->failure());
+  return error;
+}
+
+std::vector<OutlineEntry> PdfListingSink::Outline() const {
+  // The routines in the order their headings were met: the cross-reference sorts the
+  // table by name and leaves each entry's place before the sort in entryNumber.
+  const ProcedureTables& tables = ctx_.procedures;
+  const int count = std::clamp<int>(tables.procedureCount, 0, kMaxProcedures);
+  std::vector<std::pair<int, const ProcedureEntry*>> met;
+  for (int i = 1; i <= count; ++i) {
+    const ProcedureEntry& entry = tables.entries[i];
+    met.emplace_back(entry.entryNumber > 0 ? entry.entryNumber : i, &entry);
+  }
+  std::stable_sort(met.begin(), met.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<OutlineEntry> routines;
+  for (const auto& [order, entry] : met) {
+    // A superseded heading (a forward declaration's) has its page negated.
+    const int page = entry->page > 0 ? PdfPageOf(entry->page) : 0;
+    if (entry->name.empty() || page < 1) continue;
+    routines.push_back(OutlineEntry{entry->name + " (page " + std::to_string(entry->page) + ")", page, 1});
+  }
+  std::stable_sort(routines.begin(), routines.end(),
+                   [](const OutlineEntry& a, const OutlineEntry& b) { return a.page < b.page; });
+
+  std::vector<OutlineEntry> outline;
+  outline.push_back(OutlineEntry{"Listing of " + ctx_.options.sourceFileName, 1, 0});
+  outline.insert(outline.end(), routines.begin(), routines.end());
+  // A report begins on the first page that begins at or after its mark.
+  for (const ListingMark& mark : ctx_.facts.marks) {
+    if (mark.kind != MarkKind::kReport) continue;
+    const auto start = std::lower_bound(pageStarts_.begin(), pageStarts_.end(), mark.offset);
+    const int page = static_cast<int>(start - pageStarts_.begin()) + 1;
+    const auto report = static_cast<Report>(mark.value);
+    const char* title = report == Report::kFlow             ? "Flow diagram"
+                        : report == Report::kCrossReference ? "Cross Reference List"
+                                                            : "Variable index";
+    outline.push_back(OutlineEntry{title, page, 0});
+  }
+  return outline;
+}
+
+}  // namespace corvex

@@ -1,0 +1,51 @@
+// The sink of a listing written as PDF: it takes the printer bytes as any sink does,
+// lays them out page by page as they come (PrinterPageModel), draws each finished page
+// (PdfRenderer) and, at its close, adds the outline (from the run's procedure table and
+// the report marks of its facts) and writes the document's end to its destination.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "output/pdf/pdf_renderer.h"
+#include "output/pdf/printer_page_model.h"
+#include "platform/byte_io.h"
+
+namespace corvex {
+
+struct RunContext;
+
+class PdfListingSink : public ByteSink {
+ public:
+  // ctx outlives the sink; its options, codes and clock are read now, its procedure
+  // table and facts at the close.
+  PdfListingSink(RunContext& ctx, std::unique_ptr<ByteSink> destination);
+  ~PdfListingSink() override;
+
+ protected:
+  int Emit(std::string_view bytes) override;
+  int CloseDevice() override;
+  // The destination (a disk file written aside) takes its target's place only when the
+  // run's writing went well.
+  int Place() override;
+
+ private:
+  // The PDF page that shows a listing page, 0 when no page shows it.
+  int PdfPageOf(int listingPage) const;
+  // The error number of the first failure, its text noted; 0 while all goes well.
+  int Failure();
+  std::vector<OutlineEntry> Outline() const;
+
+  RunContext& ctx_;
+  std::unique_ptr<ByteSink> destination_;
+  int firstListingPage_;  // the listing page that the first PDF page shows
+  PdfRenderer renderer_;
+  PrinterPageModel model_;
+  std::uint64_t received_ = 0;             // bytes taken so far
+  std::vector<std::uint64_t> pageStarts_;  // the offset in the stream where each page begins
+  bool renderFailed_ = false;
+};
+
+}  // namespace corvex
