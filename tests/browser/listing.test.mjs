@@ -195,8 +195,10 @@ test("without scripts the whole list of routines is shown and its links work", a
 
 test("every link is reached with Tab, and Enter follows it", async () => {
   const { context, page, seen } = await open(inventoryUrl);
+  // The first Tab reaches the link to the contents panel, which the pages precede.
   await page.keyboard.press("Tab");
-  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Skip to the listing");
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Skip to the contents");
+  await page.keyboard.press("Enter");
   await page.keyboard.press("Tab");
   assert.equal(await page.evaluate(() => document.activeElement.id), "filter");
   await page.keyboard.press("Tab");

@@ -3,9 +3,13 @@
 // The HTML page of a listing: one self-contained document, with the pages of the
 // listing as the printer would have had them, a contents panel, its own style sheet
 // and script, and a Content-Security-Policy that lets nothing else in. It is made
-// from the listing's bytes and the facts gathered while they were written; how the
-// listing is laid out is decided by the listing, how it shows in a browser here.
+// from the listing's bytes and the facts gathered while they were written, page by
+// page as the bytes arrive; how the listing is laid out is decided by the listing,
+// how it shows in a browser here.
 
+#include <array>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "output/html/html_text.h"
@@ -15,8 +19,7 @@
 namespace corvex {
 
 struct HtmlListing {
-  std::string_view stream;  // the listing's bytes, as they went to the printer
-  const ListingFacts& facts;
+  const ListingFacts& facts;  // still growing while the listing is written
   TextCodes codes;
   std::string_view sourceName;
   std::string_view dateStamp;
@@ -27,7 +30,42 @@ struct HtmlListing {
 // The Content-Security-Policy of the page: nothing but its own style sheet and script.
 std::string PagePolicy();
 
-// Writes the whole page to `out`.
-void WriteHtmlListing(const HtmlListing& listing, ByteSink& out);
+// Writes the page to `out` as the listing's bytes arrive: the head first, each part
+// of the listing once all its bytes and the mark after it are there, and the contents
+// panel and the script at the end (the style sheet shows the panel beside the pages).
+// Every link leads to an anchor written before it: a page reference, a report entry
+// and a line number all name lines listed earlier.
+class HtmlPageWriter {
+ public:
+  HtmlPageWriter(const HtmlListing& listing, ByteSink& out);
+
+  // `window` holds the listing's bytes from offset `windowStart` up to the last byte
+  // written; writes what is complete. Returns the offset from which the bytes are still
+  // needed: the window may drop those before it.
+  std::uint64_t Write(std::string_view window, std::uint64_t windowStart);
+  // No more bytes come: writes the rest of `window` and ends the page.
+  void Finish(std::string_view window, std::uint64_t windowStart);
+
+ private:
+  void WriteHead();
+  void WriteMarks(std::string_view window, std::uint64_t windowStart, std::uint64_t end, bool final);
+  void WriteSegment(const ListingMark& mark, std::string_view bytes, std::uint64_t offset);
+  void WriteSourceLine(const ListingMark& mark, std::string_view line, std::uint64_t offset);
+  void OpenSection(std::int16_t page);
+  void CloseSection();
+  void Flush();
+  std::string Contents() const;
+
+  const HtmlListing& listing_;
+  ByteSink& out_;
+  Anchors anchors_;  // the anchors written so far
+  HtmlLineWriter lines_;
+  std::string body_;
+  bool headWritten_ = false;
+  bool sectionOpen_ = false;
+  std::size_t nextMark_ = 0;
+  int pendingReport_ = -1;
+  std::array<std::int16_t, 3> reportPages_{};
+};
 
 }  // namespace corvex

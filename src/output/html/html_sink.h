@@ -1,12 +1,16 @@
 #pragma once
 
-// The sink of a listing written as HTML: it keeps the listing's bytes as the printer
-// would have had them and, when it is closed, writes the HTML page made of them and
-// of the run's facts to the destination.
+// The sink of a listing written as HTML: it takes the listing's bytes as the printer
+// would have had them and writes the HTML page made of them and of the run's facts to
+// the destination as they come, holding only the part of the stream whose page is not
+// complete yet.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "output/html/html_document.h"
 #include "platform/byte_io.h"
 
 namespace corvex {
@@ -15,18 +19,12 @@ struct RunContext;
 
 class HtmlSink : public ByteSink {
  public:
-  // `ctx` outlives the sink; its facts, codes and options are read when it closes.
-  HtmlSink(const RunContext& ctx, std::unique_ptr<ByteSink> destination)
-      : ctx_(ctx), destination_(std::move(destination)) {
-    // Room for a long listing, taken from the system only as it is written to.
-    listing_.reserve(std::size_t{1} << 24);
-  }
+  // `ctx` outlives the sink; its facts, codes and options are read as it writes.
+  HtmlSink(const RunContext& ctx, std::unique_ptr<ByteSink> destination);
+  ~HtmlSink() override;
 
  protected:
-  int Emit(std::string_view bytes) override {
-    listing_.append(bytes);
-    return 0;
-  }
+  int Emit(std::string_view bytes) override;
   int CloseDevice() override;
   // The page, written and closed, takes the disk file's place.
   int Place() override {
@@ -36,9 +34,16 @@ class HtmlSink : public ByteSink {
   }
 
  private:
+  HtmlPageWriter& Writer();
+  // The destination's first failure, kept as this sink's.
+  int DestinationError();
+
   const RunContext& ctx_;
   std::unique_ptr<ByteSink> destination_;
-  std::string listing_;
+  std::optional<HtmlListing> listing_;
+  std::optional<HtmlPageWriter> writer_;
+  std::string window_;              // the stream from windowStart_ on, not yet written
+  std::uint64_t windowStart_ = 0;
 };
 
 }  // namespace corvex

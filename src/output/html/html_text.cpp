@@ -83,10 +83,13 @@ HtmlLineWriter::HtmlLineWriter(const TextCodes& codes, const ListingFacts& facts
     const bool plain = IsPlainMarkupByte(static_cast<unsigned char>(c)) || (codes.utf8 && c >= 0x80);
     kind_[c] = plain ? kAsItStands : kEscaped;
   }
+  // The search for the bytes to change takes those from 128 on as such: a UTF-8 listing
+  // is walked by the table.
+  walkByTable_ = codes.utf8;
   for (const std::string_view code : {codes.hiliteOn, codes.hiliteOff, codes.underlineOn, codes.underlineOff}) {
     if (code.empty()) continue;
     const auto first = static_cast<unsigned char>(code[0]);
-    if (IsPlainMarkupByte(first)) printableCodes_ = true;
+    if (IsPlainMarkupByte(first)) walkByTable_ = true;
     kind_[first] = kMayBeginCode;
   }
 }
@@ -121,10 +124,8 @@ std::size_t HtmlLineWriter::PageReferenceAt(std::string_view line, std::size_t a
   return k + codes_.underlineOff.size() - at;
 }
 
-void HtmlLineWriter::Append(std::string& out, std::string_view stream, std::uint64_t begin,
-                            std::uint64_t end, const std::int16_t* references,
-                            std::size_t referenceCount) {
-  const std::string_view line = stream.substr(begin, end - begin);
+void HtmlLineWriter::Append(std::string& out, std::string_view line, std::uint64_t begin,
+                            const std::int16_t* references, std::size_t referenceCount) {
   const std::vector<LinkSpan>& links = facts_.links;
   while (nextLink_ < links.size() && links[nextLink_].offset + links[nextLink_].length <= begin) {
     ++nextLink_;
@@ -213,7 +214,7 @@ void HtmlLineWriter::Append(std::string& out, std::string_view stream, std::uint
       stop = std::min<std::size_t>(stop, static_cast<std::size_t>(links[nextLink_].offset - begin));
     }
     std::size_t j = i;
-    if (printableCodes_) {
+    if (walkByTable_) {
       while (j < stop && kind_[static_cast<unsigned char>(line[j])] == kAsItStands) ++j;
     } else {
       j = FindMarkupByte(line.substr(0, stop), i);

@@ -61,11 +61,12 @@ class HtmlLineWriter {
  public:
   HtmlLineWriter(const TextCodes& codes, const ListingFacts& facts, const Anchors& anchors);
 
-  // Appends the line that occupies stream[begin, end) (without its line end) to
-  // `out`. The link spans of the facts that lie in it become links; `references`,
-  // when given, are the entries named by the line's page references, left to right,
-  // each taken by the next underlined "{PG n}" of the line.
-  void Append(std::string& out, std::string_view stream, std::uint64_t begin, std::uint64_t end,
+  // Appends `line` (without its line end), which begins at `offset` of the listing's
+  // byte stream, to `out`. The link spans of the facts that lie in it become links;
+  // `references`, when given, are the entries named by the line's page references,
+  // left to right, each taken by the next underlined "{PG n}" of the line. Lines are
+  // appended in the order of the stream.
+  void Append(std::string& out, std::string_view line, std::uint64_t offset,
               const std::int16_t* references = nullptr, std::size_t referenceCount = 0);
 
  private:
@@ -88,8 +89,9 @@ class HtmlLineWriter {
   std::size_t nextLink_ = 0;  // the first span of facts_.links not yet passed
   // By byte: 1 where the byte is written as it stands, 2 where it may begin a code.
   unsigned char kind_[256];
-  // A code begins with a byte HTML takes as it stands: text is then walked by kind_.
-  bool printableCodes_ = false;
+  // A code begins with a byte HTML takes as it stands, or the listing is UTF-8: text is
+  // then walked by kind_ instead of searched for the bytes HTML cannot take.
+  bool walkByTable_ = false;
 };
 
 }  // namespace corvex

@@ -199,6 +199,23 @@ TEST(HtmlListing, LinksOnlyToWhatThePageHolds) {
   ExpectEveryLinkLeadsSomewhere(html);
 }
 
+TEST(HtmlListing, ALongListingIsWrittenAsItsBytesCome) {
+  // Far more than the sink's buffer: the page is written in many steps.
+  TestWorld world;
+  std::string source = "program Long;\r\nvar Count: integer;\r\nprocedure Step;\r\nbegin\r\n"
+                       "  Count := Count + 1\r\nend;\r\nbegin\r\n";
+  for (int k = 0; k < 3000; ++k) source += "  Step; { call " + std::to_string(k) + " }\r\n";
+  source += "end.\r\n";
+  world.files.files["demo.pas"] = source;
+  const std::string html = ListHtml(world, kEveryReport);
+  EXPECT_GT(html.size(), 500000U);
+  EXPECT_EQ(Count(html, "Step<a class=\"pg\" href=\"#L3\">{PG  1}</a>; { call "), 3000U);
+  EXPECT_NE(LineWithId(html, "L3007").find("call 2999 }"), std::string::npos);
+  EXPECT_EQ(Count(html, "<section class=\"page\" id=\"P"), Count(html, "</section>"));
+  EXPECT_LT(html.find("</main>"), html.find("<nav id=\"contents\""));
+  ExpectEveryLinkLeadsSomewhere(html);
+}
+
 TEST(HtmlListing, NothingInTheSourceBecomesMarkup) {
   const std::string hostile = "</pre><script>alert(1)</script>";
   TestWorld world;

@@ -17,7 +17,7 @@ std::string Html(const TextCodes& codes, std::string_view line, const ListingFac
                  const Anchors& anchors = {}, std::vector<std::int16_t> references = {}) {
   HtmlLineWriter writer(codes, facts, anchors);
   std::string out;
-  writer.Append(out, line, 0, line.size(), references.data(), references.size());
+  writer.Append(out, line, 0, references.data(), references.size());
   return out;
 }
 
@@ -38,6 +38,15 @@ TEST(HtmlText, CodesTurnBoldAndUnderlineOnAndEveryElementClosesInTheLine) {
   // A code left on ends with the line; a code cut short is shown as its bytes.
   EXPECT_EQ(Html(kBuiltIn, on + "open"), "<b>open</b>");
   EXPECT_EQ(Html(kBuiltIn, "cut\x1b\x7e\x32"), "cut\u2190~2");
+}
+
+TEST(HtmlText, AUtf8ListingKeepsItsCharacters) {
+  TextCodes utf8 = kBuiltIn;
+  utf8.utf8 = true;
+  const std::string text = "  s := 'Gr\xc3\xbc\xc3\x9fe <\xe2\x82\xac> aus K\xc3\xb6ln und \xe6\x9d\xb1\xe4\xba\xac';";
+  EXPECT_EQ(Html(utf8, text),
+            "  s := 'Gr\xc3\xbc\xc3\x9fe &lt;\xe2\x82\xac&gt; aus K\xc3\xb6ln und \xe6\x9d\xb1\xe4\xba\xac';");
+  EXPECT_EQ(Html(utf8, "\x01\x1b"), "\u263a\u2190");
 }
 
 TEST(HtmlText, CodesOfAnyBytesAndEmptyCodes) {
