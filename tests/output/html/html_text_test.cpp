@@ -43,9 +43,9 @@ TEST(HtmlText, CodesTurnBoldAndUnderlineOnAndEveryElementClosesInTheLine) {
 TEST(HtmlText, AUtf8ListingKeepsItsCharacters) {
   TextCodes utf8 = kBuiltIn;
   utf8.utf8 = true;
-  const std::string text = "  s := 'Gr\xc3\xbc\xc3\x9fe <\xe2\x82\xac> aus K\xc3\xb6ln und \xe6\x9d\xb1\xe4\xba\xac';";
+  const std::string text = "  s := 'Gr\xc3\xbc\xc3\x9f" "e <\xe2\x82\xac> aus K\xc3\xb6ln und \xe6\x9d\xb1\xe4\xba\xac';";
   EXPECT_EQ(Html(utf8, text),
-            "  s := 'Gr\xc3\xbc\xc3\x9fe &lt;\xe2\x82\xac&gt; aus K\xc3\xb6ln und \xe6\x9d\xb1\xe4\xba\xac';");
+            "  s := 'Gr\xc3\xbc\xc3\x9f" "e &lt;\xe2\x82\xac&gt; aus K\xc3\xb6ln und \xe6\x9d\xb1\xe4\xba\xac';");
   EXPECT_EQ(Html(utf8, "\x01\x1b"), "\u263a\u2190");
 }
 
