@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "text/byte_search.h"
+#include "text/identifier_runs.h"
 
 namespace corvex {
 
@@ -146,84 +147,73 @@ constexpr std::array<std::uint8_t, 256> kByteClass = [] {
 void ModernTokens(std::string_view upper, std::string_view mask, std::vector<Token>& tokens) {
   tokens.clear();
   const std::size_t size = std::min(upper.size(), mask.size());
-  const char* text = upper.data();
-  const auto within = [&](std::size_t k) { return k < size && mask[k] == '0'; };
-  // The end of the identifier characters of program text from `from` on.
-  const auto identifierEnd = [&](std::size_t from) {
-    while (from < size && IsIdentifierChar(static_cast<unsigned char>(text[from])) && mask[from] == '0') ++from;
-    return from;
-  };
-  std::size_t i = 0;
-  while (i < size) {
-    if (mask[i] != '0') {
-      // Comments and strings are passed at once.
-      const void* next = std::memchr(mask.data() + i, '0', size - i);
-      if (next == nullptr) break;
-      i = static_cast<std::size_t>(static_cast<const char*>(next) - mask.data());
-      continue;
-    }
-    const auto c = static_cast<unsigned char>(text[i]);
-    const auto at = static_cast<std::uint16_t>(i);
-    switch (kByteClass[c]) {
-      case kSkip:
-        ++i;
-        continue;
-      case kLetter: {
-        const std::size_t end = identifierEnd(i + 1);
-        tokens.push_back(Token{at, static_cast<std::uint16_t>(end), TokenKind::kIdentifier,
-                               ModernWordOf(upper.substr(i, end - i)), '\0'});
-        i = end;
+  const std::string_view text = upper.substr(0, size);
+  const char* bytes = text.data();
+  const auto masked = [&](std::size_t k) { return k < size && mask[k] == '1'; };
+  // The bytes between two runs of identifier characters: symbols, blanks, comments,
+  // strings and the signs of numbers. A run is wholly in program text or wholly in a
+  // comment or string, since every comment and string begins and ends with a byte that
+  // is no identifier character.
+  const auto gap = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (mask[i] != '0') {
+        const void* next = std::memchr(mask.data() + i, '0', to - i);
+        if (next == nullptr) return;
+        i = static_cast<std::size_t>(static_cast<const char*>(next) - mask.data()) - 1;
         continue;
       }
-      case kNumberStart: {
-        const std::size_t end = identifierEnd(i + 1);
-        tokens.push_back(Token{at, static_cast<std::uint16_t>(end), TokenKind::kNumber, Word::kNone, '\0'});
-        i = end;
-        continue;
-      }
-      case kSymbolByte:
-        tokens.push_back(Token{at, static_cast<std::uint16_t>(i + 1), TokenKind::kSymbol, Word::kNone,
-                               static_cast<char>(c)});
-        ++i;
-        continue;
-      default:
-        break;
-    }
-    const char n = i + 1 < upper.size() ? text[i + 1] : '\0';
-    if (c == '{') {
-      // A comment; a conditional directive is a token of its own.
-      if (n == '$') {
-        std::size_t end = i + 2;
-        while (end < upper.size() && text[end] >= 'A' && text[end] <= 'Z') ++end;
-        const std::string_view name = upper.substr(i + 2, end - i - 2);
-        char kind = '\0';
-        if (name == "IF" || name == "IFDEF" || name == "IFNDEF" || name == "IFOPT") kind = 'I';
-        if (name == "ELSE" || name == "ELSEIF") kind = 'E';
-        if (name == "ENDIF" || name == "IFEND") kind = 'N';
-        if (kind != '\0') {
-          tokens.push_back(Token{at, static_cast<std::uint16_t>(end), TokenKind::kDirective, Word::kNone, kind});
+      const auto c = static_cast<unsigned char>(bytes[i]);
+      const auto at = static_cast<std::uint16_t>(i);
+      const std::uint8_t kind = kByteClass[c];
+      if (kind == kSkip) continue;
+      if (i + 1 == to && to < size && (c == '$' || c == '%' || c == '#' || c == '&')) continue;  // the run's sign
+      if (c == '{') {
+        // A comment; a conditional directive is a token of its own.
+        if (i + 1 < size && bytes[i + 1] == '$') {
+          std::size_t end = i + 2;
+          while (end < size && bytes[end] >= 'A' && bytes[end] <= 'Z') ++end;
+          const std::string_view name = text.substr(i + 2, end - i - 2);
+          char directive = '\0';
+          if (name == "IF" || name == "IFDEF" || name == "IFNDEF" || name == "IFOPT") directive = 'I';
+          if (name == "ELSE" || name == "ELSEIF") directive = 'E';
+          if (name == "ENDIF" || name == "IFEND") directive = 'N';
+          if (directive != '\0') {
+            tokens.push_back(Token{at, static_cast<std::uint16_t>(end), TokenKind::kDirective, Word::kNone, directive});
+          }
         }
+        continue;
       }
-      ++i;
-    } else if (c == '&' && within(i + 1) && IsIdentifierChar(static_cast<unsigned char>(n)) && !(n >= '0' && n <= '9')) {
-      // "&name": a name that may be spelt as a keyword.
-      const std::size_t end = identifierEnd(i + 1);
-      tokens.push_back(Token{static_cast<std::uint16_t>(i + 1), static_cast<std::uint16_t>(end),
-                             TokenKind::kIdentifier, Word::kNone, '\0'});
-      i = end;
-    } else if (c == '&') {
-      const std::size_t end = identifierEnd(i + 1);  // an octal number
-      tokens.push_back(Token{at, static_cast<std::uint16_t>(end), TokenKind::kNumber, Word::kNone, '\0'});
-      i = end;
-    } else if ((c == '(' && n == '*' && i + 1 < size && mask[i + 1] == '1') ||
-               (c == '/' && n == '/' && i + 1 < size && mask[i + 1] == '1')) {
-      ++i;  // the first character of a comment is no token
-    } else {
+      // The first character of a "(*" or "//" comment is no token.
+      if ((c == '(' || c == '/') && masked(i + 1) && (bytes[i + 1] == '*' || bytes[i + 1] == '/')) continue;
       tokens.push_back(Token{at, static_cast<std::uint16_t>(i + 1), TokenKind::kSymbol, Word::kNone,
                              static_cast<char>(c)});
-      ++i;
     }
-  }
+  };
+  std::size_t gapFrom = 0;
+  ForEachIdentifierRun(text, 0, [&](std::size_t start, std::size_t end) {
+    gap(gapFrom, start);
+    gapFrom = end;
+    if (mask[start] != '0') return true;
+    const auto first = static_cast<unsigned char>(bytes[start]);
+    const char sign = start > 0 && mask[start - 1] == '0' ? bytes[start - 1] : '\0';
+    if (sign == '&' && !(first >= '0' && first <= '9')) {
+      // "&name": a name that may be spelt as a keyword.
+      tokens.push_back(Token{static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end),
+                             TokenKind::kIdentifier, Word::kNone, '\0'});
+    } else if (sign == '$' || sign == '%' || sign == '#' || sign == '&' || (first >= '0' && first <= '9')) {
+      const std::size_t from = sign == '\0' || (first >= '0' && first <= '9' && sign != '$' && sign != '%' &&
+                                                  sign != '#' && sign != '&')
+                                   ? start
+                                   : start - 1;
+      tokens.push_back(Token{static_cast<std::uint16_t>(from), static_cast<std::uint16_t>(end), TokenKind::kNumber,
+                             Word::kNone, '\0'});
+    } else {
+      tokens.push_back(Token{static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end),
+                             TokenKind::kIdentifier, ModernWordOf(text.substr(start, end - start)), '\0'});
+    }
+    return true;
+  });
+  gap(gapFrom, size);
 }
 
 }  // namespace corvex

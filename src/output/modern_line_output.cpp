@@ -10,6 +10,8 @@
 #include "output/listing_facts.h"
 #include "platform/cp437.h"
 #include "text/identifier_runs.h"
+#include "text/short_word.h"
+#include "text/upper_case.h"
 #include "text/utf8_text.h"
 
 namespace corvex {
@@ -23,9 +25,12 @@ constexpr char kBottom = '\xFA';
 constexpr char kHorizontal = '\xFB';
 constexpr char kTee = '\xFC';
 
-// The byte index of column `column` (1-based), or npos past the end.
+// The byte index of column `column` (1-based), or npos past the end. Where the bytes
+// before it are ASCII, as they nearly always are, the column is its byte.
 std::size_t ByteOfColumn(const std::string& line, int column) {
-  const std::size_t at = Utf8ByteIndexOfCharacter(line, static_cast<std::size_t>(column - 1));
+  const auto index = static_cast<std::size_t>(column - 1);
+  if (index < line.size() && IsAscii(std::string_view(line).substr(0, index))) return index;
+  const std::size_t at = Utf8ByteIndexOfCharacter(line, index);
   return at < line.size() ? at : std::string::npos;
 }
 
@@ -70,8 +75,14 @@ void MarkWords(RunContext& ctx, std::string& line, std::size_t from, std::string
     const bool letter = (line[i] | 0x20) >= 'a' && (line[i] | 0x20) <= 'z';
     const std::size_t judged = (end < line.size() ? end : end - 1) - from;
     if (!letter || judged >= mask.size() || mask[judged] != '0') return true;
-    UpperCaseInto(std::string_view(line).substr(i, length), word);
-    if (IsReserved(ctx.reserved, word)) {
+    const ReservedWordTable::Packed packed = PackWord(line.data() + i, length, true);
+    if (IsReservedPacked(ctx.reserved, packed)) {
+      if (!hilite) {
+        // Upper case alone changes no length: the word is changed where it stands.
+        for (std::size_t k = i; k < end; ++k) line[k] = static_cast<char>(UpperByte(static_cast<unsigned char>(line[k])));
+        return true;
+      }
+      UpperCaseInto(std::string_view(line).substr(i, length), word);
       marked.append(line, copied, i - copied);
       if (hilite) marked += ctx.codes.hiliteOn;
       marked.append(toUpper ? std::string_view(word) : std::string_view(line).substr(i, length));
