@@ -171,6 +171,18 @@ TEST(ModernListing, ProgramLinesShowAsmRepeatCaseAndWindows1252) {
   EXPECT_TRUE(has("N                                       TTALLY.ADD                           44     53    54 "));
 }
 
+TEST(ModernListing, TheHtmlPageShowsTheCharacters) {
+  testing::TestWorld world;
+  world.files.files["prog.pas"] = ReadFixture("shapes.pas");
+  auto ctx = world.NewRun();
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--batch", "--dialect=modern", "--html=out.html", "prog.pas"}, &ctx->commandLine, &error));
+  ASSERT_EQ(RunListing(*ctx), 0);
+  const std::string& page = world.files.files["out.html"];
+  EXPECT_NE(page.find("     91     \xe2\x94\x82\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x80  TRY"), std::string::npos);
+  EXPECT_NE(page.find("Greeting: STRING = 'Gr\xc3\xbc\xc3\x9f" "e, \xe4\xb8\x96\xe7\x95\x8c';"), std::string::npos);
+}
+
 TEST(ModernListing, LinesAreCutAfter255CharactersAndAreValidUtf8) {
   std::string wide;
   for (int i = 0; i < 300; ++i) wide += "\xc3\xa4";  // ä
