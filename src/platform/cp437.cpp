@@ -46,4 +46,60 @@ constexpr std::array<const char*, 256> kGlyphs = {
 
 std::string_view Cp437Glyph(unsigned char code) { return kGlyphs[code]; }
 
+namespace {
+
+// The character a UTF-8 sequence of one to four bytes holds (the bytes are not checked).
+char32_t Decode(std::string_view bytes) {
+  const auto b = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[k])); };
+  switch (bytes.size()) {
+    case 1:
+      return b(0);
+    case 2:
+      return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+    case 3:
+      return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+    default:
+      return (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
+  }
+}
+
+std::size_t SequenceLength(unsigned char first) {
+  if (first >= 0xF0) return 4;
+  if (first >= 0xE0) return 3;
+  return 2;
+}
+
+}  // namespace
+
+unsigned char Cp437CodeOf(char32_t character) {
+  if (character < 0x80) return static_cast<unsigned char>(character);
+  for (int code = 0x80; code < 0x100; ++code) {
+    if (Decode(kGlyphs[static_cast<std::size_t>(code)]) == character) return static_cast<unsigned char>(code);
+  }
+  return '?';
+}
+
+void Utf8ToCp437(std::string_view utf8, std::string& pending, std::string& out) {
+  for (const char raw : utf8) {
+    const auto c = static_cast<unsigned char>(raw);
+    if (!pending.empty() && (c & 0xC0) == 0x80) {
+      pending.push_back(raw);
+      if (pending.size() == SequenceLength(static_cast<unsigned char>(pending[0]))) {
+        out.push_back(static_cast<char>(Cp437CodeOf(Decode(pending))));
+        pending.clear();
+      }
+      continue;
+    }
+    if (!pending.empty()) out.push_back('?');  // a character cut short
+    pending.clear();
+    if (c < 0x80) {
+      out.push_back(raw);
+    } else if (c >= 0xC2 && c <= 0xF4) {
+      pending.push_back(raw);
+    } else {
+      out.push_back('?');
+    }
+  }
+}
+
 }  // namespace corvex

@@ -21,6 +21,20 @@ TEST(TerminalDevices, TheScreenSinkWritesIntoTheScreenModelAsATeletype) {
   EXPECT_EQ(sink->Close(), 0);
 }
 
+TEST(TerminalDevices, AUtf8ListingShowsItsCharactersAsTheirCells) {
+  ScreenModel screen;
+  TerminalDevices devices("true", screen);
+  devices.ListingIsUtf8();
+  auto sink = devices.OpenScreen();
+  // A bar, a corner, a-umlaut, a character the page lacks, and one cut between writes.
+  sink->Write("\xe2\x94\x82\xe2\x94\x8c\xc3\xa4\xe4\xb8\x96 x\xc3");
+  devices.FlushScreen();
+  sink->Write("\xbc.");
+  devices.FlushScreen();
+  EXPECT_EQ(screen.RowText(1).substr(0, 8), "\xb3\xda\x84? x\x81.");
+  EXPECT_EQ(sink->Close(), 0);
+}
+
 TEST(TerminalDevices, BufferedListingBytesReachTheScreenWhenFlushed) {
   ScreenModel screen;
   TerminalDevices devices("true", screen);
