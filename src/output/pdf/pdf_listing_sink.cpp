@@ -2,6 +2,8 @@
 // see pdf_listing_sink.h.
 #include "output/pdf/pdf_listing_sink.h"
 
+#include "platform/cp437.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -70,7 +72,15 @@ int PdfListingSink::Emit(std::string_view bytes) {
     pageStarts_.push_back(received_ + static_cast<std::uint64_t>(at - bytes.data()) + 1);
   }
   received_ += bytes.size();
-  model_.Feed(bytes);
+  if (ctx_.dialect.modern) {
+    // A UTF-8 listing is printed in the printer's character set: each character as its
+    // code page 437 code, '?' where the page has none.
+    cells_.clear();
+    Utf8ToCp437(bytes, pending_, cells_);
+    model_.Feed(cells_);
+  } else {
+    model_.Feed(bytes);
+  }
   return Failure();
 }
 

@@ -46,6 +46,10 @@ class PdfListingSink : public ByteSink {
   std::uint64_t received_ = 0;             // bytes taken so far
   std::vector<std::uint64_t> pageStarts_;  // the offset in the stream where each page begins
   bool renderFailed_ = false;
+  // The modern dialect's UTF-8: the first bytes of a character cut between two pieces,
+  // and the codes a piece is fed as.
+  std::string pending_;
+  std::string cells_;
 };
 
 }  // namespace corvex
