@@ -37,6 +37,13 @@ std::string ReadFile(const fs::path& path) {
   return bytes.str();
 }
 
+bool IsWarning(const std::string& line) {
+  const auto has = [&](const char* text) { return line.find(text) != std::string::npos; };
+  return line.rfind("corvex: ", 0) == 0 &&
+         ((has("include file ") && has(" not found (line ")) ||
+          has(" looks like Object Pascal; --dialect=modern lists it better"));
+}
+
 TEST(Corpus, IsPresent) {
   if (!fs::is_directory(CorpusRoot())) {
     GTEST_SKIP() << "no corpus at " << CorpusRoot().string() << "; the corpus listings are not run";
@@ -73,7 +80,11 @@ TEST_P(CorpusFile, ListsToDiskInEveryOptionSet) {
     std::vector<std::string> args = options;
     args.insert(args.end(), {"-o", "corvex-out.lst", Name()});
     ASSERT_EQ(testing::RunBatch(world, args), 0);
-    EXPECT_TRUE(world.devices.errorLines.empty());
+    // A real program may name include files it does not ship, or be a unit that the
+    // classic dialect lists less well: both are warnings, and no other line is written.
+    for (const std::string& line : world.devices.errorLines) {
+      EXPECT_TRUE(IsWarning(line)) << line;
+    }
     const std::string& out = world.files.files["corvex-out.lst"];
     ASSERT_GE(out.size(), 8u);
     EXPECT_EQ(out.substr(0, 2), testing::kReset);
