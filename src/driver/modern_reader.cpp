@@ -37,6 +37,11 @@ void ReadModernLine(ByteReader& file, std::string& line, std::string& raw) {
       if (raw.size() < kMaxRawBytes) raw.push_back(static_cast<char>(byte));
     }
   }
+  // Most lines are ASCII, which is UTF-8 as it stands.
+  if (IsAscii(raw)) {
+    line.assign(raw);
+    return;
+  }
   line.clear();
   AppendAsUtf8(raw, line);
 }
