@@ -74,21 +74,25 @@ class CorpusFile : public ::testing::TestWithParam<std::string> {
 
 TEST_P(CorpusFile, ListsToDiskInEveryOptionSet) {
   for (const auto& options : kDiskOptionSets) {
-    SCOPED_TRACE(::testing::PrintToString(options));
-    testing::TestWorld world;
-    LoadFolder(world);
-    std::vector<std::string> args = options;
-    args.insert(args.end(), {"-o", "corvex-out.lst", Name()});
-    ASSERT_EQ(testing::RunBatch(world, args), 0);
-    // A real program may name include files it does not ship, or be a unit that the
-    // classic dialect lists less well: both are warnings, and no other line is written.
-    for (const std::string& line : world.devices.errorLines) {
-      EXPECT_TRUE(IsWarning(line)) << line;
+    // Also in the modern dialect, named.
+    for (const char* dialect : {"", "--dialect=modern"}) {
+      SCOPED_TRACE(::testing::PrintToString(options) + " " + dialect);
+      testing::TestWorld world;
+      LoadFolder(world);
+      std::vector<std::string> args = options;
+      if (*dialect != '\0') args.push_back(dialect);
+      args.insert(args.end(), {"-o", "corvex-out.lst", Name()});
+      ASSERT_EQ(testing::RunBatch(world, args), 0);
+      // A real program may name include files it does not ship, or be a unit that the
+      // classic dialect lists less well: both are warnings, and no other line is written.
+      for (const std::string& line : world.devices.errorLines) {
+        EXPECT_TRUE(IsWarning(line)) << line;
+      }
+      const std::string& out = world.files.files["corvex-out.lst"];
+      ASSERT_GE(out.size(), 8u);
+      EXPECT_EQ(out.substr(0, 2), testing::kReset);
+      EXPECT_EQ(out.substr(out.size() - 6), "\r\x0c" + testing::kEndCodes);
     }
-    const std::string& out = world.files.files["corvex-out.lst"];
-    ASSERT_GE(out.size(), 8u);
-    EXPECT_EQ(out.substr(0, 2), testing::kReset);
-    EXPECT_EQ(out.substr(out.size() - 6), "\r\x0c" + testing::kEndCodes);
   }
 }
 
