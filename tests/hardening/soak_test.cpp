@@ -94,8 +94,16 @@ std::string ListOnce(const fs::path& file, unsigned combination, const fs::path&
     return "status " +
            std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   }
-  if (const std::string err = ReadBytes(out.string() + ".err"); !err.empty()) {
-    return "standard error: " + err.substr(0, 200);
+  // Standard error may hold warnings of include files that a real program names and
+  // does not ship (as Free Pascal's units do), and nothing else.
+  const std::string err = ReadBytes(out.string() + ".err");
+  for (std::size_t from = 0; from < err.size();) {
+    std::size_t end = err.find('\n', from);
+    if (end == std::string::npos) end = err.size();
+    const std::string line = err.substr(from, end - from);
+    from = end + 1;
+    const bool warning = line.rfind("corvex: include file ", 0) == 0 && line.find(" not found (line ") != std::string::npos;
+    if (!warning) return "standard error: " + line.substr(0, 200);
   }
   const std::string listing = ReadBytes(out);
   if (listing.rfind("\x1b\x40\x0f\x1b\x30", 0) != 0) return "no printer set-up at the start";
