@@ -11,55 +11,7 @@
 namespace corvex {
 
 void ModernCommentMaskInto(std::string_view line, CommentState& state, std::string& mask) {
-  const std::size_t size = line.size();
-  mask.assign(size, '0');
-  const char* text = line.data();
-  bool inQuote = false;
-  std::size_t i = 0;
-  while (i < size) {
-    if (state.inBraceComment) {
-      // Everything up to and including the closing '}' lies in the comment.
-      const std::size_t end = FindByte(line, i, '}');
-      std::memset(mask.data() + i, '1', (end < size ? end + 1 : size) - i);
-      if (end >= size) return;
-      state.inBraceComment = false;
-      i = end + 1;
-    } else if (state.inParenStarComment) {
-      // Up to and including the '*' of the closing "*)"; the ')' is program text.
-      std::size_t end = FindByte(line, i, '*');
-      while (end < size && !(end + 1 < size && text[end + 1] == ')')) end = FindByte(line, end + 1, '*');
-      std::memset(mask.data() + i, '1', (end < size ? end + 1 : size) - i);
-      if (end >= size) return;
-      state.inParenStarComment = false;
-      i = end + 1;
-    } else if (inQuote) {
-      // Up to the closing apostrophe, which is program text again.
-      const std::size_t end = FindByte(line, i, '\'');
-      std::memset(mask.data() + i, '1', end - i);
-      if (end >= size) return;
-      inQuote = false;
-      i = end + 1;
-    } else {
-      // Program text: an apostrophe, '{', "(*" and "//" change the state.
-      i = FindFirstOf<'\'', '{', '(', '/'>(line, i);
-      if (i >= size) return;
-      const char c = text[i];
-      if (c == '\'') {
-        inQuote = true;
-        mask[i] = '1';
-      } else if (c == '{') {
-        state.inBraceComment = true;
-      } else if (c == '(' && i + 1 < size && text[i + 1] == '*') {
-        state.inParenStarComment = true;
-      } else if (c == '/' && i + 1 < size && text[i + 1] == '/') {
-        // The first '/' is program text, as the '{' of a brace comment is; the rest of
-        // the line is comment.
-        std::memset(mask.data() + i + 1, '1', size - i - 1);
-        return;
-      }
-      ++i;
-    }
-  }
+  MaskCommentsInto<true>(line, state, mask);
 }
 
 namespace {

@@ -81,7 +81,8 @@ void BuildWordDelimiters(ScanState& scan) {
   }
 }
 
-void CommentMaskInto(std::string_view line, CommentState& state, std::string& mask) {
+template <bool kLineComments>
+void MaskCommentsInto(std::string_view line, CommentState& state, std::string& mask) {
   const std::size_t size = line.size();
   mask.assign(size, '0');
   const char* text = line.data();
@@ -111,8 +112,13 @@ void CommentMaskInto(std::string_view line, CommentState& state, std::string& ma
       inQuote = false;
       i = end + 1;
     } else {
-      // Program text: only an apostrophe, '{' and '(' can change the state.
-      i = FindFirstOf<'\'', '{', '('>(line, i);
+      // Program text: an apostrophe, '{' and '(' change the state, and '/' where "//"
+      // opens a comment.
+      if constexpr (kLineComments) {
+        i = FindFirstOf<'\'', '{', '(', '/'>(line, i);
+      } else {
+        i = FindFirstOf<'\'', '{', '('>(line, i);
+      }
       if (i >= size) return;
       const char c = text[i];
       if (c == '\'') {
@@ -122,11 +128,19 @@ void CommentMaskInto(std::string_view line, CommentState& state, std::string& ma
         state.inBraceComment = true;
       } else if (c == '(' && i + 1 < size && text[i + 1] == '*') {
         state.inParenStarComment = true;
+      } else if (kLineComments && c == '/' && i + 1 < size && text[i + 1] == '/') {
+        // The first '/' is program text, as the '{' of a brace comment is; the rest of
+        // the line is comment.
+        std::memset(mask.data() + i + 1, '1', size - i - 1);
+        return;
       }
       ++i;
     }
   }
 }
+
+template void MaskCommentsInto<false>(std::string_view, CommentState&, std::string&);
+template void MaskCommentsInto<true>(std::string_view, CommentState&, std::string&);
 
 std::string CommentMask(std::string_view line, CommentState& state) {
   std::string mask;

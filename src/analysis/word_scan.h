@@ -100,8 +100,13 @@ inline bool IsWordDelimiter(const ScanState& scan, unsigned char c) { return sca
 
 // The comment mask of a line, carrying open comments in `state` to the next line.
 std::string CommentMask(std::string_view line, CommentState& state);
-// The same, written into `mask` (whose storage is reused).
-void CommentMaskInto(std::string_view line, CommentState& state, std::string& mask);
+// The same, written into `mask` (whose storage is reused); with kLineComments, "//" in
+// program text also opens a comment that ends with the line.
+template <bool kLineComments>
+void MaskCommentsInto(std::string_view line, CommentState& state, std::string& mask);
+inline void CommentMaskInto(std::string_view line, CommentState& state, std::string& mask) {
+  MaskCommentsInto<false>(line, state, mask);
+}
 
 // Finds `word` (upper case) in `text` as a whole word outside comments and strings,
 // judged by the current lineMask, whose column c - offset belongs to column c of the
