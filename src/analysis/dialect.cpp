@@ -1,7 +1,12 @@
+// The dialect a run lists in, chosen once from --dialect or CORVEX_DIALECT, and the
+// watch that tells a classic batch run when its source looks like Object Pascal. The
+// modern rules themselves are in the modern_* files.
 #include "analysis/dialect.h"
 
 #include "analysis/word_scan.h"
 #include "driver/run_context.h"
+#include "text/byte_search.h"
+#include "text/identifier_runs.h"
 
 namespace corvex {
 
@@ -49,36 +54,37 @@ bool SameUpper(std::string_view text, std::size_t at, std::string_view upper) {
 
 bool ShowsObjectPascalSign(DialectState& state, std::string_view line, std::string_view mask) {
   const auto programText = [&](std::size_t i) { return i < mask.size() && mask[i] == '0'; };
-  const std::size_t size = line.size();
-  bool firstWord = true;
-  for (std::size_t i = 0; i < size; ++i) {
-    const auto c = static_cast<unsigned char>(line[i]);
-    if (c < 32 && c != '\t' && c != '\f' && c != '\r') {
-      state.notText = true;  // control bytes: no Object Pascal source
-      return false;
-    }
-    if (c == '/') {
-      if (i + 1 < size && line[i + 1] == '/' && programText(i)) return true;
-      continue;
-    }
-    if (c == '{') {
-      if (i + 1 < size && line[i + 1] == '$' && SameUpper(line, i + 2, "MODE")) return true;
-      continue;
-    }
-    if (!IsIdentifierChar(c)) continue;
-    std::size_t end = i + 1;
-    while (end < size && IsIdentifierChar(static_cast<unsigned char>(line[end]))) ++end;
-    const std::size_t length = end - i;
-    if (programText(i)) {
-      if (length == 3 && SameUpper(line, i, "TRY")) return true;
-      if (length == 5 && end < size && line[end] == '(' && SameUpper(line, i, "CLASS")) return true;
-      if (length == 4 && firstWord && SameUpper(line, i, "UNIT")) state.sawUnitHeading = true;
-      if (length == 9 && state.sawUnitHeading && SameUpper(line, i, "INTERFACE")) return true;
-      firstWord = false;
-    }
-    i = end - 1;
+  // Control bytes other than TAB, FF and CR mean no Object Pascal source; only what
+  // stands before the first of them is read.
+  std::size_t size = 0;
+  while (size < line.size()) {
+    const auto c = static_cast<unsigned char>(line[size]);
+    if (c < 32 && c != '\t' && c != '\f' && c != '\r') break;
+    ++size;
   }
-  return false;
+  const std::string_view text = line.substr(0, size);
+  bool sign = false;
+  // "//" in program text, or a "{$MODE" directive.
+  for (std::size_t i = FindFirstOf<'/', '{'>(text, 0); i < size && !sign; i = FindFirstOf<'/', '{'>(text, i + 1)) {
+    sign = text[i] == '/' ? i + 1 < size && text[i + 1] == '/' && programText(i)
+                          : i + 1 < size && text[i + 1] == '$' && SameUpper(text, i + 2, "MODE");
+  }
+  // The words of program text: TRY, CLASS(, and a UNIT heading with a later INTERFACE.
+  bool firstWord = true;
+  if (!sign) {
+    ForEachIdentifierRun(text, 0, [&](std::size_t start, std::size_t end) {
+      if (!programText(start)) return true;
+      const std::size_t length = end - start;
+      sign = (length == 3 && SameUpper(text, start, "TRY")) ||
+             (length == 5 && end < size && text[end] == '(' && SameUpper(text, start, "CLASS")) ||
+             (length == 9 && state.sawUnitHeading && SameUpper(text, start, "INTERFACE"));
+      if (length == 4 && firstWord && SameUpper(text, start, "UNIT")) state.sawUnitHeading = true;
+      firstWord = false;
+      return !sign;
+    });
+  }
+  if (!sign && size < line.size()) state.notText = true;
+  return sign;
 }
 
 void WatchForObjectPascal(RunContext& ctx) {
