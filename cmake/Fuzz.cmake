@@ -12,6 +12,7 @@ if(CORVEX_FUZZ)
   set(CORVEX_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
       -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS)
   target_compile_options(corvex_core PRIVATE ${CORVEX_FUZZ_FLAGS})
+  target_compile_options(corvex_shared PRIVATE ${CORVEX_FUZZ_FLAGS})
   target_link_options(corvex PRIVATE -fsanitize=address,undefined)
   if(TARGET corvex_tests)
     target_link_options(corvex_tests PRIVATE -fsanitize=address,undefined)

@@ -2,9 +2,9 @@
 # that exactly the expected files land there, under the prefix, and that the
 # installed program runs.
 #
-#   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<source> -P InstallLayoutTest.cmake
+#   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<source> -DMODULE_DIR=<lib/corvex> -P InstallLayoutTest.cmake
 
-foreach(required BUILD_DIR SOURCE_DIR)
+foreach(required BUILD_DIR SOURCE_DIR MODULE_DIR)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "${required} is not set")
   endif()
@@ -26,6 +26,7 @@ endif()
 set(root ${scratch}/root${prefix})
 set(expected
   bin/corvex
+  ${MODULE_DIR}/corvex-pdf.so
   share/man/man1/corvex.1
   share/bash-completion/completions/corvex)
 if(EXISTS ${SOURCE_DIR}/README.md)
@@ -76,6 +77,18 @@ endif()
 string(FIND "${page}" "\n.TH CORVEX 1 \"\" \"${version}\" " at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the installed manual page does not carry '${version}' in its .TH line")
+endif()
+
+# The installed program finds its PDF module under the prefix the tree was moved to.
+file(WRITE ${scratch}/a.pas "x := 1;\r\n")
+execute_process(COMMAND ${root}/bin/corvex --batch --pdf=a.pdf a.pas WORKING_DIRECTORY ${scratch}
+  RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "installed corvex did not write a PDF (${status}): ${errors}")
+endif()
+file(READ ${scratch}/a.pdf pdf_start LIMIT 8)
+if(NOT pdf_start MATCHES "^%PDF-")
+  message(FATAL_ERROR "installed corvex wrote no PDF document")
 endif()
 
 file(REMOVE_RECURSE ${scratch})

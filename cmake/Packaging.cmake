@@ -3,7 +3,7 @@
 #   cmake --install build [--prefix DIR]     (DESTDIR is honoured)
 #   cd build && cpack -G DEB
 #
-# Installs bin/corvex, the manual page, the bash completion, the README and the
+# Installs bin/corvex, its PDF module lib/corvex/corvex-pdf.so, the manual page, the bash completion, the README and the
 # example program under share/doc/corvex/.
 
 include(GNUInstallDirs)
@@ -30,6 +30,7 @@ if(NOT corvex_man_old STREQUAL corvex_man_text)
 endif()
 
 install(TARGETS corvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS corvex_pdf LIBRARY DESTINATION ${CORVEX_PDF_MODULE_DIR})
 install(FILES ${CORVEX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/scripts/completion/corvex.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME corvex)
@@ -61,8 +62,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The built-in printer command is lp, from the CUPS client.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
-# A PDF listing is drawn in DejaVu Sans Mono, found through fontconfig; cairo itself is
-# found by dpkg-shlibdeps.
+# A PDF listing is drawn in DejaVu Sans Mono, found through fontconfig; cairo itself, which
+# the PDF module links, is found by dpkg-shlibdeps.
 find_program(CORVEX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(CORVEX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -83,5 +84,6 @@ if(TARGET corvex_tests)
   target_compile_definitions(corvex_tests PRIVATE CORVEX_MAN_PAGE="${CORVEX_MAN_PAGE}")
   add_test(NAME install_layout
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+      -DMODULE_DIR=${CORVEX_PDF_MODULE_DIR}
       -P ${CMAKE_SOURCE_DIR}/cmake/InstallLayoutTest.cmake)
 endif()

@@ -37,15 +37,16 @@ PdfListingSink::PdfListingSink(RunContext& ctx, std::unique_ptr<ByteSink> destin
     : ctx_(ctx),
       destination_(std::move(destination)),
       firstListingPage_(ctx.options.startingPage),
-      renderer_(*destination_, DocumentInfo(ctx)),
+      renderer_(MakePdfRenderer(*destination_, DocumentInfo(ctx), &loadFailure_)),
       model_(ctx.codes, [this](const PrintedPage& page) {
-        renderer_.DrawPage(page, [this](int listingPage) {
+        renderer_->DrawPage(page, [this](int listingPage) {
           // A reference names a page already begun: the one drawn now or an earlier one.
           const int pdfPage = PdfPageOf(listingPage);
-          return pdfPage <= renderer_.pagesDrawn() + 1 ? pdfPage : 0;
+          return pdfPage <= renderer_->pagesDrawn() + 1 ? pdfPage : 0;
         });
       }),
-      pageStarts_{0} {}
+      pageStarts_{0},
+      renderFailed_(renderer_ == nullptr) {}
 
 PdfListingSink::~PdfListingSink() { Close(); }
 
@@ -59,7 +60,7 @@ int PdfListingSink::Failure() {
     NoteFailure(destination_->failure());
     return destination_->error();
   }
-  if (renderFailed_) NoteFailure("PDF: " + renderer_.failure());
+  if (renderFailed_) NoteFailure("PDF: " + (renderer_ != nullptr ? renderer_->failure() : loadFailure_));
   return renderFailed_ ? io_error::kDiskWrite : 0;
 }
 
@@ -87,7 +88,7 @@ int PdfListingSink::Emit(std::string_view bytes) {
 int PdfListingSink::CloseDevice() {
   if (Failure() == 0) {
     model_.Finish();
-    if (!renderer_.Finish(Outline())) renderFailed_ = true;
+    if (!renderer_->Finish(Outline())) renderFailed_ = true;
   }
   const int closeError = destination_->Close();
   const int failure = Failure();

@@ -1,6 +1,6 @@
 // The sink of a listing written as PDF: it takes the printer bytes as any sink does,
 // lays them out page by page as they come (PrinterPageModel), draws each finished page
-// (PdfRenderer) and, at its close, adds the outline (from the run's procedure table and
+// (PageRenderer, from the PDF module) and, at its close, adds the outline (from the run's procedure table and
 // the report marks of its facts) and writes the document's end to its destination.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "output/pdf/pdf_renderer.h"
+#include "output/pdf/page_renderer.h"
 #include "output/pdf/printer_page_model.h"
 #include "platform/byte_io.h"
 
@@ -41,7 +41,8 @@ class PdfListingSink : public ByteSink {
   RunContext& ctx_;
   std::unique_ptr<ByteSink> destination_;
   int firstListingPage_;  // the listing page that the first PDF page shows
-  PdfRenderer renderer_;
+  std::string loadFailure_;  // why the PDF module could not be loaded
+  std::unique_ptr<PageRenderer> renderer_;  // null when it could not
   PrinterPageModel model_;
   std::uint64_t received_ = 0;             // bytes taken so far
   std::vector<std::uint64_t> pageStarts_;  // the offset in the stream where each page begins

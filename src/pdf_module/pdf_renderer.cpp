@@ -1,7 +1,7 @@
 // Draws printed pages into a PDF with cairo's PDF surface; see pdf_renderer.h. Each
 // character is a glyph placed on the printer's grid, so the text stays text (found and
 // copied by any reader) and stands exactly where the printer would put it.
-#include "output/pdf/pdf_renderer.h"
+#include "pdf_module/pdf_renderer.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -287,3 +287,9 @@ bool PdfRenderer::Finish(const std::vector<OutlineEntry>& outline) {
 }
 
 }  // namespace corvex
+
+// The module's one entry, looked up by the program when it loads the module.
+extern "C" __attribute__((visibility("default"))) corvex::PageRenderer* corvex_pdf_create_renderer(
+    corvex::ByteSink& target, const corvex::PdfDocumentInfo& info) {
+  return new corvex::PdfRenderer(target, info);
+}

@@ -1,0 +1,77 @@
+// Finds and opens the PDF module; see page_renderer.h. The module stays loaded to the
+// end of the run: the fonts fontconfig keeps belong to it.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "output/pdf/page_renderer.h"
+
+namespace corvex {
+namespace {
+
+// The folders the module is looked for in, in order: the program's own, the installed
+// module folder as seen from the program's, and that folder under the prefix built for.
+std::vector<std::string> ModuleFolders() {
+  std::vector<std::string> folders;
+  char self[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length > 0) {
+    const std::string program(self, static_cast<std::size_t>(length));
+    const std::size_t slash = program.rfind('/');
+    if (slash != std::string::npos) {
+      folders.push_back(program.substr(0, slash));
+      folders.push_back(program.substr(0, slash) + "/" + CORVEX_PDF_MODULE_FROM_BIN);
+    }
+  }
+  folders.push_back(CORVEX_PDF_MODULE_DIR);
+  return folders;
+}
+
+struct LoadedModule {
+  PdfModuleFactory factory = nullptr;
+  std::string failure;
+};
+
+LoadedModule Load() {
+  LoadedModule loaded;
+  std::string reason;
+  for (const std::string& folder : ModuleFolders()) {
+    const std::string path = folder + "/" + kPdfModuleName;
+    const bool present = ::access(path.c_str(), F_OK) == 0;
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      const char* error = ::dlerror();
+      // A module that is there but does not load is the reason told, before any other.
+      if (reason.empty() || present) reason = error != nullptr ? error : path;
+      if (present) break;
+      continue;
+    }
+    void* entry = ::dlsym(handle, kPdfModuleFactory);
+    if (entry == nullptr) {
+      const char* error = ::dlerror();
+      reason = error != nullptr ? error : path;
+      break;
+    }
+    loaded.factory = reinterpret_cast<PdfModuleFactory>(entry);
+    return loaded;
+  }
+  loaded.failure = std::string("cannot load the PDF module ") + kPdfModuleName + ": " + reason;
+  return loaded;
+}
+
+}  // namespace
+
+std::unique_ptr<PageRenderer> MakePdfRenderer(ByteSink& target, const PdfDocumentInfo& info,
+                                              std::string* failure) {
+  static const LoadedModule module = Load();
+  if (module.factory == nullptr) {
+    *failure = module.failure;
+    return nullptr;
+  }
+  return std::unique_ptr<PageRenderer>(module.factory(target, info));
+}
+
+}  // namespace corvex

@@ -1,0 +1,41 @@
+// The PDF output's cairo lives in a module the program opens only for a PDF: the
+// program itself starts without cairo, and without the module a PDF run fails with a
+// message that names it and keeps the old file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "hardening/shell_run.h"
+
+namespace corvex::testing {
+namespace {
+
+TEST(PdfModule, TheProgramDoesNotNeedCairo) {
+  const ScratchDir dir;
+  const ShellResult result = RunShell(dir.path(), "readelf -d \"$CORVEX\"");
+  if (result.status == 127) GTEST_SKIP() << "readelf is not installed";
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("(NEEDED)"), std::string::npos);
+  EXPECT_EQ(result.out.find("cairo"), std::string::npos) << result.out;
+}
+
+TEST(PdfModule, WithoutItAPdfRunFailsNamingItAndKeepsTheOldFile) {
+  const ScratchDir dir;
+  dir.Write("a.pas", "program P;\r\nbegin\r\nend.\r\n");
+  dir.Write("a.pdf", "old");
+  // A copy of the program in a folder without the module (and no installed module).
+  const ShellResult result =
+      RunShell(dir.path(), "cp \"$CORVEX\" ./corvex && ./corvex --batch --pdf=a.pdf a.pas");
+  if (result.status == 0) GTEST_SKIP() << "an installed PDF module was found";
+  EXPECT_EQ(result.status, 101) << result.err;
+  EXPECT_NE(result.err.find("corvex: PDF: cannot load the PDF module corvex-pdf.so: "), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("No such file or directory"), std::string::npos) << result.err;
+  EXPECT_TRUE(dir.Read("a.pdf") == "old");
+  // A listing that writes no PDF runs as ever without the module.
+  EXPECT_EQ(RunShell(dir.path(), "./corvex --batch -o a.lst a.pas").status, 0);
+  EXPECT_FALSE(dir.Read("a.lst").empty());
+}
+
+}  // namespace
+}  // namespace corvex::testing
