@@ -7,35 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "driver/run_listing.h"
+#include "support/golden_cases.h"
 #include "support/test_world.h"
 
 namespace corvex {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::vector<std::string> GoldenCases() {
-  std::vector<std::string> cases;
-  const fs::path root = fs::path(CORVEX_SOURCE_DIR) / "tests" / "golden";
-  if (!fs::is_directory(root)) return cases;
-  for (const auto& entry : fs::directory_iterator(root)) {
-    if (entry.is_directory()) cases.push_back(entry.path().filename().string());
-  }
-  std::sort(cases.begin(), cases.end());
-  return cases;
-}
 
 // Where two byte strings first differ, with a little context, for the failure text.
 std::string FirstDifference(const std::string& expected, const std::string& actual) {
@@ -63,31 +42,22 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
 class Golden : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Golden, ListingMatchesExpectedBytes) {
-  const fs::path folder = fs::path(CORVEX_SOURCE_DIR) / "tests" / "golden" / GetParam();
   testing::TestWorld world;
   world.clock = FixedClock(CalendarFromEpoch(0));
   std::vector<std::string> args;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name == "args") {
-      std::istringstream words(ReadFile(entry.path()));
-      for (std::string word; words >> word;) args.push_back(word);
-    } else if (name != "expected.lst") {
-      world.files.files[name] = ReadFile(entry.path());
-    }
-  }
+  testing::LoadGoldenCase(world, GetParam(), args);
   for (const char* fixed : {"--batch", "-o", "out.lst", "input.pas"}) args.emplace_back(fixed);
 
   auto ctx = world.NewRun();
   std::string error;
   ASSERT_TRUE(ParseCommandLine(args, &ctx->commandLine, &error)) << error;
   EXPECT_EQ(RunListing(*ctx), 0);
-  const std::string expected = ReadFile(folder / "expected.lst");
+  const std::string expected = testing::ReadGoldenFile(testing::GoldenFolder(GetParam()) / "expected.lst");
   const std::string& actual = world.files.files["out.lst"];
   EXPECT_TRUE(expected == actual) << FirstDifference(expected, actual);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(GoldenCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(testing::GoldenCases()),
                          [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Golden);
 

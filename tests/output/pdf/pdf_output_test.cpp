@@ -12,6 +12,7 @@
 #include "driver/run_binary.h"
 #include "output/pdf/poppler.h"
 #include "platform/cp437.h"
+#include "support/golden_cases.h"
 
 namespace corvex {
 namespace {
@@ -120,27 +121,11 @@ Listed ListBoth(testing::TestWorld& world, std::vector<std::string> args) {
   return listed;
 }
 
-void LoadFolder(testing::TestWorld& world, const fs::path& folder, std::vector<std::string>* args) {
+// Every file of `folder` in the world's working folder.
+void LoadFolder(testing::TestWorld& world, const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name == "args" && args != nullptr) {
-      std::istringstream words(testing::ReadFileBytes(entry.path().string()));
-      for (std::string word; words >> word;) args->push_back(word);
-    } else if (name != "expected.lst") {
-      world.files.files[name] = testing::ReadFileBytes(entry.path().string());
-    }
+    world.files.files[entry.path().filename().string()] = testing::ReadFileBytes(entry.path().string());
   }
-}
-
-std::vector<std::string> GoldenCases() {
-  std::vector<std::string> cases;
-  const fs::path root = fs::path(CORVEX_SOURCE_DIR) / "tests" / "golden";
-  if (!fs::is_directory(root)) return cases;
-  for (const auto& entry : fs::directory_iterator(root)) {
-    if (entry.is_directory()) cases.push_back(entry.path().filename().string());
-  }
-  std::sort(cases.begin(), cases.end());
-  return cases;
 }
 
 class GoldenAsPdf : public ::testing::TestWithParam<std::string> {};
@@ -150,11 +135,11 @@ class GoldenAsPdf : public ::testing::TestWithParam<std::string> {};
 // printer definition of its own shows that its codes, not the built-in ones, are read.
 TEST_P(GoldenAsPdf, OnePagePerListingPageAndTheListingsLines) {
   CORVEX_NEED_POPPLER();
-  const fs::path folder = fs::path(CORVEX_SOURCE_DIR) / "tests" / "golden" / GetParam();
+  const fs::path folder = testing::GoldenFolder(GetParam());
   testing::TestWorld world;
   world.clock = FixedClock(CalendarFromEpoch(0));
   std::vector<std::string> args;
-  LoadFolder(world, folder, &args);
+  testing::LoadGoldenCase(world, GetParam(), args);
   args.push_back("input.pas");
   const Listed listed = ListBoth(world, args);
   ASSERT_EQ(listed.status, 0);
@@ -171,7 +156,7 @@ TEST_P(GoldenAsPdf, OnePagePerListingPageAndTheListingsLines) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GoldenAsPdf, ::testing::ValuesIn(GoldenCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenAsPdf, ::testing::ValuesIn(testing::GoldenCases()),
                          [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenAsPdf);
 
@@ -313,7 +298,7 @@ int PageHolding(const std::vector<std::vector<std::string>>& pages, const std::s
 }
 
 void LoadExample(testing::TestWorld& world) {
-  LoadFolder(world, fs::path(CORVEX_SOURCE_DIR) / "examples", nullptr);
+  LoadFolder(world, fs::path(CORVEX_SOURCE_DIR) / "examples");
 }
 
 TEST(PdfNavigation, ReferencesLinkToTheirPagesAndTheOutlineListsRoutinesAndReports) {
