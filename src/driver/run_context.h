@@ -2,7 +2,7 @@
 
 #include "analysis/dialect.h"
 #include "analysis/line_classifier.h"
-#include "analysis/modern_analysis.h"
+#include "modern/analysis.h"
 #include "analysis/procedure_headings.h"
 #include "analysis/reserved_words.h"
 #include "analysis/word_scan.h"

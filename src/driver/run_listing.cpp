@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "analysis/line_classifier.h"
-#include "analysis/modern_words.h"
-#include "output/modern_line_output.h"
+#include "modern/words.h"
+#include "modern/line_output.h"
 #include "analysis/procedure_headings.h"
 #include "driver/run_context.h"
 #include "output/listing_facts.h"

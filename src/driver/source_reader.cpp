@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "analysis/word_scan.h"
-#include "driver/modern_reader.h"
+#include "modern/reader.h"
 #include "driver/run_context.h"
 #include "driver/run_listing.h"
 #include "text/line_chars.h"

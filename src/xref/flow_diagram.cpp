@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "driver/run_context.h"
-#include "output/modern_line_output.h"
+#include "modern/line_output.h"
 #include "output/line_output.h"
 #include "output/page_heading.h"
 

@@ -1,12 +1,12 @@
 // The modern dialect's line analysis: blocks, statements, declarations and uses, and
 // the page references it leaves in the line. Type bodies and headings are in
 // modern_headings.cpp.
-#include "analysis/modern_analysis.h"
+#include "modern/analysis.h"
 
 #include <algorithm>
 
-#include "analysis/modern_line_analysis.h"
-#include "analysis/modern_routines.h"
+#include "modern/line_analysis.h"
+#include "modern/routines.h"
 #include "driver/run_context.h"
 #include "output/listing_facts.h"
 #include "text/utf8_text.h"

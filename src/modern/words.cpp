@@ -1,4 +1,4 @@
-#include "analysis/modern_words.h"
+#include "modern/words.h"
 
 #include <string_view>
 

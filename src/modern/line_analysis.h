@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/modern_analysis.h"
-#include "analysis/modern_tokens.h"
+#include "modern/analysis.h"
+#include "modern/tokens.h"
 
 namespace corvex {
 

@@ -1,8 +1,8 @@
 // The modern dialect's type bodies and routine headings: what follows CLASS, OBJECT,
 // INTERFACE and RECORD in a type declaration, and a heading's name, parameters and
 // directives. The rest of the line analysis is in modern_analysis.cpp.
-#include "analysis/modern_line_analysis.h"
-#include "analysis/modern_routines.h"
+#include "modern/line_analysis.h"
+#include "modern/routines.h"
 #include "driver/run_context.h"
 
 namespace corvex::modern_detail {

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "analysis/modern_tokens.h"
+#include "modern/tokens.h"
 
 namespace corvex {
 

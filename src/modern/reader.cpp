@@ -1,4 +1,4 @@
-#include "driver/modern_reader.h"
+#include "modern/reader.h"
 
 #include <cstring>
 

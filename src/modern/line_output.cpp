@@ -1,4 +1,4 @@
-#include "output/modern_line_output.h"
+#include "modern/line_output.h"
 
 #include <algorithm>
 #include <array>

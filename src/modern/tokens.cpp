@@ -1,4 +1,4 @@
-#include "analysis/modern_tokens.h"
+#include "modern/tokens.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "analysis/modern_routines.h"
+#include "modern/routines.h"
 
 #include <algorithm>
 
