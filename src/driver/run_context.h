@@ -10,6 +10,7 @@
 #include "driver/date_time.h"
 #include "driver/options.h"
 #include "driver/source_reader.h"
+#include "model/program_model.h"
 #include "output/line_output.h"
 #include "output/listing_facts.h"
 #include "platform/platform.h"
@@ -59,6 +60,11 @@ struct RunContext {
   VariableIndexState variableIndexState;
   PageState page;
   ListingFacts facts;  // gathered only for a form that links its text
+  // What the run found of the program (src/model/): filled by the dialect's analysis
+  // only when an output that reads it is asked for (modelWanted); the classic printer
+  // stream never reads it.
+  bool modelWanted = false;
+  model::ProgramModel model;
   UiState ui;
   RunEnd end;
 };
