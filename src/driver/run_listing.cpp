@@ -15,7 +15,9 @@
 #include "output/listing_facts.h"
 #include "output/output_format.h"
 #include "output/page_heading.h"
+#include "output/pdf/pdf_module_loader.h"
 #include "platform/fd_write.h"
+#include "platform/memory_use.h"
 #include "ui/main_menu.h"
 #include "xref/cross_reference.h"
 #include "xref/flow_diagram.h"
@@ -57,6 +59,15 @@ int EndedRun(RunContext& ctx) {
 
 int SinkError(const RunContext& ctx) { return ctx.page.sink ? ctx.page.sink->error() : 0; }
 
+// A PDF is drawn by its module: a run that cannot load it says so and ends before its
+// output is begun.
+bool PdfModuleMissing(RunContext& ctx, OutputFormat format) {
+  std::string why;
+  if (format != OutputFormat::kPdf || LoadPdfModule(&why)) return false;
+  ctx.platform.devices.ErrorLine("corvex: " + why);
+  return true;
+}
+
 // Opens the listing's sink. Returns 0, or the run-time error number that ends the run
 // (its message already given when the disk file was refused).
 int OpenSink(RunContext& ctx) {
@@ -66,7 +77,13 @@ int OpenSink(RunContext& ctx) {
     ctx.page.sink = ctx.platform.devices.OpenScreen();
     ctx.reader.screenFile = ctx.platform.devices.ScreenFile();
   } else if (!ctx.options.listToDisk) {
+    if (PdfModuleMissing(ctx, ctx.options.printFormat)) return kExitNoPdfModule;
     ctx.page.sink = MakeListingSink(ctx.options.printFormat, ctx.platform.devices.OpenPrinter(&error), ctx);
+  } else if (ctx.options.diskFileName == kStandardOutputName) {
+    const OutputFormat format = DiskFileFormat(ctx.options.diskFileFormat, "");
+    if (PdfModuleMissing(ctx, format)) return kExitNoPdfModule;
+    ctx.page.sink = MakeListingSink(format, ctx.platform.devices.OpenStandardOutput(), ctx);
+    ctx.reader.screenFile = ctx.platform.devices.ScreenFile();
   } else {
     // The disk file replaces its target: never a file the run reads, whatever names
     // it (the include files are told when they are opened), and never the printer
@@ -76,6 +93,10 @@ int OpenSink(RunContext& ctx) {
     if (target && target == files.Identity(ctx.options.sourceFileName)) {
       return RefuseDiskFile(ctx, "is the file to list");
     }
+    if (target && ctx.options.sourceFileName == kStandardInputName &&
+        target == files.StandardInputIdentity()) {
+      return RefuseDiskFile(ctx, "is the file to list (standard input)");
+    }
     if (target && target == ctx.reader.definitionFile) {
       return RefuseDiskFile(ctx, "is the printer definition of the run");
     }
@@ -84,6 +105,7 @@ int OpenSink(RunContext& ctx) {
       return RefuseDiskFile(ctx, "is the printer definition's name");
     }
     const OutputFormat format = DiskFileFormat(ctx.options.diskFileFormat, ctx.options.diskFileName);
+    if (PdfModuleMissing(ctx, format)) return kExitNoPdfModule;
     ctx.page.sink = MakeListingSink(format, files.CreateOutput(ctx.options.diskFileName, &error), ctx);
     if (!ctx.page.sink) TellReason(ctx, ctx.options.diskFileName + ": " + files.LastFailure());
   }
@@ -334,6 +356,8 @@ int RunSteps(RunContext& ctx) {
 // Gives back the memory of the tables, then hands what was listed to a device (a disk
 // file begun is dropped) and ends with the heap overflow error.
 int HeapOverflow(RunContext& ctx) {
+  char reason[96] = "corvex: ";
+  OutOfMemoryReason(reason + 8, sizeof reason - 8);  // before the tables give memory back
   std::vector<DeclarationRecord>().swap(ctx.declarations.records);
   std::vector<NameRecords>().swap(ctx.declarations.byName);
   std::vector<UsageNode>().swap(ctx.usages.nodes);
@@ -341,10 +365,12 @@ int HeapOverflow(RunContext& ctx) {
   std::vector<FlowRecord>().swap(ctx.procedures.flowRecords);
   try {
     if (ctx.page.sink) ctx.page.sink->Close();
+    ctx.platform.devices.ErrorLine(reason);
     return RuntimeError(ctx, kHeapOverflow);
   } catch (const std::bad_alloc&) {
     // Not even the message found memory: it is written as it stands.
-    static constexpr char kText[] = "Runtime error 203\n";
+    static constexpr char kText[] = "\nRuntime error 203\n";
+    WriteAll(STDERR_FILENO, reason);
     WriteAll(STDERR_FILENO, std::string_view(kText, sizeof kText - 1));
     return kHeapOverflow;
   }

@@ -9,6 +9,8 @@ struct RunContext;
 // Exit statuses beyond the run-time error numbers.
 inline constexpr int kExitNotFound = 2;
 inline constexpr int kExitUsage = 64;
+// A PDF was asked for and the module that draws it cannot be loaded.
+inline constexpr int kExitNoPdfModule = 69;
 // The run-time error of a run that the machine's memory cannot hold.
 inline constexpr int kHeapOverflow = 203;
 

@@ -29,6 +29,9 @@ enum class PaperSize : std::uint8_t { kA4, kLetter };
 // (in any case), else the listing.
 OutputFormat DiskFileFormat(OutputFormat asked, std::string_view name);
 
+// The disk file name that stands for standard output ("-o -").
+inline constexpr std::string_view kStandardOutputName = "-";
+
 // True when the file name is the printer definition's ("corvex.pdf", in any case):
 // the next run would read a listing written there as its printer definition.
 bool NamesPrinterDefinition(std::string_view name);

@@ -25,8 +25,9 @@ namespace {
 
 class StdoutSink : public ByteSink {
  public:
-  StdoutSink(const std::string& hiliteOn, const std::string& hiliteOff, bool utf8)
-      : terminal_(::isatty(STDOUT_FILENO) == 1), filter_(hiliteOn, hiliteOff, utf8) {}
+  // A raw sink passes the bytes as they are, also to a terminal.
+  StdoutSink(const std::string& hiliteOn, const std::string& hiliteOff, bool utf8, bool raw = false)
+      : terminal_(!raw && ::isatty(STDOUT_FILENO) == 1), filter_(hiliteOn, hiliteOff, utf8) {}
 
  protected:
   int Emit(std::string_view bytes) override {
@@ -211,6 +212,10 @@ void TerminalTextFilter::Finish(std::string* out) {
 
 std::unique_ptr<ByteSink> RealDevices::OpenScreen() {
   return std::make_unique<StdoutSink>(hiliteOn_, hiliteOff_, utf8_);
+}
+
+std::unique_ptr<ByteSink> RealDevices::OpenStandardOutput() {
+  return std::make_unique<StdoutSink>(hiliteOn_, hiliteOff_, utf8_, true);
 }
 
 namespace {

@@ -22,6 +22,8 @@ class OutputDevices {
   virtual ~OutputDevices() = default;
   virtual std::unique_ptr<ByteSink> OpenScreen() = 0;
   virtual std::unique_ptr<ByteSink> OpenPrinter(int* error) = 0;
+  // Standard output as the disk file ("-o -"): the listing's bytes as they are.
+  virtual std::unique_ptr<ByteSink> OpenStandardOutput() = 0;
   virtual void ErrorLine(std::string_view text) = 0;
   // The regular file standard output is written to, if it is one.
   virtual std::optional<FileId> ScreenFile() = 0;
@@ -53,6 +55,7 @@ class RealDevices : public OutputDevices {
   explicit RealDevices(std::string printerCommand) : printerCommand_(std::move(printerCommand)) {}
   std::unique_ptr<ByteSink> OpenScreen() override;
   std::unique_ptr<ByteSink> OpenPrinter(int* error) override;
+  std::unique_ptr<ByteSink> OpenStandardOutput() override;
   void ErrorLine(std::string_view text) override;
   std::optional<FileId> ScreenFile() override;
 
@@ -70,6 +73,8 @@ class MemoryDevices : public OutputDevices {
 
   std::unique_ptr<ByteSink> OpenScreen() override;
   std::unique_ptr<ByteSink> OpenPrinter(int* error) override;
+  // Standard output, the screen's or the disk file's, is screenBytes.
+  std::unique_ptr<ByteSink> OpenStandardOutput() override { return OpenScreen(); }
   void ErrorLine(std::string_view text) override { errorLines.emplace_back(text); }
   std::optional<FileId> ScreenFile() override { return screenFile; }
 };

@@ -131,6 +131,12 @@ std::optional<FileId> RealFileSystem::Identity(const std::string& path) {
   return FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
+std::optional<FileId> RealFileSystem::StandardInputIdentity() {
+  struct stat info {};
+  if (::fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 bool MemoryFileSystem::IsDirectory(const std::string& path) const {
   if (path.empty() || path == "." || directories.count(path) != 0) return true;
   const std::string prefix = path.back() == '/' ? path : path + "/";

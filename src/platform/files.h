@@ -44,6 +44,8 @@ class FileSystem {
   // empty when it cannot be read.
   virtual std::vector<std::string> ListNames(const std::string& directory) = 0;
   virtual std::optional<FileId> Identity(const std::string& path) = 0;
+  // The file standard input reads, when it is one.
+  virtual std::optional<FileId> StandardInputIdentity() = 0;
 
   // The system's reason for the last open or create that failed ("Permission
   // denied", "Is a directory"), for a message.
@@ -64,6 +66,7 @@ class RealFileSystem : public FileSystem {
   bool Exists(const std::string& path) override;
   std::vector<std::string> ListNames(const std::string& directory) override;
   std::optional<FileId> Identity(const std::string& path) override;
+  std::optional<FileId> StandardInputIdentity() override;
 };
 
 // Files held in memory. Paths are taken literally; a path is a directory when it is
@@ -80,6 +83,8 @@ class MemoryFileSystem : public FileSystem {
   int failWritesAfter = -1;
   // The bytes on standard input; none when it is closed.
   std::optional<std::string> standardInput;
+  // The path of the file standard input is read from, when it is one.
+  std::optional<std::string> standardInputPath;
   // The files begun and not yet committed or dropped.
   int pendingOutputs = 0;
   // The number of times a directory's names were listed.
@@ -91,6 +96,9 @@ class MemoryFileSystem : public FileSystem {
   bool Exists(const std::string& path) override;
   std::vector<std::string> ListNames(const std::string& directory) override;
   std::optional<FileId> Identity(const std::string& path) override;
+  std::optional<FileId> StandardInputIdentity() override {
+    return standardInputPath ? Identity(*standardInputPath) : std::nullopt;
+  }
 
  private:
   bool IsDirectory(const std::string& path) const;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,6 +25,8 @@ class FdOutput : public ByteSink {
   int Emit(std::string_view bytes) override {
     const int err = WriteAll(fd_, bytes);
     if (err == 0) return 0;
+    // A pipe whose reader went away (as /dev/stdout into `head`) is no disk error.
+    if (err == EPIPE) return io_error::kReaderStopped;
     NoteFailure(name_ + ": " + std::strerror(err));
     return io_error::kDiskWrite;
   }
@@ -113,13 +116,45 @@ int CreateErrorNumber(int err) {
   return err == ENOENT ? io_error::kPathNotFound : OpenErrorNumber(err);
 }
 
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The path a chain of symbolic links ends at when its last link names nothing (each
+// relative link read from the folder of the link); empty when `path` is no such chain.
+std::string DanglingLinkEnd(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat link {};
+    if (::lstat(at.c_str(), &link) != 0) return hops > 0 && errno == ENOENT ? at : std::string();
+    if (!S_ISLNK(link.st_mode)) return std::string();
+    std::string named(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(at.c_str(), named.data(), named.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= named.size()) return std::string();
+    named.resize(static_cast<std::size_t>(length));
+    at = named.front() == '/' ? named : FolderOf(at) + named;
+  }
+  return std::string();
+}
+
+// A replaced file's owner and group go to its successor where this run may give them:
+// root gives both, another user the group when it is one of theirs, else the file is
+// theirs. Its mode goes with them, without the set-user-ID, set-group-ID and sticky bits.
+void TakeOwnerAndMode(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  }
+  ::fchmod(fd, old.st_mode & 0777);
+}
+
 }  // namespace
 
 std::unique_ptr<ByteSink> RealFileSystem::CreateOutput(const std::string& path, int* error) {
   *error = 0;
   std::string target = path;
-  mode_t mode = 0;
   struct stat info {};
+  bool replacing = false;
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) {
       lastFailure_ = std::strerror(EISDIR);
@@ -141,7 +176,7 @@ std::unique_ptr<ByteSink> RealFileSystem::CreateOutput(const std::string& path, 
       *error = CreateErrorNumber(errno);
       return nullptr;
     }
-    mode = info.st_mode & 07777;
+    replacing = true;
     // Through a symbolic link the file it names is replaced, the link stays.
     struct stat link {};
     if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -154,13 +189,19 @@ std::unique_ptr<ByteSink> RealFileSystem::CreateOutput(const std::string& path, 
     lastFailure_ = std::strerror(errno);
     *error = CreateErrorNumber(errno);
     return nullptr;
-  } else {
-    mode = NewFileMode();
+  } else if (std::string end = DanglingLinkEnd(path); !end.empty()) {
+    // A link that names no file yet: the file it names is made, the link stays.
+    target = std::move(end);
+    struct stat folder {};
+    const std::string where = FolderOf(target);
+    if (::stat(where.empty() ? "." : where.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+      lastFailure_ = "links to " + target + ", in a folder that does not exist";
+      *error = io_error::kPathNotFound;
+      return nullptr;
+    }
   }
 
-  const std::size_t slash = target.rfind('/');
-  std::string aside = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-                      ".corvex-XXXXXX";
+  std::string aside = FolderOf(target) + ".corvex-XXXXXX";
   const SignalsHeld held;
   const int fd = ::mkostemp(aside.data(), O_CLOEXEC);
   if (fd < 0) {
@@ -169,7 +210,11 @@ std::unique_ptr<ByteSink> RealFileSystem::CreateOutput(const std::string& path, 
     return nullptr;
   }
   const int slot = RemoveOnSignal(aside.c_str());
-  ::fchmod(fd, mode);
+  if (replacing) {
+    TakeOwnerAndMode(fd, info);
+  } else {
+    ::fchmod(fd, NewFileMode());
+  }
   return std::make_unique<AsideSink>(fd, path, std::move(aside), std::move(target), slot);
 }
 

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <climits>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/pdf/page_renderer.h"
+#include "output/pdf/pdf_module_loader.h"
 
 namespace corvex {
 namespace {
@@ -35,6 +38,18 @@ struct LoadedModule {
   std::string failure;
 };
 
+// Whether the dynamic loader failed for want of memory: it does not leave the reason in
+// errno, only in its message, which is not translated (the program sets no locale for
+// messages). A segment it cannot map, the module's or a library's, is address space
+// it could not get.
+bool OutOfMemory(const char* error) {
+  if (error == nullptr) return false;
+  const std::string_view text(error);
+  return text.find("failed to map segment") != std::string_view::npos ||
+         text.find("Cannot allocate memory") != std::string_view::npos ||
+         text.find("cannot allocate memory") != std::string_view::npos;
+}
+
 LoadedModule Load() {
   LoadedModule loaded;
   std::string reason;
@@ -44,6 +59,7 @@ LoadedModule Load() {
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
       const char* error = ::dlerror();
+      if (OutOfMemory(error)) throw std::bad_alloc();
       // A module that is there but does not load is the reason told, before any other.
       if (reason.empty() || present) reason = error != nullptr ? error : path;
       if (present) break;
@@ -62,11 +78,22 @@ LoadedModule Load() {
   return loaded;
 }
 
+const LoadedModule& Module() {
+  static const LoadedModule module = Load();  // a Load that throws is tried again
+  return module;
+}
+
 }  // namespace
+
+bool LoadPdfModule(std::string* failure) {
+  if (Module().factory != nullptr) return true;
+  *failure = Module().failure;
+  return false;
+}
 
 std::unique_ptr<PageRenderer> MakePdfRenderer(ByteSink& target, const PdfDocumentInfo& info,
                                               std::string* failure) {
-  static const LoadedModule module = Load();
+  const LoadedModule& module = Module();
   if (module.factory == nullptr) {
     *failure = module.failure;
     return nullptr;

@@ -3,6 +3,7 @@
 // message that names it and keeps the old file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "hardening/shell_run.h"
@@ -27,11 +28,17 @@ TEST(PdfModule, WithoutItAPdfRunFailsNamingItAndKeepsTheOldFile) {
   const ShellResult result =
       RunShell(dir.path(), "cp \"$CORVEX\" ./corvex && ./corvex --batch --pdf=a.pdf a.pas");
   if (result.status == 0) GTEST_SKIP() << "an installed PDF module was found";
-  EXPECT_EQ(result.status, 101) << result.err;
-  EXPECT_NE(result.err.find("corvex: PDF: cannot load the PDF module corvex-pdf.so: "), std::string::npos)
-      << result.err;
-  EXPECT_NE(result.err.find("No such file or directory"), std::string::npos) << result.err;
+  // Its own status (69, a service unavailable), no disk error; nothing is begun: no
+  // file made, no printer command started.
+  EXPECT_EQ(result.status, 69) << result.err;
+  EXPECT_EQ(result.err.rfind("corvex: cannot load the PDF module corvex-pdf.so: ", 0), 0u) << result.err;
+  EXPECT_NE(result.err.find("No such file or directory\n"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("Runtime error"), std::string::npos) << result.err;
   EXPECT_TRUE(dir.Read("a.pdf") == "old");
+  const ShellResult printed = RunShell(
+      dir.path(), "CORVEX_PRINTER='cat >printed' ./corvex --batch --print-as=pdf a.pas");
+  EXPECT_EQ(printed.status, 69) << printed.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "printed"));
   // A listing that writes no PDF runs as ever without the module.
   EXPECT_EQ(RunShell(dir.path(), "./corvex --batch -o a.lst a.pas").status, 0);
   EXPECT_FALSE(dir.Read("a.lst").empty());
