@@ -10,7 +10,7 @@ _corvex_options='-b --batch -o --output= --html= --pdf= --print-as= --paper= -s 
   --cross-index --no-cross-index --includes --no-includes --flow --no-flow
   --level-limit= --line-numbers --no-line-numbers --cpi= --upper --no-upper
   --hilite --no-hilite --variables --no-variables --structure --no-structure
-  --start-page= --end-page= --heap= --dialect= -h --help -V --version'
+  --start-page= --end-page= --heap= --dialect= -u --units --unit-path= -h --help -V --version'
 
 # Adds the files (and directories) that start with $1 to COMPREPLY; with a
 # second argument only the names ending in .pas or .inc, in any case.
@@ -52,6 +52,12 @@ _corvex_value() {
       ;;
     --paper)
       for word in $(compgen -W 'a4 letter' -- "$value"); do
+        COMPREPLY+=("$prefix$word")
+      done
+      ;;
+    --unit-path)
+      compopt -o dirnames 2>/dev/null
+      for word in $(compgen -d -- "$value"); do
         COMPREPLY+=("$prefix$word")
       done
       ;;

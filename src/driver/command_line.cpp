@@ -39,6 +39,8 @@ enum class OptionId {
   kEndPage,
   kHeap,
   kDialect,
+  kUnits,
+  kUnitPath,
   kHelp,
   kVersion,
 };
@@ -81,6 +83,8 @@ constexpr OptionRow kOptions[] = {
     {"end-page", 0, Takes::kValue, OptionId::kEndPage},
     {"heap", 0, Takes::kValue, OptionId::kHeap},
     {"dialect", 0, Takes::kValue, OptionId::kDialect},
+    {"units", 'u', Takes::kNothing, OptionId::kUnits},
+    {"unit-path", 0, Takes::kValue, OptionId::kUnitPath},
     {"help", 'h', Takes::kNothing, OptionId::kHelp},
     {"version", 'V', Takes::kNothing, OptionId::kVersion},
 };
@@ -251,6 +255,16 @@ bool ApplyOption(const Given& given, const char* value, CommandLine* line, std::
         return false;
       }
       return true;
+    case OptionId::kUnits:
+      line->units = true;
+      return true;
+    case OptionId::kUnitPath:
+      if (*value == '\0') {
+        *error = "option '" + given.spelled + "' needs a folder";
+        return false;
+      }
+      line->unitPath.emplace_back(value);
+      return true;
     case OptionId::kHelp:
       line->help = true;
       return true;
@@ -298,14 +312,35 @@ std::string RefusedOption(int refused, const std::string& word) {
   return "unknown option '" + typed + "'";
 }
 
+// fpc's own spellings of the search paths, -FuDIR and -Fu DIR, as their long options.
+std::vector<std::string> FpcStyleOptions(const std::vector<std::string>& args) {
+  std::vector<std::string> words;
+  words.reserve(args.size());
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (word == "--") {
+      words.insert(words.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
+    }
+    if (word.compare(0, 3, "-Fu") != 0) {
+      words.push_back(word);
+    } else if (word.size() > 3) {
+      words.push_back("--unit-path=" + word.substr(3));
+    } else if (i + 1 < args.size()) {
+      words.push_back("--unit-path=" + args[++i]);
+    } else {
+      words.push_back("--unit-path=");
+    }
+  }
+  return words;
+}
+
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, std::string* error) {
   // getopt_long works on a writable argv (it moves the file names behind the options).
-  std::vector<std::string> words;
-  words.reserve(args.size() + 1);
-  words.emplace_back("corvex");
-  words.insert(words.end(), args.begin(), args.end());
+  std::vector<std::string> words = FpcStyleOptions(args);
+  words.insert(words.begin(), "corvex");
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -355,11 +390,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, s
     if (!ApplyOption(*given, optarg != nullptr ? optarg : "", line, error)) return false;
   }
   for (int i = optind; i < argc; ++i) {
-    if (line->file) {
-      *error = std::string("only one file can be listed: '") + argv[i] + "'";
-      return false;
-    }
-    line->file = argv[i];
+    if (!line->file) line->file = argv[i];
+    line->files.emplace_back(argv[i]);
   }
 
   if (line->batch && !line->file && !line->help && !line->version) {
@@ -418,7 +450,7 @@ void ApplyCommandLineName(RunContext& ctx, std::size_t cut) {
 }
 
 std::string UsageText() {
-  return R"(Usage: corvex [OPTION]... [FILE]
+  return R"(Usage: corvex [OPTION]... [FILE]...
 List a Pascal program page by page with line numbers, structure bars, marked
 reserved words, expanded include files, page references after calls, and
 flow, procedure and variable reports. FILE - lists standard input.
@@ -464,6 +496,14 @@ Options with a value:
       --dialect=NAME       classic (the default) or modern: Object Pascal with
                            // comments, units, classes, try and UTF-8 text
 
+Books (several FILEs, or one with its units, listed as one book in the modern
+dialect unless --dialect says otherwise):
+  -u, --units              list FILE with every unit its uses clauses name that
+                           the unit path holds (a Lazarus .lpi as FILE: its main
+                           file, with its units and search paths)
+      --unit-path=DIR      look for units in DIR too (may be given again; '*'
+                           in DIR matches folders); -FuDIR and -Fu DIR as in fpc
+
   -h, --help               show this help and exit
   -V, --version            show the version and exit
 
@@ -477,6 +517,7 @@ the file that holds the directive. A batch run warns of each one not found.
 Environment:
   SOURCE_DATE_EPOCH        seconds since 1970 (UTC) for the date and time on the pages
   CORVEX_DIALECT           the dialect when --dialect is not given
+  CORVEX_UNIT_PATH         folders looked for units in after --unit-path (DIR:DIR)
   CORVEX_PRINTER           shell command that takes a printer listing on its input
                            (default: lp -o raw; lp when printing as PDF)
   CORVEX_PRINT_AS          raw or pdf: what the printer command gets when

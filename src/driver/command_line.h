@@ -35,6 +35,11 @@ struct CommandLine {
   std::optional<int> levelLimit, charsPerInch, startPage, endPage;
   std::optional<std::int64_t> heapParagraphs;
   std::optional<Dialect> dialect;  // --dialect=classic|modern
+  // A book: every FILE in the order given (`file` is the first), --units, and the unit
+  // path of -Fu and --unit-path.
+  std::vector<std::string> files;
+  bool units = false;
+  std::vector<std::string> unitPath;
 };
 
 // Parses the arguments after the program name. On a usage error returns false and

@@ -11,6 +11,8 @@
 #include "modern/words.h"
 #include "modern/line_output.h"
 #include "analysis/procedure_headings.h"
+#include "book/book_run.h"
+#include "driver/listing_steps.h"
 #include "driver/run_context.h"
 #include "output/listing_facts.h"
 #include "output/output_format.h"
@@ -24,7 +26,8 @@
 #include "xref/variable_index.h"
 
 namespace corvex {
-namespace {
+
+// The steps below are listing_steps.h's: a book lists each of its files through them.
 
 // Ends the run with "Runtime error N" on the screen and on standard error.
 int RuntimeError(RunContext& ctx, int number) {
@@ -152,8 +155,6 @@ void WaitForKey(RunContext& ctx) {
   if (keyboard.KeyReady()) keyboard.ReadByte();
 }
 
-enum class LoopEnd { kEndOfFile, kStopped, kQuit, kFailed };
-
 LoopEnd ReadFailed(RunContext& ctx) {
   EndRun(ctx, RuntimeError(ctx, SourceReadError(ctx.reader)));
   return LoopEnd::kQuit;
@@ -246,8 +247,6 @@ int FinishListing(RunContext& ctx, bool fromStepFive) {
   return 0;
 }
 
-}  // namespace
-
 int RefuseDiskFile(RunContext& ctx, const std::string& why) {
   ctx.platform.devices.ErrorLine("corvex: " + ctx.options.diskFileName + ": " + why +
                                  "; not replaced");
@@ -286,6 +285,7 @@ namespace {
 // closing.
 int RunSteps(RunContext& ctx) {
   if (const int error = Startup(ctx); error != 0) return RuntimeError(ctx, error);
+  if (book::IsBookRun(ctx.commandLine)) return book::RunBook(ctx);
 
   if (ctx.interactive) {
     MainMenu(ctx);

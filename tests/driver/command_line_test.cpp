@@ -150,8 +150,6 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"output_missing", {"--batch", "x.pas", "-o"}, "-o"},
         UsageCase{"output_empty", {"--batch", "--output=", "x.pas"}, "--output"},
         UsageCase{"batch_without_file", {"--batch"}, "--batch"},
-        UsageCase{"two_files", {"--batch", "a.pas", "b.pas"}, "b.pas"},
-        UsageCase{"two_files_after_double_dash", {"--batch", "--", "a.pas", "-b"}, "-b"},
         UsageCase{"unknown_in_a_bundle", {"-bxs", "x.pas"}, "'-x'"},
         UsageCase{"output_last_in_a_bundle", {"x.pas", "-bo"}, "-o"},
         UsageCase{"output_long_missing", {"--batch", "x.pas", "--output"}, "--output"},

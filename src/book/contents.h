@@ -1,0 +1,32 @@
+#pragma once
+
+// The contents page(s) at the front of a book: every file with the page it begins on,
+// then the routines of each file with the page of their headings.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvex {
+struct RunContext;
+}
+
+namespace corvex::book {
+
+struct ContentsRoutine {
+  std::string name;
+  std::int16_t page = 0;
+};
+
+// One file of the book as the contents names it.
+struct Chapter {
+  std::string path;
+  std::int16_t firstPage = 0;
+  std::vector<ContentsRoutine> routines;
+};
+
+// Writes the contents from the current page on, with the heading block on each of its
+// pages; ends at the foot of its last page (the next text begins a new page).
+void WriteContents(RunContext& ctx, const std::vector<Chapter>& chapters);
+
+}  // namespace corvex::book

@@ -1,0 +1,187 @@
+#include "book/uses_reader.h"
+
+#include <string>
+
+#include "modern/tokens.h"
+#include "text/upper_case.h"
+
+namespace corvex::book {
+namespace {
+
+using model::FileKind;
+using model::UsesSection;
+
+// The longest line the tokens can place (their columns are 16 bits).
+constexpr std::size_t kLongestLine = 65535;
+
+class HeadReader {
+ public:
+  explicit HeadReader(FileHead& head) : head_(head) {}
+
+  // Reads one line's tokens; false once nothing further can name a unit.
+  bool Line(std::string_view line, std::uint32_t number) {
+    if (line.size() > kLongestLine) line = line.substr(0, kLongestLine);
+    ModernCommentMaskInto(line, comments_, mask_);
+    UpperCaseInto(line, upper_);
+    ModernTokens(upper_, mask_, tokens_);
+    for (const Token& token : tokens_) {
+      if (token.kind == TokenKind::kDirective) continue;
+      if (!Take(token, line, number)) return false;
+    }
+    return true;
+  }
+
+ private:
+  enum class State {
+    kStart,       // before the first word
+    kName,        // after PROGRAM, UNIT, LIBRARY or PACKAGE
+    kAfterHead,   // before the next clause: USES may come
+    kUses,        // a unit's name is expected
+    kUsesNext,    // after a name: '.', IN, ',' or ';'
+    kUsesPart,    // after a '.' in a name: its next part
+    kIn,          // after IN: the path
+    kInterface,   // in a unit's interface, past its clause: only IMPLEMENTATION matters
+  };
+
+  std::string_view Upper(const Token& token) const {
+    return std::string_view(upper_).substr(token.begin, token.end - token.begin);
+  }
+
+  bool Take(const Token& token, std::string_view line, std::uint32_t number) {
+    const bool identifier = token.kind == TokenKind::kIdentifier;
+    const char symbol = token.kind == TokenKind::kSymbol ? token.symbol : '\0';
+    switch (state_) {
+      case State::kStart:
+        if (!identifier) return true;
+        if (token.word == Word::kProgram) return Head(FileKind::kProgram);
+        if (token.word == Word::kUnit) return Head(FileKind::kUnit);
+        if (token.word == Word::kLibrary) return Head(FileKind::kLibrary);
+        if (Upper(token) == "PACKAGE") return Head(FileKind::kPackage);
+        // A program may leave out its heading.
+        head_.kind = FileKind::kProgram;
+        section_ = UsesSection::kProgram;
+        state_ = State::kAfterHead;
+        return Take(token, line, number);
+      case State::kName:
+        // The parameters of a program's heading are no part of its name.
+        if (symbol == '(') nameDone_ = true;
+        if (identifier && !nameDone_) head_.spelling += std::string(line.substr(token.begin, token.end - token.begin));
+        if (symbol == '.' && !nameDone_) head_.spelling += '.';
+        if (symbol == ';') state_ = head_.kind == FileKind::kUnit ? State::kInterface : State::kAfterHead;
+        return true;
+      case State::kAfterHead:
+        if (token.word == Word::kUses) {
+          state_ = State::kUses;
+          return true;
+        }
+        if (head_.kind == FileKind::kUnit && section_ == UsesSection::kInterface) {
+          state_ = State::kInterface;
+          return Take(token, line, number);
+        }
+        return false;  // a program's block or a unit's implementation has begun
+      case State::kInterface:
+        if (token.word == Word::kInterface && section_ == UsesSection::kProgram) {
+          section_ = UsesSection::kInterface;
+          state_ = State::kAfterHead;
+        } else if (token.word == Word::kImplementation) {
+          section_ = UsesSection::kImplementation;
+          state_ = State::kAfterHead;
+        }
+        return true;
+      case State::kUses:
+        if (identifier) {
+          model::UsesEntry entry;
+          entry.spelling = std::string(line.substr(token.begin, token.end - token.begin));
+          entry.section = section_;
+          entry.place.line = number;
+          entry.place.column = static_cast<std::uint32_t>(token.begin) + 1;
+          head_.uses.push_back(std::move(entry));
+          state_ = State::kUsesNext;
+        } else if (symbol == ';') {
+          EndClause();
+        }
+        return true;
+      case State::kUsesNext:
+        if (symbol == '.') {
+          head_.uses.back().spelling += '.';
+          state_ = State::kUsesPart;
+        } else if (identifier && Upper(token) == "IN") {
+          state_ = State::kIn;
+          InPath(line, token.end);
+        } else if (symbol == ',') {
+          state_ = State::kUses;
+        } else if (symbol == ';') {
+          EndClause();
+        }
+        return true;
+      case State::kUsesPart:
+        if (identifier) head_.uses.back().spelling += std::string(line.substr(token.begin, token.end - token.begin));
+        state_ = State::kUsesNext;
+        return true;
+      case State::kIn:
+        if (symbol == ',') state_ = State::kUses;
+        if (symbol == ';') EndClause();
+        return true;
+    }
+    return true;
+  }
+
+  bool Head(FileKind kind) {
+    head_.kind = kind;
+    section_ = UsesSection::kProgram;
+    state_ = State::kName;
+    return true;
+  }
+
+  void EndClause() {
+    for (model::UsesEntry& entry : head_.uses) {
+      if (entry.key.empty()) entry.key = UpperCase(entry.spelling);
+    }
+    if (section_ == UsesSection::kInterface) {
+      state_ = State::kInterface;
+    } else {
+      state_ = State::kAfterHead;
+    }
+  }
+
+  // The quoted path after IN, which the tokens leave out as a string.
+  void InPath(std::string_view line, std::size_t from) {
+    const std::size_t open = line.find('\'', from);
+    if (open == std::string_view::npos) return;
+    const std::size_t close = line.find('\'', open + 1);
+    if (close == std::string_view::npos) return;
+    head_.uses.back().inPath = std::string(line.substr(open + 1, close - open - 1));
+  }
+
+  FileHead& head_;
+  State state_ = State::kStart;
+  UsesSection section_ = UsesSection::kProgram;
+  bool nameDone_ = false;
+  CommentState comments_;
+  std::string mask_;
+  std::string upper_;
+  std::vector<Token> tokens_;
+};
+
+}  // namespace
+
+FileHead ReadFileHead(std::string_view text) {
+  FileHead head;
+  HeadReader reader(head);
+  std::uint32_t number = 0;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t to = text.find('\n', from);
+    if (to == std::string_view::npos) to = text.size();
+    std::string_view line = text.substr(from, to - from);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    from = to + 1;
+    if (!reader.Line(line, ++number)) break;
+  }
+  for (model::UsesEntry& entry : head.uses) {
+    if (entry.key.empty()) entry.key = UpperCase(entry.spelling);
+  }
+  return head;
+}
+
+}  // namespace corvex::book

@@ -1,0 +1,155 @@
+// Whole books on the in-memory machine: the fixture project under tests/fixtures/book.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/listing_helpers.h"
+
+namespace corvex::testing {
+namespace {
+
+const std::filesystem::path kAtlas = std::filesystem::path(CORVEX_SOURCE_DIR) / "tests/fixtures/book/atlas";
+
+// The fixture's files in the world's memory, under their paths in the fixture.
+void LoadAtlas(TestWorld& world) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(kAtlas)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    world.files.files[std::filesystem::relative(entry.path(), kAtlas).string()] = bytes.str();
+  }
+}
+
+// The lines of a listing without their line ends and the six-blank margin.
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::istringstream in(bytes);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (!line.empty() && line.front() == '\f') line.erase(0, 1);
+    lines.push_back(line.size() >= 6 ? line.substr(6) : line);
+  }
+  return lines;
+}
+
+// The page each heading block names, with the file it names.
+std::vector<std::string> PageHeadings(const std::vector<std::string>& lines) {
+  std::vector<std::string> pages;
+  for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+    if (lines[i].find("Listing Program for Pascal Programs") == std::string::npos) continue;
+    pages.push_back(lines[i].substr(lines[i].rfind(' ') + 1) + " " + lines[i + 2].substr(15));
+  }
+  return pages;
+}
+
+TEST(Book, ListsTheProgramAndItsUnitsWithContentsAndAHeadingPerFile) {
+  TestWorld world;
+  LoadAtlas(world);
+  ASSERT_EQ(RunBatch(world, {"--units", "-Fu", "units", "--no-flow", "--no-cross-index", "-o", "atlas.lst", "atlas.pas"}), 0);
+  EXPECT_EQ(world.devices.errorLines,
+            (std::vector<std::string>{"corvex: 1 unit not found in the unit path, listed without: SysUtils",
+                                      "corvex: include file banner.inc not found (line 0 of lib/report.pas)"}));
+  const std::vector<std::string> lines = Lines(world.files.files["atlas.lst"]);
+  // The contents come first: the program, then each unit once in the order first
+  // named (Report through its `in` path, Tally through the unit path), each file on a
+  // page of its own; then the routines of each file where their bodies stand.
+  const std::vector<std::string> contents = {
+      "                                    Contents",
+      "",
+      " page  file",
+      " ____  ____",
+      "    2  atlas.pas",
+      "    3  geo.pas",
+      "    4  shapes.pas",
+      "    5  lib/report.pas",
+      "    6  units/tally.pas",
+      "",
+      "       atlas.pas",
+      "    2    SHOWTOTAL",
+      "",
+      "       geo.pas",
+      "    3    AREA",
+      "    3    DESCRIBE",
+      "",
+      "       shapes.pas",
+      "    4    TCIRCLE.CREATE",
+      "    4    TCIRCLE.AREA",
+      "    4    AREA",
+      "    4    UNITLESS",
+      "",
+      "       lib/report.pas",
+      "    5    PRINTLINE",
+      "",
+      "       units/tally.pas",
+      "    6    COUNT",
+  };
+  ASSERT_GE(lines.size(), 6 + contents.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.begin() + 6 + static_cast<std::ptrdiff_t>(contents.size())), contents);
+  EXPECT_EQ(PageHeadings(lines), (std::vector<std::string>{"1 atlas.pas", "2 atlas.pas", "3 geo.pas", "4 shapes.pas",
+                                                          "5 lib/report.pas", "6 units/tally.pas"}));
+  // Every file's lines are numbered from 1, and every line of every file is listed.
+  std::vector<int> numbered;
+  int headings = 0;
+  for (const std::string& line : lines) {
+    if (line.find("Listing Program for Pascal Programs") != std::string::npos) ++headings;
+    if (headings >= 2 && line.size() > 6 && line[5] == ' ' && line.find_first_not_of(' ') < 5 &&
+        line.substr(0, 5).find_first_not_of(" 0123456789") == std::string::npos) {
+      numbered.push_back(std::stoi(line.substr(0, 5)));
+    }
+  }
+  std::vector<int> lasts;
+  for (std::size_t i = 0; i < numbered.size(); ++i) {
+    if (i + 1 == numbered.size() || numbered[i + 1] == 1) lasts.push_back(numbered[i]);
+    if (i > 0 && numbered[i] != 1) {
+      EXPECT_EQ(numbered[i], numbered[i - 1] + 1) << i;
+    }
+  }
+  EXPECT_EQ(lasts, (std::vector<int>{26, 25, 44, 18, 24}));
+}
+
+TEST(Book, SeveralFilesAreOneBookInTheOrderGiven) {
+  TestWorld world;
+  LoadAtlas(world);
+  ASSERT_EQ(RunBatch(world, {"--no-flow", "--no-cross-index", "-o", "two.lst", "units/tally.pas", "geo.pas", "units/tally.pas"}), 0);
+  EXPECT_TRUE(world.devices.errorLines.empty());
+  const std::vector<std::string> lines = Lines(world.files.files["two.lst"]);
+  EXPECT_EQ(PageHeadings(lines), (std::vector<std::string>{"1 units/tally.pas", "2 units/tally.pas", "3 geo.pas"}));
+}
+
+TEST(Book, TellsAProjectThatCannotBeReadAndAFileThatIsMissing) {
+  TestWorld world;
+  LoadAtlas(world);
+  world.files.files["bad.lpi"] = "<CONFIG>";
+  EXPECT_EQ(RunBatch(world, {"-o", "x.lst", "bad.lpi"}), kExitNotFound);
+  ASSERT_EQ(world.devices.errorLines.size(), 1u);
+  EXPECT_EQ(world.devices.errorLines[0].rfind("corvex: bad.lpi: ", 0), 0u) << world.devices.errorLines[0];
+  EXPECT_EQ(world.files.files.count("x.lst"), 0u);
+
+  world.devices.errorLines.clear();
+  EXPECT_EQ(RunBatch(world, {"--no-flow", "--no-cross-index", "-o", "y.lst", "geo.pas", "gone.pas"}), kExitNotFound);
+  EXPECT_EQ(world.devices.errorLines, (std::vector<std::string>{"FILE : gone.pas Not Found"}));
+  EXPECT_EQ(PageHeadings(Lines(world.files.files["y.lst"])).size(), 2u);
+  // The disk file is never one of the book's files.
+  EXPECT_EQ(RunBatch(world, {"-o", "shapes.pas", "geo.pas", "shapes.pas"}), 5);
+}
+
+TEST(Book, ALazarusProjectListsItsMainFileWithItsUnits) {
+  TestWorld world;
+  LoadAtlas(world);
+  world.files.files["atlas.lpi"] = R"(<?xml version="1.0"?>
+<CONFIG><ProjectOptions><General><MainUnit Value="0"/></General>
+<Units Count="1"><Unit0><Filename Value="atlas.pas"/><IsPartOfProject Value="True"/></Unit0></Units>
+</ProjectOptions><CompilerOptions><SearchPaths><OtherUnitFiles Value="units"/></SearchPaths></CompilerOptions></CONFIG>
+)";
+  ASSERT_EQ(RunBatch(world, {"--no-flow", "--no-cross-index", "-o", "p.lst", "atlas.lpi"}), 0);
+  EXPECT_EQ(PageHeadings(Lines(world.files.files["p.lst"])).back(), "6 units/tally.pas");
+}
+
+}  // namespace
+}  // namespace corvex::testing
