@@ -10,10 +10,12 @@
 #include "book/book_files.h"
 #include "book/contents.h"
 #include "book/lazarus_project.h"
+#include "book/outside_calls.h"
 #include "book/unit_path.h"
 #include "driver/listing_steps.h"
 #include "driver/run_context.h"
 #include "driver/run_listing.h"
+#include "text/upper_case.h"
 #include "output/line_output.h"
 #include "xref/cross_reference.h"
 #include "xref/flow_diagram.h"
@@ -70,6 +72,7 @@ struct BookListing {
   std::vector<Chapter> chapters;  // the first pass's pages, which the contents name
   bool fileMissing = false;
   bool tellMissing = true;  // the first pass leaves the message to the second
+  OutsideCalls* outside = nullptr;  // the second pass's calls into the other files
   int status = -1;  // the status a failure ended the run with; -1 while none did
 };
 
@@ -81,6 +84,7 @@ bool ListChapters(RunContext& ctx, const Book& book, BookListing& listing) {
     const std::string& path = book.files[i].path;
     if (ctx.page.pageLine != 1) StartNewPage(ctx, PageForm::kListing);
     StartChapter(ctx, path);
+    if (listing.outside != nullptr) listing.outside->current = static_cast<std::uint32_t>(i);
     pages[i].path = path;
     pages[i].firstPage = ctx.page.pageNumber;
     int error = 0;
@@ -185,6 +189,36 @@ int RefuseBookFile(RunContext& ctx, const Book& book) {
 
 }  // namespace
 
+// What each file shows the files that use it, with the pages the first pass found.
+OutsideCalls CallsAcrossFiles(const Book& book, const std::vector<Chapter>& chapters) {
+  OutsideCalls calls;
+  const std::size_t count = book.files.size();
+  calls.files.resize(count);
+  calls.visible.resize(count);
+  calls.own.resize(count);
+  for (std::size_t i = 0; i < count && i < chapters.size(); ++i) {
+    const FileHead& head = book.files[i].head;
+    UnitScope& scope = calls.files[i];
+    scope.key = UpperCase(head.spelling);
+    std::unordered_map<std::string, std::int16_t> bodies;
+    for (const ContentsRoutine& routine : chapters[i].routines) {
+      bodies.try_emplace(routine.name, routine.page);
+      const std::size_t dot = routine.name.rfind('.');
+      calls.own[i].insert(dot == std::string::npos ? routine.name : routine.name.substr(dot + 1));
+    }
+    // The routine tables keep 35 characters of a name.
+    for (const std::string& key : head.interfaceRoutines) {
+      if (const auto body = bodies.find(key.substr(0, 35)); body != bodies.end()) scope.routines[key] = body->second;
+    }
+    scope.types.insert(head.interfaceTypes.begin(), head.interfaceTypes.end());
+    scope.typedNames = &head.typedNames;
+    for (auto entry = head.uses.rbegin(); entry != head.uses.rend(); ++entry) {
+      if (entry->resolved != model::kNone && entry->resolved != i) calls.visible[i].push_back(entry->resolved);
+    }
+  }
+  return calls;
+}
+
 bool IsBookRun(const CommandLine& line) {
   if (line.files.size() > 1 || line.units) return true;
   return line.files.size() == 1 && IsLazarusProject(line.files.front());
@@ -213,9 +247,16 @@ int RunBook(RunContext& ctx) {
   if (const int refused = RefuseBookFile(ctx, *book); refused != 0) return refused;
 
   const std::vector<Chapter> contents = LayOutBook(ctx, *book);
+  OutsideCalls outside = CallsAcrossFiles(*book, contents);
+  ctx.outsideCalls = &outside;
+  struct Forget {
+    RunContext& ctx;
+    ~Forget() { ctx.outsideCalls = nullptr; }
+  } forget{ctx};
   if (const int failed = OpenSink(ctx); failed != 0) return failed;
   if (!ctx.options.listToScreen) SendPrinterSetUp(ctx);
   BookListing listing;
+  listing.outside = &outside;
   if (!ListBook(ctx, *book, contents, listing)) return listing.status;
   const int status = CloseBook(ctx, *book);
   return status == 0 && listing.fileMissing ? kExitNotFound : status;

@@ -18,7 +18,7 @@ class HeadReader {
  public:
   explicit HeadReader(FileHead& head) : head_(head) {}
 
-  // Reads one line's tokens; false once nothing further can name a unit.
+  // Reads one line's tokens.
   bool Line(std::string_view line, std::uint32_t number) {
     if (line.size() > kLongestLine) line = line.substr(0, kLongestLine);
     ModernCommentMaskInto(line, comments_, mask_);
@@ -26,7 +26,8 @@ class HeadReader {
     ModernTokens(upper_, mask_, tokens_);
     for (const Token& token : tokens_) {
       if (token.kind == TokenKind::kDirective) continue;
-      if (!Take(token, line, number)) return false;
+      Typed(token);
+      if (state_ != State::kBody) Take(token, line, number);
     }
     return true;
   }
@@ -41,6 +42,7 @@ class HeadReader {
     kUsesPart,    // after a '.' in a name: its next part
     kIn,          // after IN: the path
     kInterface,   // in a unit's interface, past its clause: only IMPLEMENTATION matters
+    kBody,        // no further clause can come
   };
 
   std::string_view Upper(const Token& token) const {
@@ -78,7 +80,8 @@ class HeadReader {
           state_ = State::kInterface;
           return Take(token, line, number);
         }
-        return false;  // a program's block or a unit's implementation has begun
+        state_ = State::kBody;  // a program's block or a unit's implementation has begun
+        return true;
       case State::kInterface:
         if (token.word == Word::kInterface && section_ == UsesSection::kProgram) {
           section_ = UsesSection::kInterface;
@@ -86,6 +89,8 @@ class HeadReader {
         } else if (token.word == Word::kImplementation) {
           section_ = UsesSection::kImplementation;
           state_ = State::kAfterHead;
+        } else if (section_ == UsesSection::kInterface) {
+          Declaration(token);
         }
         return true;
       case State::kUses:
@@ -122,8 +127,79 @@ class HeadReader {
         if (symbol == ',') state_ = State::kUses;
         if (symbol == ';') EndClause();
         return true;
+      case State::kBody:
+        return true;
     }
     return true;
+  }
+
+  // "A, B: TYPE" anywhere: the names and their type.
+  void Typed(const Token& token) {
+    if (token.kind == TokenKind::kIdentifier && token.word == Word::kNone) {
+      std::string upper(Upper(token));
+      if (colon_) {
+        for (std::string& name : pending_) head_.typedNames.try_emplace(std::move(name), upper);
+        pending_.clear();
+        colon_ = false;
+      } else if (afterComma_ && !pending_.empty()) {
+        pending_.push_back(std::move(upper));
+      } else {
+        pending_.assign(1, std::move(upper));
+      }
+      afterComma_ = false;
+      return;
+    }
+    const bool comma = token.kind == TokenKind::kSymbol && token.symbol == ',';
+    const bool colon = token.kind == TokenKind::kSymbol && token.symbol == ':';
+    colon_ = colon && !pending_.empty() && !afterComma_;
+    if (!comma && !colon) pending_.clear();
+    afterComma_ = comma;
+  }
+
+  // A token of a unit's interface: the types with bodies and the routine headings.
+  void Declaration(const Token& token) {
+    const bool identifier = token.kind == TokenKind::kIdentifier;
+    const char symbol = token.kind == TokenKind::kSymbol ? token.symbol : '\0';
+    if (pendingBody_) {
+      pendingBody_ = false;
+      // "TFoo = class;" and "TFoos = class of TFoo" have no body.
+      if (symbol != ';' && token.word != Word::kOf) {
+        if (++depth_ == 1) {
+          owner_ = pendingOwner_;
+          head_.interfaceTypes.push_back(owner_);
+        }
+      }
+    }
+    if (expectRoutine_ && identifier) {
+      expectRoutine_ = false;
+      std::string key(Upper(token));
+      head_.interfaceRoutines.push_back(depth_ > 0 ? owner_ + "." + key : key);
+    } else if (identifier) {
+      const Word word = token.word;
+      if ((word == Word::kRecord || word == Word::kObject) && (previous_ == '=' || previous_ == ':' || packed_)) {
+        if (++depth_ == 1) {
+          owner_ = lastName_;
+          head_.interfaceTypes.push_back(owner_);
+        }
+      } else if ((word == Word::kClass || word == Word::kInterface || word == Word::kDispinterface) &&
+                 previous_ == '=' && depth_ == 0) {
+        pendingBody_ = true;
+        pendingOwner_ = lastName_;
+      } else if (word == Word::kEnd && depth_ > 0) {
+        --depth_;
+      } else if ((word == Word::kProcedure || word == Word::kFunction || word == Word::kConstructor ||
+                  word == Word::kDestructor) && previous_ != '=' && previous_ != ':') {
+        expectRoutine_ = true;
+      } else if (word == Word::kNone && previous_ != '.') {
+        lastName_ = std::string(Upper(token));
+      }
+      packed_ = word == Word::kPacked;
+      previous_ = '\0';
+    } else {
+      previous_ = symbol;
+      packed_ = false;
+      if (symbol == '(' || symbol == ';') expectRoutine_ = false;
+    }
   }
 
   bool Head(FileKind kind) {
@@ -157,6 +233,20 @@ class HeadReader {
   State state_ = State::kStart;
   UsesSection section_ = UsesSection::kProgram;
   bool nameDone_ = false;
+  // The names of a declaration before its ':' and its type.
+  std::vector<std::string> pending_;
+  bool colon_ = false;
+  bool afterComma_ = false;
+  // The interface's declarations: the type bodies open, the type whose body is open
+  // outermost, the last name met, and what the previous token was.
+  int depth_ = 0;
+  std::string owner_;
+  std::string lastName_;
+  std::string pendingOwner_;
+  bool pendingBody_ = false;
+  bool expectRoutine_ = false;
+  bool packed_ = false;
+  char previous_ = ';';
   CommentState comments_;
   std::string mask_;
   std::string upper_;
@@ -176,7 +266,7 @@ FileHead ReadFileHead(std::string_view text) {
     std::string_view line = text.substr(from, to - from);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     from = to + 1;
-    if (!reader.Line(line, ++number)) break;
+    reader.Line(line, ++number);
   }
   for (model::UsesEntry& entry : head.uses) {
     if (entry.key.empty()) entry.key = UpperCase(entry.spelling);

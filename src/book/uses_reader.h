@@ -7,7 +7,9 @@
 // first declaration after the implementation's clause, or a program's block). Every
 // branch of a conditional directive is read: a unit named in any of them is named.
 
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/program_model.h"
@@ -18,6 +20,15 @@ struct FileHead {
   model::FileKind kind = model::FileKind::kOther;
   std::string spelling;  // the name after PROGRAM, UNIT, LIBRARY or PACKAGE
   std::vector<model::UsesEntry> uses;  // place.file is left kNone
+  // What a unit's interface declares for the files that use it, upper case: its
+  // routines ("AREA") and the methods of its classes, objects and records
+  // ("TCIRCLE.AREA"), and those types ("TCIRCLE").
+  std::vector<std::string> interfaceRoutines;
+  std::vector<std::string> interfaceTypes;
+  // Every name declared anywhere in the file with a plain type ("CIRCLE" -> "TCIRCLE"):
+  // variables, fields, parameters and function results, the first declaration of a
+  // name kept. A method called through one of them is looked for in that type.
+  std::unordered_map<std::string, std::string> typedNames;
 };
 
 // Reads the head of the source text `text`.

@@ -22,6 +22,10 @@
 
 namespace corvex {
 
+namespace book {
+struct OutsideCalls;
+}
+
 // How a run ends when it does not run to its last step.
 struct RunEnd {
   bool ended = false;
@@ -53,6 +57,9 @@ struct RunContext {
   ReservedWordTable reserved;
   StructureState structure;
   ModernState modern;  // the modern dialect's analysis
+  // A book's routines in the other files, for the calls a file makes into its units
+  // (src/book/); none for a single file.
+  const book::OutsideCalls* outsideCalls = nullptr;
   ProcedureTables procedures;
   DeclarationTable declarations;
   UsageList usages;

@@ -7,6 +7,7 @@
 
 #include "modern/line_analysis.h"
 #include "modern/routines.h"
+#include "book/outside_calls.h"
 #include "driver/run_context.h"
 #include "output/listing_facts.h"
 #include "text/utf8_text.h"
@@ -376,6 +377,12 @@ void LineAnalysis::Use(const Token& token) {
     if (entry != 0) {
       if (const std::int16_t page = RecordModernCall(ctx_, entry); page > 0) {
         m_.references.push_back(ModernState::Reference{token.end, page, entry});
+      }
+    } else if (ctx_.outsideCalls != nullptr && form != CallForm::kInherited && ctx_.options.indexNumbers) {
+      // A call into another file of a book.
+      if (const std::int16_t page = book::OutsidePage(*ctx_.outsideCalls, name, form == CallForm::kQualified, Qualifier());
+          page > 0) {
+        m_.references.push_back(ModernState::Reference{token.end, page, 0});
       }
     }
   }

@@ -153,3 +153,40 @@ TEST(Book, ALazarusProjectListsItsMainFileWithItsUnits) {
 
 }  // namespace
 }  // namespace corvex::testing
+
+namespace corvex::testing {
+namespace {
+
+// Every page reference of a listing as "file:line->page".
+std::vector<std::string> References(const std::vector<std::string>& lines) {
+  std::vector<std::string> found;
+  std::string file;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.rfind("Listing File : ", 0) == 0) file = line.substr(15);
+    for (std::size_t at = line.find("{PG"); at != std::string::npos; at = line.find("{PG", at + 1)) {
+      found.push_back(file + ":" + std::to_string(std::stoi(line.substr(0, 5))) + "->" +
+                      std::to_string(std::stoi(line.substr(at + 3, 4))));
+    }
+  }
+  return found;
+}
+
+TEST(Book, CallsIntoOtherUnitsLeadToThePagesOfTheirBodies) {
+  TestWorld world;
+  LoadAtlas(world);
+  ASSERT_EQ(RunBatch(world, {"-u", "-Fuunits", "--no-flow", "--no-cross-index", "-o", "refs.lst", "atlas.pas"}), 0);
+  // The files begin on pages 2 (atlas), 3 (geo), 4 (shapes), 5 (report) and 6 (tally).
+  // Area alone is Shapes.Area: the unit named last comes first; Geo.Area and
+  // Shapes.Area name their units; TCircle.Create its class; Circle.Area the class
+  // Circle was declared with; a unit's calls into the units it uses in its
+  // implementation (Geo and Shapes use each other) lead there too.
+  EXPECT_EQ(References(Lines(world.files.files["refs.lst"])),
+            (std::vector<std::string>{"atlas.pas:14->5", "atlas.pas:18->3", "atlas.pas:19->4", "atlas.pas:20->4",
+                                      "atlas.pas:21->4", "atlas.pas:22->6", "atlas.pas:24->2", "atlas.pas:25->3",
+                                      "geo.pas:22->4", "shapes.pas:31->4", "shapes.pas:41->3",
+                                      "units/tally.pas:21->5"}));
+}
+
+}  // namespace
+}  // namespace corvex::testing

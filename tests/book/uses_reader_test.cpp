@@ -80,3 +80,24 @@ TEST(UsesReader, PlacesEachNameAtItsLineAndColumn) {
 
 }  // namespace
 }  // namespace corvex::book
+
+namespace corvex::book {
+namespace {
+
+TEST(UsesReader, TakesWhatAUnitsInterfaceDeclares) {
+  const FileHead head = ReadFileHead(
+      "unit Shapes;\ninterface\ntype\n  TShape = class;\n  TProc = procedure(X: Integer);\n"
+      "  TMeta = class of TShape;\n  TShape = class(TObject)\n  private\n    FData: record A, B: Integer; end;\n"
+      "    procedure SetA(V: Integer);\n  public\n    constructor Create;\n    class function Count: Integer;\n"
+      "    property A: Integer read FData.A write SetA;\n  end;\n  TPoint = packed record X, Y: Integer;\n"
+      "    function Len: Double;\n  end;\n  IShow = interface\n    procedure Show;\n  end;\n"
+      "var Hook: procedure;\nfunction Area(R: Double): Double;\nprocedure Clear;\nimplementation\n"
+      "procedure Hidden; begin end;\nend.\n");
+  EXPECT_EQ(head.interfaceTypes, (std::vector<std::string>{"TSHAPE", "TPOINT", "ISHOW"}));
+  EXPECT_EQ(head.interfaceRoutines,
+            (std::vector<std::string>{"TSHAPE.SETA", "TSHAPE.CREATE", "TSHAPE.COUNT", "TPOINT.LEN", "ISHOW.SHOW",
+                                      "AREA", "CLEAR"}));
+}
+
+}  // namespace
+}  // namespace corvex::book
