@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "analysis/line_classifier.h"
+#include "modern/cross_reference.h"
+#include "modern/first_pass.h"
 #include "modern/words.h"
 #include "modern/line_output.h"
 #include "analysis/procedure_headings.h"
@@ -160,11 +163,13 @@ LoopEnd ReadFailed(RunContext& ctx) {
   return LoopEnd::kQuit;
 }
 
-// One pass over the source: every line is read, analysed, written and counted.
+// One pass over the source: every line is read, analysed, written and counted. The
+// modern dialect's first pass (fillOnly) reads, analyses and counts, and writes nothing.
 LoopEnd ListLines(RunContext& ctx) {
   ListingOptions& options = ctx.options;
   ReaderState& reader = ctx.reader;
   PageState& page = ctx.page;
+  const bool writes = !ctx.modern.fillOnly;
   while (!MainFileAtEnd(ctx)) {
     if (page.outputPaused) return LoopEnd::kStopped;
     ReadSourceLine(ctx);
@@ -176,18 +181,18 @@ LoopEnd ListLines(RunContext& ctx) {
     ClassifyLine(ctx);
     if (ctx.dialect.watchForObjectPascal) WatchForObjectPascal(ctx);
     const bool listed = options.numberLines || !ctx.structure.dotCommandLine;
-    if (listed) WritePageHeading(ctx);
+    if (listed && writes) WritePageHeading(ctx);
     if (page.pageNumber > options.endingPage) return LoopEnd::kStopped;
 
     if (options.startingPage <= page.pageNumber && page.pageNumber <= options.endingPage) {
-      if (listed && !page.outputPaused) {
+      if (listed && !page.outputPaused && writes) {
         if (ctx.dialect.modern) {
           WriteModernSourceLine(ctx);
         } else {
           WriteSourceListingLine(ctx);
         }
       }
-    } else if (ctx.platform.keyboard.KeyReady()) {
+    } else if (writes && ctx.platform.keyboard.KeyReady()) {
       WaitForKey(ctx);
       if (PausePrompt(ctx)) return LoopEnd::kQuit;
     }
@@ -212,6 +217,20 @@ LoopEnd ListLines(RunContext& ctx) {
   // A read that fails where a line would start looks like the end of the file.
   if (SourceReadError(reader) != 0) return ReadFailed(ctx);
   return LoopEnd::kEndOfFile;
+}
+
+// The modern dialect's first pass over the source (see modern/first_pass.h).
+void FillModernModel(RunContext& ctx) {
+  MemoryDevices quiet;
+  const std::unique_ptr<RunContext> first = FirstPassContext(ctx, quiet);
+  int error = 0;
+  first->reader.mainFile = OpenSourceFile(ctx.platform.files, ctx.options.sourceFileName, &error);
+  if (!first->reader.mainFile) return;
+  first->page.pageNumber = 1;
+  first->page.pageLine = 1;
+  first->reader.globalLineNumber = 1;
+  ListLines(*first);
+  TakeFirstPass(ctx, *first);
 }
 
 // Closing steps 5 to 10: the variable report, the last page feed, the end codes.
@@ -326,6 +345,7 @@ int RunSteps(RunContext& ctx) {
   ctx.page.pageNumber = 1;
   ctx.page.pageLine = 1;
   ctx.reader.globalLineNumber = 1;
+  if (ModernFirstPassWanted(ctx)) FillModernModel(ctx);
   ShowProgress(ctx, Progress::kPage);
 
   switch (ListLines(ctx)) {
@@ -346,7 +366,11 @@ int RunSteps(RunContext& ctx) {
   ctx.structure.level = 0;
   if (ctx.procedures.procedureCount > 0 && options.showProgramFlow) PrintFlowDiagram(ctx);
   if (ctx.end.ended) return EndedRun(ctx);
-  if (ctx.procedures.procedureCount > 0 && options.procedureCrossIndex) PrintCrossReference(ctx);
+  if (ctx.dialect.modern) {
+    if (options.procedureCrossIndex && ModernCrossReferenceHasRows(ctx)) PrintModernCrossReference(ctx);
+  } else if (ctx.procedures.procedureCount > 0 && options.procedureCrossIndex) {
+    PrintCrossReference(ctx);
+  }
   if (ctx.end.ended) return EndedRun(ctx);
   if (SinkError(ctx) != 0) return SinkFailure(ctx, SinkError(ctx));
   CloseSource(ctx);

@@ -118,6 +118,7 @@ struct Call {
   RoutineId callee = kNone;
   Place place;               // where the callee's name stands
   Page page = 0;             // the page the calling line was listed on
+  std::uint32_t listedLine = 0;  // the calling line's number in the listing (all files counted)
 };
 
 struct Use {

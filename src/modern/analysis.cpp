@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "modern/line_analysis.h"
+#include "modern/resolution.h"
 #include "modern/routines.h"
 #include "book/outside_calls.h"
 #include "driver/run_context.h"
@@ -49,12 +50,32 @@ std::string_view LineAnalysis::TextOf(const Token& token) const {
   return std::string_view(upper_).substr(token.begin, token.end - token.begin);
 }
 
+std::string_view LineAnalysis::SpellingOf(const Token& token) const {
+  return std::string_view(ctx_.reader.currentLine).substr(token.begin, token.end - token.begin);
+}
+
+ModernState::Name LineAnalysis::NameOf(const Token& token) const {
+  return ModernState::Name{std::string(TextOf(token)), std::string(SpellingOf(token)), m_.model.Here(token.begin + 1u),
+                           static_cast<std::int32_t>(ctx_.reader.globalLineNumber)};
+}
+
 void LineAnalysis::Remember(const Token& token) {
   if (token.kind == TokenKind::kSymbol) {
+    // The names of a qualified use, left to right: a '.' after a name adds it, a '.'
+    // after anything else (a call's ')', an index's ']', '^') leaves none.
+    if (token.symbol == '.') {
+      const std::string_view qualifier = m_.previousSymbol == '\0' ? Qualifier() : std::string_view();
+      if (qualifier.empty()) {
+        m_.chain.clear();
+      } else {
+        m_.chain.emplace_back(qualifier);
+      }
+    }
     m_.previousSymbol = token.symbol;
     m_.previousWord = Word::kNone;
     if (token.symbol != '.') Forget();
   } else if (token.kind == TokenKind::kIdentifier) {
+    if (m_.previousSymbol != '.' && !m_.chain.empty()) m_.chain.clear();
     m_.previousSymbol = '\0';
     m_.previousWord = token.word;
     qualifier_ = &token;
@@ -78,11 +99,16 @@ void LineAnalysis::Open(BlockKind kind) {
   ++m_.lineOpens;
 }
 
-void LineAnalysis::OpenTypeBody(const std::string& owner, bool isRecord) {
+void LineAnalysis::OpenTypeBody(const std::string& owner, const std::string& spelling, model::TypeKind kind) {
   ModernState::Block block;
   block.kind = BlockKind::kTypeBody;
-  block.isRecord = isRecord;
+  block.isRecord = kind == model::TypeKind::kRecord;
   block.owner = owner;
+  block.ownerSpelling = spelling;
+  if (!owner.empty()) {
+    const std::string outer = InTypeBody() ? m_.blocks.back().owner : std::string();
+    AddModelType(ctx_, owner, spelling, kind, outer, 1);
+  }
   block.inner.section = Section::kFields;
   if (wanted_.declarations && !owner.empty()) block.scopePushed = PushScope(ctx_, owner, kNoDeclaration);
   m_.blocks.push_back(std::move(block));
@@ -92,6 +118,7 @@ void LineAnalysis::OpenTypeBody(const std::string& owner, bool isRecord) {
 void LineAnalysis::Close() {
   if (m_.blocks.empty()) return;  // the END of a unit or program
   ModernState::Block& block = m_.blocks.back();
+  if (block.kind == BlockKind::kTypeBody && !block.owner.empty()) EndModelType(ctx_, block.owner);
   if (block.scopePushed) {
     m_.firstField[block.owner] = ctx_.declarations.scopes[ctx_.declarations.scopeDepth].firstLocal;
     PopScope(ctx_);
@@ -105,6 +132,7 @@ void LineAnalysis::Close() {
 }
 
 void LineAnalysis::Take(const Token& token) {
+  if (m_.typed.awaiting) TakeType(token);
   if (!m_.blocks.empty() && m_.blocks.back().kind == BlockKind::kAsm) {
     if (token.word == Word::kEnd) Close();
     return;
@@ -187,6 +215,10 @@ void LineAnalysis::Declaration(const Token& token) {
     return;
   }
   if (token.kind == TokenKind::kNumber) return;
+  if (m_.clause != ModernState::Clause::kNone && token.word == Word::kNone) {
+    Clause(token);
+    return;
+  }
   const Word word = token.word;
   const bool classModifier = m_.classModifier;
   m_.classModifier = false;
@@ -196,14 +228,16 @@ void LineAnalysis::Declaration(const Token& token) {
     const Word wordBefore = m_.previousWord;
     if (before == ':' || before == '=' || before == '(' || before == ',' || wordBefore == Word::kOf ||
         wordBefore == Word::kTo || (!d.expectNames && !classModifier && wordBefore != Word::kGeneric)) {
+      d.routineType = true;
       return;  // a routine type
     }
-    StartHeading(word == Word::kOperator);
+    StartHeading(word, classModifier);
     return;
   }
   switch (word) {
     case Word::kVar:
     case Word::kThreadvar:
+      if (d.depth > 0) return;  // a VAR parameter of a routine type
       NewSection(d, InTypeBody() ? Section::kFields : Section::kVar);
       return;
     case Word::kConst:
@@ -212,6 +246,11 @@ void LineAnalysis::Declaration(const Token& token) {
       NewSection(d, Section::kConst);
       return;
     case Word::kType:
+      if (m_.previousSymbol == '=' && Next() != nullptr && TextOf(*Next()) == "HELPER") {
+        PendingType(d, model::TypeKind::kHelper);  // TYPE HELPER FOR
+        return;
+      }
+      if (d.depth > 0 || m_.previousSymbol == '=') return;  // TYPE Integer: a distinct type
       NewSection(d, Section::kType);
       return;
     case Word::kLabel:
@@ -223,6 +262,13 @@ void LineAnalysis::Declaration(const Token& token) {
     case Word::kProgram:
     case Word::kLibrary:
       NewSection(d, Section::kSkip);
+      if (word == Word::kUses) {
+        StartClause(ModernState::Clause::kUses, model::FileKind::kOther);
+      } else if (word != Word::kExports && m_.blocks.empty() && m_.routines.empty()) {
+        StartClause(ModernState::Clause::kHeading, word == Word::kUnit      ? model::FileKind::kUnit
+                                                   : word == Word::kProgram ? model::FileKind::kProgram
+                                                                            : model::FileKind::kLibrary);
+      }
       return;
     case Word::kImplementation:
       ResetUnitSection();
@@ -247,10 +293,11 @@ void LineAnalysis::Declaration(const Token& token) {
     case Word::kProperty:
       d.skipStatement = true;
       d.expectNames = false;
+      d.propertyName = true;
       return;
     case Word::kClass:
       if (m_.previousSymbol == '=' || m_.previousWord == Word::kPacked) {
-        PendingType(d, false);
+        PendingType(d, model::TypeKind::kClass);
       } else {
         m_.classModifier = true;  // CLASS PROCEDURE, CLASS VAR, ...
       }
@@ -259,15 +306,26 @@ void LineAnalysis::Declaration(const Token& token) {
     case Word::kInterface:
     case Word::kDispinterface:
       if (m_.previousSymbol == '=' || m_.previousWord == Word::kPacked) {
-        PendingType(d, false);
+        PendingType(d, word == Word::kObject ? model::TypeKind::kObject : model::TypeKind::kInterface);
       } else if (word == Word::kInterface && m_.blocks.empty()) {
         ResetUnitSection();
         m_.unitInterface = true;
       }
       return;
     case Word::kRecord:
+      if ((m_.previousSymbol == '=' || m_.previousWord == Word::kPacked) && Next() != nullptr &&
+          TextOf(*Next()) == "HELPER") {
+        PendingType(d, model::TypeKind::kRecord);  // RECORD HELPER FOR
+        m_.pendingIsRecord = false;
+        return;
+      }
       if (m_.previousSymbol == '=' || m_.previousSymbol == ':' || m_.previousWord == Word::kPacked) {
-        OpenTypeBody(m_.previousSymbol == '=' || d.section == Section::kType ? d.firstName : std::string(), true);
+        std::string key;
+        std::string spelling;
+        if ((m_.previousSymbol == '=' || d.section == Section::kType) && !d.firstName.empty()) {
+          QualifiedTypeName(d, key, spelling);
+        }
+        OpenTypeBody(key, spelling, model::TypeKind::kRecord);
       }
       return;
     case Word::kGeneric:
@@ -283,15 +341,30 @@ void LineAnalysis::Declaration(const Token& token) {
   if (word != Word::kNone) return;
   // A name.
   if (d.expectNames && d.depth == 0 && d.genericDepth == 0 && !d.skipStatement) {
-    d.names.emplace_back(TextOf(token));
-    if (d.names.size() == 1) d.firstName = d.names.front();
+    d.names.push_back(NameOf(token));
+    if (d.names.size() == 1) {
+      d.firstName = d.names.front().key;
+      d.firstSpelling = d.names.front().spelling;
+    }
+    return;
+  }
+  if (d.propertyName) {
+    // A property's name: a member of its type, with the type after its ':'.
+    d.propertyName = false;
+    if (InTypeBody() && d.depth == 0) d.names.push_back(NameOf(token));
     return;
   }
   if (d.genericDepth > 0) return;
+  // A parameter's name in a routine type, a field's name in a record constant.
+  if (d.depth > 0 && (NextIsSymbol(':') || (d.routineType && d.depth == 1 && NextIsSymbol(',')))) return;
   if (d.section != Section::kSkip) Use(token);
 }
 
 void LineAnalysis::DeclarationSymbol(ModernState::Declarations& d, char c) {
+  if (m_.clause != ModernState::Clause::kNone && (c == ',' || c == ';')) {
+    EndClauseName();
+    if (c == ';') m_.clause = ModernState::Clause::kNone;
+  }
   switch (c) {
     case '(':
     case '[':
@@ -310,14 +383,18 @@ void LineAnalysis::DeclarationSymbol(ModernState::Declarations& d, char c) {
     case ':':
     case '=':
       if (d.expectNames && d.depth == 0 && d.genericDepth == 0) {
-        DeclareNames(d);
+        DeclareNames(d, c == ':');
         d.expectNames = false;
+      } else if (c == ':' && d.skipStatement && d.depth == 0 && !d.names.empty()) {
+        AwaitType(d.names, model::DeclarationKind::kProperty, true, true);  // a property's type
+        d.names.clear();
       }
       return;
     case ';':
       if (d.depth == 0) {
         d.expectNames = true;
         d.skipStatement = false;
+        d.routineType = false;
         d.names.clear();
       }
       return;
@@ -330,18 +407,83 @@ void LineAnalysis::NewSection(ModernState::Declarations& d, Section section) {
   d.section = section;
   d.expectNames = true;
   d.skipStatement = false;
+  d.routineType = false;
   d.depth = 0;
   d.genericDepth = 0;
   d.names.clear();
 }
 
-void LineAnalysis::DeclareNames(ModernState::Declarations& d) {
+void LineAnalysis::DeclareNames(ModernState::Declarations& d, bool typeFollows) {
   const bool declares = d.section == Section::kVar || d.section == Section::kConst ||
                         (d.section == Section::kFields && InTypeBody() && m_.blocks.back().scopePushed);
   if (declares && !d.skipStatement && wanted_.declarations) {
-    for (const std::string& name : d.names) AddDeclaredName(ctx_, name);
+    for (const ModernState::Name& name : d.names) DeclareClassic(name);
+  }
+  if (!d.skipStatement) {
+    using Kind = model::DeclarationKind;
+    const Kind kind = d.section == Section::kConst    ? Kind::kConstant
+                      : d.section == Section::kType   ? Kind::kType
+                      : d.section == Section::kLabel  ? Kind::kLabel
+                      : d.section == Section::kFields || d.section == Section::kVariant ? Kind::kField
+                                                      : Kind::kVariable;
+    if (d.section != Section::kSkip && d.section != Section::kStatements) AwaitType(d.names, kind, true, typeFollows);
   }
   d.names.clear();
+}
+
+void LineAnalysis::DeclareClassic(const ModernState::Name& name) {
+  // The name is declared on its own line, which a list over several lines shows.
+  const auto line = ctx_.reader.globalLineNumber;
+  ctx_.reader.globalLineNumber = static_cast<decltype(ctx_.reader.globalLineNumber)>(name.line);
+  AddDeclaredName(ctx_, name.key);
+  ctx_.reader.globalLineNumber = line;
+}
+
+void LineAnalysis::AwaitType(std::vector<ModernState::Name>& names, model::DeclarationKind kind, bool inModel,
+                             bool typeFollows) {
+  if (m_.typed.awaiting) DeclareTyped();
+  ModernState::Typed& typed = m_.typed;
+  typed.names.swap(names);
+  typed.kind = kind;
+  typed.inModel = inModel;
+  typed.typeKey.clear();
+  // Constants, types and labels have no type to wait for; a ':' leads to one.
+  typed.awaiting = true;
+  if (!typeFollows) DeclareTyped();
+}
+
+void LineAnalysis::TakeType(const Token& token) {
+  ModernState::Typed& typed = m_.typed;
+  if (token.kind == TokenKind::kIdentifier && token.word == Word::kNone &&
+      (typed.typeKey.empty() || m_.previousSymbol == '.')) {
+    typed.typeKey.assign(TextOf(token));  // of a dotted name, its last part
+    if (!NextIsSymbol('.') && Next() != nullptr) DeclareTyped();
+    return;
+  }
+  if (IsSymbol(token, '.') && !typed.typeKey.empty()) return;
+  if (token.kind == TokenKind::kIdentifier && token.word == Word::kNone) typed.typeKey.clear();
+  DeclareTyped();
+}
+
+void LineAnalysis::DeclareTyped() {
+  ModernState::Typed& typed = m_.typed;
+  typed.awaiting = false;
+  using Kind = model::DeclarationKind;
+  const bool member = InTypeBody() && !m_.blocks.back().owner.empty() && typed.kind != Kind::kParameter;
+  const model::RoutineId routine = m_.routines.empty() ? model::kNone : m_.routines.back().id;
+  for (ModernState::Name& name : typed.names) {
+    if (typed.inModel) {
+      AddModelDeclaration(ctx_, name.key, name.spelling, typed.kind, member ? model::kNone : routine,
+                          member ? m_.blocks.back().owner : std::string(), typed.typeKey, name.place);
+    }
+    if (typed.kind == Kind::kType || typed.kind == Kind::kLabel || member) continue;
+    if (!m_.routines.empty()) {
+      m_.locals.push_back(ModernName{std::move(name.key), typed.typeKey});
+    } else {
+      m_.globals.insert_or_assign(std::move(name.key), typed.typeKey);
+    }
+  }
+  typed.names.clear();
 }
 
 void LineAnalysis::ResetUnitSection() {
@@ -367,16 +509,70 @@ void LineAnalysis::BeginBody(BlockKind kind) {
   Open(kind);
 }
 
+void LineAnalysis::StartClause(ModernState::Clause clause, model::FileKind kind) {
+  m_.clause = clause;
+  m_.clauseKind = kind;
+  m_.clauseName.clear();
+  m_.clauseAfterIn = false;
+}
+
+void LineAnalysis::Clause(const Token& token) {
+  if (token.kind != TokenKind::kIdentifier) return;
+  if (TextOf(token) == "IN" && !m_.clauseName.empty()) {
+    m_.clauseAfterIn = true;
+    return;
+  }
+  if (m_.clauseAfterIn) return;
+  if (m_.clauseName.empty()) {
+    m_.clausePlace = m_.model.Here(token.begin + 1u);
+  } else {
+    m_.clauseName += '.';  // a dotted name: System.SysUtils
+  }
+  m_.clauseName.append(SpellingOf(token));
+}
+
+void LineAnalysis::EndClauseName() {
+  ModernModel& model = m_.model;
+  if (m_.clauseName.empty() || model.complete || model.file.files.empty()) {
+    m_.clauseName.clear();
+    m_.clauseAfterIn = false;
+    return;
+  }
+  model::SourceFile& file = model.file.files.front();
+  std::string key;
+  UpperCaseInto(m_.clauseName, key);
+  if (m_.clause == ModernState::Clause::kHeading) {
+    if (file.unitSpelling.empty()) {
+      file.unitSpelling = m_.clauseName;
+      file.unitKey = std::move(key);
+      file.kind = m_.clauseKind;
+    }
+  } else {
+    model::UsesEntry entry;
+    entry.spelling = m_.clauseName;
+    entry.key = std::move(key);
+    entry.section = file.kind != model::FileKind::kUnit ? model::UsesSection::kProgram
+                    : m_.unitInterface                 ? model::UsesSection::kInterface
+                                                       : model::UsesSection::kImplementation;
+    entry.place = m_.clausePlace;
+    file.uses.push_back(std::move(entry));
+  }
+  m_.clauseName.clear();
+  m_.clauseAfterIn = false;
+}
+
 void LineAnalysis::Use(const Token& token) {
   const std::string_view name = TextOf(token);
   if (wanted_.headings) {
     const CallForm form = m_.previousWord == Word::kInherited ? CallForm::kInherited
                           : m_.previousSymbol == '.'           ? CallForm::kQualified
                                                                : CallForm::kPlain;
-    const std::int16_t entry = ResolveCall(ctx_, name, form, Qualifier());
-    if (entry != 0) {
-      if (const std::int16_t page = RecordModernCall(ctx_, entry); page > 0) {
-        m_.references.push_back(ModernState::Reference{token.end, page, entry});
+    model::RoutineId callee = ResolveModernCall(m_, name, form, m_.chain);
+    if (callee != model::kNone) callee = ChooseOverload(m_, callee, Arguments());
+    if (callee != model::kNone) {
+      std::int16_t entry = 0;
+      if (const std::int32_t page = RecordModernCall(ctx_, callee, token.begin + 1u, entry); page > 0) {
+        m_.references.push_back(ModernState::Reference{token.end, static_cast<std::int16_t>(page), entry});
       }
     } else if (ctx_.outsideCalls != nullptr && form != CallForm::kInherited && ctx_.options.indexNumbers) {
       // A call into another file of a book.
@@ -393,14 +589,40 @@ void LineAnalysis::Use(const Token& token) {
   }
 }
 
+int LineAnalysis::Arguments() const {
+  const Token* next = Next();
+  if (next == nullptr) return -1;  // the arguments may follow on the next line
+  if (!IsSymbol(*next, '(')) return 0;
+  int depth = 0;
+  int arguments = 0;
+  for (std::size_t k = index_ + 1; k < tokens_.size(); ++k) {
+    const Token& token = tokens_[k];
+    if (token.kind != TokenKind::kSymbol) {
+      if (depth == 1 && arguments == 0) arguments = 1;
+      continue;
+    }
+    if (token.symbol == '(' || token.symbol == '[') {
+      if (depth == 1 && arguments == 0) arguments = 1;
+      ++depth;
+    } else if (token.symbol == ')' || token.symbol == ']') {
+      if (--depth == 0) return arguments;
+    } else if (token.symbol == ',' && depth == 1) {
+      ++arguments;
+    } else if (depth == 1 && arguments == 0) {
+      arguments = 1;
+    }
+  }
+  return -1;
+}
+
 void LineAnalysis::EndOfLine() {
   // The identifier a '.' on the next line may follow.
   if (qualifier_ != nullptr) m_.previousIdentifier.assign(TextOf(*qualifier_));
   qualifier_ = nullptr;
   // A type keyword at the end of its line opens its body there.
-  if (m_.mode == Mode::kTypePending) {
+  if (m_.mode == Mode::kTypePending && !m_.pendingHelper && m_.pendingKind != model::TypeKind::kHelper) {
     m_.mode = Mode::kNormal;
-    OpenTypeBody(m_.pendingOwner, m_.pendingIsRecord);
+    OpenPendingTypeBody();
   }
   if (m_.mode == Mode::kHeadingMore && !m_.headingExpectPart && m_.headingGeneric == 0) FinishHeadingName();
 }
@@ -420,9 +642,12 @@ void BuildMask(RunContext& ctx) {
 void AnalyseModernLine(RunContext& ctx) {
   ModernState& m = ctx.modern;
   const ListingOptions& options = ctx.options;
+  const bool listing = !m.fillOnly;
   const modern_detail::Wanted wanted{
-      (options.indexNumbers || options.procedureCrossIndex || options.showProgramFlow) && !ctx.structure.indexStopped,
-      options.showStructure || options.showProgramFlow, options.variableIndex || options.showProgramFlow};
+      listing && (options.indexNumbers || options.procedureCrossIndex || options.showProgramFlow) &&
+          !ctx.structure.indexStopped,
+      options.showStructure || options.showProgramFlow, listing && (options.variableIndex || options.showProgramFlow)};
+  StartModelLine(ctx);
   BuildMask(ctx);
   m.lineOpens = 0;
   m.lineCloses = 0;

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/program_model.h"
+#include "modern/model_builder.h"
 #include "modern/tokens.h"
 
 namespace corvex {
@@ -21,6 +23,13 @@ struct RunContext;
 
 struct ModernState {
   enum class Section : std::uint8_t { kNone, kVar, kConst, kType, kLabel, kSkip, kFields, kVariant, kStatements };
+  // A name met where it is declared: its key, as written, and where.
+  struct Name {
+    std::string key;
+    std::string spelling;
+    model::Place place;
+    std::int32_t line = 0;  // global line number
+  };
   // Where declarations are in a declaration part or a type body.
   struct Declarations {
     Section section = Section::kNone;
@@ -28,15 +37,19 @@ struct ModernState {
     bool skipStatement = false;  // a property: nothing is declared to its ';'
     int depth = 0;             // '(' and '[' open in the declaration
     int genericDepth = 0;      // '<' open among the names
-    std::vector<std::string> names;  // collected before ':' or '='
-    std::string firstName;     // the declaration's first name (a type's name)
+    std::vector<Name> names;   // collected before ':' or '='
+    std::string firstName;     // the declaration's first name (a type's name), upper case
+    std::string firstSpelling;
+    bool propertyName = false; // after PROPERTY: its name comes next
+    bool routineType = false;  // a routine type's parameter list may follow
   };
   enum class BlockKind : std::uint8_t { kBegin, kTry, kCase, kRepeat, kAsm, kTypeBody };
   struct Block {
     BlockKind kind = BlockKind::kBegin;
     bool isRecord = false;
     bool scopePushed = false;
-    std::string owner;  // a type body's name
+    std::string owner;  // a type body's name, qualified by the types around it, upper case
+    std::string ownerSpelling;
     Declarations inner;
   };
   struct Routine {
@@ -46,6 +59,10 @@ struct ModernState {
     int scopesPushed = 0;       // entries of the scope stack this routine took
     bool body = false;          // its BEGIN or ASM has been met
     bool noBody = false;        // a prototype, FORWARD or EXTERNAL
+    model::RoutineId id = model::kNone;  // in the model
+    std::size_t localsFrom = 0;          // its parameters and locals in `locals`
+    std::size_t declarationsFrom = 0;    // its first declaration in the model
+    HeadingEnd end;                      // what its heading says after the name
   };
   enum class Mode : std::uint8_t {
     kNormal, kHeadingName, kHeadingMore, kHeadingRest, kDirectives, kDirectiveArgs, kTypePending, kHeritage
@@ -62,20 +79,67 @@ struct ModernState {
   std::vector<bool> conditions;
   int skippedBranches = 0;
   bool classModifier = false;  // CLASS before a routine, VAR or PROPERTY in a type body
+  // The first pass of a listing: the model is filled and nothing else is done (no
+  // heading registered, no call recorded, no declaration or use of the variable index).
+  bool fillOnly = false;
+  // A report or output that reads the model asks for it, with a first pass, even when
+  // the listing refers to no page.
+  bool modelWanted = false;
+  ModernModel model;
+  // The procedure table's entry of each heading listed so far (0: none).
+  std::vector<std::int16_t> headingEntries;
+  // The names declared where a use may see them: the locals and parameters of the
+  // routines open, innermost last, and the unit's own variables and constants.
+  std::vector<ModernName> locals;
+  std::unordered_map<std::string, std::string> globals;  // key -> type key
+  // Names declared, waiting for the type after their ':'.
+  struct Typed {
+    std::vector<Name> names;
+    model::DeclarationKind kind = model::DeclarationKind::kVariable;
+    bool awaiting = false;
+    bool inModel = true;  // a prototype's parameters are the body's
+    std::string typeKey;  // the type's name so far
+  } typed;
+  // The unit's heading or a uses clause being read, and the name in it so far.
+  enum class Clause : std::uint8_t { kNone, kHeading, kUses } clause = Clause::kNone;
+  model::FileKind clauseKind = model::FileKind::kOther;
+  std::string clauseName;
+  model::Place clausePlace;
+  bool clauseAfterIn = false;  // `uses X in 'path'`: the path is no name
+  // The names before the '.' of the use being read, left to right.
+  std::vector<std::string> chain;
 
   // The heading being read.
   std::string headingName;
+  std::string headingSpelling;
+  model::RoutineKind headingKind = model::RoutineKind::kProcedure;
+  bool headingClassMethod = false;
+  std::uint32_t headingColumn = 0;
+  std::string headingSignature;   // as written
+  std::string headingTypes;       // the parameters' types, upper case
+  std::string headingGroupType;   // the type of the group of parameters being read
+  std::string headingModifier;    // VAR, CONST, OUT, CONSTREF of that group
+  int headingGroupNames = 0;
+  std::uint16_t headingParameters = 0;
+  std::uint16_t headingOptional = 0;
+  bool headingInType = false;
+  bool headingInDefault = false;
+  bool headingSignatureSpace = false;  // a blank before the next word of the signature
   bool headingExpectPart = false;
   bool headingIsOperator = false;
   bool headingPrototype = false;
   int headingDepth = 0;        // '(' open in the heading
   int headingGeneric = 0;      // '<' open in the name
   bool headingExpectNames = false;
-  std::vector<std::string> headingNames;
+  std::vector<Name> headingNames;
   int directiveDepth = 0;
 
   // The type whose body may follow.
   std::string pendingOwner;
+  std::string pendingSpelling;
+  model::TypeKind pendingKind = model::TypeKind::kOther;
+  bool pendingHelper = false;  // HELPER FOR: the helped type comes next
+  std::string pendingParent;   // the parent class, or the helped type, upper case
   bool pendingIsRecord = false;
   bool pendingHeritageDone = false;
   int heritageDepth = 0;
@@ -85,13 +149,8 @@ struct ModernState {
   Word previousWord = Word::kNone;
   std::string previousIdentifier;  // the identifier before a '.'
 
-  // Routines by the last part of their names, and each type's first field record.
-  std::unordered_map<std::string, std::vector<std::int16_t>> byLastPart;
-  // One bit for each length and end characters of a last part in byLastPart, asked
-  // before a name is looked up there (see LastPartBit).
-  std::array<std::uint64_t, 64> lastParts{};
+  // Each type's first field record.
   std::unordered_map<std::string, std::int32_t> firstField;
-  std::unordered_map<std::string, std::string> parentOf;  // a class's parent class
 
   // What this line did, for the line output: blocks opened and closed, and an EXCEPT
   // or FINALLY inside a TRY.

@@ -7,35 +7,82 @@
 
 namespace corvex::modern_detail {
 
-void LineAnalysis::PendingType(ModernState::Declarations& d, bool isRecord) {
+void LineAnalysis::PendingType(ModernState::Declarations& d, model::TypeKind kind) {
   m_.mode = Mode::kTypePending;
-  m_.pendingOwner = d.section == Section::kType ? d.firstName : std::string();
-  m_.pendingIsRecord = isRecord;
+  m_.pendingOwner.clear();
+  m_.pendingSpelling.clear();
+  if (d.section == Section::kType && !d.firstName.empty()) QualifiedTypeName(d, m_.pendingOwner, m_.pendingSpelling);
+  m_.pendingKind = kind;
+  m_.pendingIsRecord = kind == model::TypeKind::kRecord;
   m_.pendingHeritageDone = false;
+  m_.pendingHelper = false;
+  m_.pendingParent.clear();
+}
+
+void LineAnalysis::QualifiedTypeName(const ModernState::Declarations& d, std::string& key,
+                                     std::string& spelling) const {
+  // A type declared in a type body is named after the types around it.
+  key.clear();
+  spelling.clear();
+  if (InTypeBody() && !m_.blocks.back().owner.empty()) {
+    key = m_.blocks.back().owner + ".";
+    spelling = m_.blocks.back().ownerSpelling + ".";
+  }
+  key += d.firstName;
+  spelling += d.firstSpelling;
 }
 
 void LineAnalysis::TypePending(const Token& token) {
+  if (m_.pendingHelper) {
+    // HELPER FOR the helped type: the helper's methods see its members.
+    if (token.kind == TokenKind::kIdentifier) {
+      if (!NextIsSymbol('.')) m_.pendingHelper = false;
+      m_.pendingParent.assign(TextOf(token));
+      return;
+    }
+    if (IsSymbol(token, '.')) return;
+    m_.pendingHelper = false;
+  }
   if (IsSymbol(token, ';') || token.word == Word::kOf) {
     m_.mode = Mode::kNormal;  // a forward declaration, or CLASS OF
     if (token.word != Word::kOf) Take(token);
     return;
   }
   // CLASS EXTERNAL 'package' NAME 'Name' (the strings are no tokens) comes before the
-  // heritage or the body, or is a forward declaration.
-  if (token.word == Word::kExternal || (token.kind == TokenKind::kIdentifier && TextOf(token) == "NAME")) return;
+  // heritage or the body, or is a forward declaration; SEALED and ABSTRACT may too.
+  if (token.kind == TokenKind::kIdentifier && token.word == Word::kNone) {
+    const std::string_view text = TextOf(token);
+    if (text == "NAME" || text == "SEALED" || text == "ABSTRACT") return;
+    if (text == "HELPER") {
+      m_.pendingKind = model::TypeKind::kHelper;
+      return;
+    }
+    if (text == "FOR" && m_.pendingKind == model::TypeKind::kHelper) {
+      m_.pendingHelper = true;
+      return;
+    }
+  }
+  if (token.word == Word::kExternal) return;
   if (IsSymbol(token, '(') && !m_.pendingHeritageDone) {
     m_.mode = Mode::kHeritage;
     m_.heritageDepth = 1;
     return;
   }
   m_.mode = Mode::kNormal;
-  OpenTypeBody(m_.pendingOwner, m_.pendingIsRecord);
+  OpenPendingTypeBody();
   Take(token);
 }
 
+void LineAnalysis::OpenPendingTypeBody() {
+  OpenTypeBody(m_.pendingOwner, m_.pendingSpelling, m_.pendingKind);
+  if (!m_.pendingOwner.empty() && !m_.pendingParent.empty()) {
+    SetModelTypeParent(ctx_, m_.pendingOwner, m_.pendingParent);
+  }
+}
+
 void LineAnalysis::Heritage(const Token& token) {
-  if (m_.heritageDepth == 1 && token.kind == TokenKind::kIdentifier && !m_.pendingOwner.empty()) {
-    m_.parentOf.try_emplace(m_.pendingOwner, TextOf(token));
+  if (m_.heritageDepth == 1 && token.kind == TokenKind::kIdentifier && m_.pendingParent.empty()) {
+    m_.pendingParent.assign(TextOf(token));
   }
   if (IsSymbol(token, '(')) ++m_.heritageDepth;
   if (IsSymbol(token, ')') && --m_.heritageDepth == 0) {
@@ -44,21 +91,36 @@ void LineAnalysis::Heritage(const Token& token) {
   }
 }
 
-void LineAnalysis::StartHeading(bool isOperator) {
+void LineAnalysis::StartHeading(Word word, bool classMethod) {
   m_.mode = Mode::kHeadingName;
   m_.headingName.clear();
+  m_.headingSpelling.clear();
   m_.headingExpectPart = true;
-  m_.headingIsOperator = isOperator;
+  m_.headingIsOperator = word == Word::kOperator;
+  m_.headingKind = word == Word::kFunction      ? model::RoutineKind::kFunction
+                   : word == Word::kConstructor ? model::RoutineKind::kConstructor
+                   : word == Word::kDestructor  ? model::RoutineKind::kDestructor
+                   : word == Word::kOperator    ? model::RoutineKind::kOperator
+                                                : model::RoutineKind::kProcedure;
+  m_.headingClassMethod = classMethod;
   m_.headingPrototype = InTypeBody() || (m_.unitInterface && m_.routines.empty());
   m_.headingDepth = 0;
   m_.headingGeneric = 0;
   m_.headingExpectNames = false;
   m_.headingNames.clear();
+  m_.headingSignature.clear();
+  m_.headingTypes.clear();
+  m_.headingSignatureSpace = false;
+  m_.headingParameters = 0;
+  m_.headingOptional = 0;
+  StartParameterGroup();
 }
 
 void LineAnalysis::HeadingName(const Token& token) {
   if (token.kind == TokenKind::kIdentifier || (m_.headingIsOperator && token.kind == TokenKind::kSymbol && token.symbol != '(')) {
     m_.headingName.assign(TextOf(token));
+    m_.headingSpelling.assign(SpellingOf(token));
+    m_.headingColumn = token.begin + 1u;
     m_.headingExpectPart = false;
     m_.mode = Mode::kHeadingMore;
     return;
@@ -81,14 +143,24 @@ void LineAnalysis::HeadingMore(const Token& token) {
     m_.headingExpectPart = true;
     return;
   }
-  if (m_.headingExpectPart && token.kind == TokenKind::kIdentifier) {
+  // A part of the name: an identifier, or an operator's symbols (TVec.+, TVec.:=).
+  const bool operatorSymbol = m_.headingIsOperator && token.kind == TokenKind::kSymbol && token.symbol != '(';
+  if (m_.headingExpectPart && (token.kind == TokenKind::kIdentifier || operatorSymbol)) {
     m_.headingName += '.';
     m_.headingName += TextOf(token);
+    m_.headingSpelling += '.';
+    m_.headingSpelling += SpellingOf(token);
     m_.headingExpectPart = false;
     return;
   }
-  if (m_.headingIsOperator && token.kind == TokenKind::kSymbol && token.symbol != '(' && !m_.headingExpectPart) {
+  if (operatorSymbol && !m_.headingExpectPart && token.symbol != ':' && token.symbol != ';') {
     m_.headingName += token.symbol;  // ":=", "<=", "**"
+    m_.headingSpelling += token.symbol;
+    return;
+  }
+  if (operatorSymbol && token.symbol == ':' && Next() != nullptr && IsSymbol(*Next(), '=')) {
+    m_.headingName += token.symbol;  // the ':' of ":="
+    m_.headingSpelling += token.symbol;
     return;
   }
   FinishHeadingName();
@@ -100,17 +172,53 @@ void LineAnalysis::FinishHeadingName() {
   // A prototype in a type body is a method of that type.
   if (InTypeBody() && !m_.blocks.back().owner.empty() && m_.headingName.find('.') == std::string::npos) {
     m_.headingName.insert(0, m_.blocks.back().owner + ".");
+    m_.headingSpelling.insert(0, m_.blocks.back().ownerSpelling + ".");
   }
-  StartRoutine(ctx_, m_.headingName, m_.headingPrototype, wanted_.headings, wanted_.declarations);
+  StartRoutine(ctx_, m_.headingPrototype, wanted_.headings, wanted_.declarations);
+}
+
+void LineAnalysis::AppendSignature(const Token& token) {
+  std::string& signature = m_.headingSignature;
+  const bool word = token.kind == TokenKind::kIdentifier || token.kind == TokenKind::kNumber;
+  if (m_.headingSignatureSpace || (word && !signature.empty() && signature.back() != '(' &&
+                                   signature.back() != '[' && signature.back() != ' ' && signature.back() != '.' &&
+                                   signature.back() != '^' && signature.back() != '<')) {
+    signature += ' ';
+  }
+  signature.append(SpellingOf(token));
+  m_.headingSignatureSpace = token.kind == TokenKind::kSymbol && (token.symbol == ',' || token.symbol == ';' ||
+                                                                   token.symbol == ':' || token.symbol == '=');
+}
+
+void LineAnalysis::StartParameterGroup() {
+  m_.headingGroupType.clear();
+  m_.headingModifier.clear();
+  m_.headingGroupNames = 0;
+  m_.headingInType = false;
+  m_.headingInDefault = false;
+}
+
+void LineAnalysis::EndParameterGroup() {
+  m_.headingParameters = static_cast<std::uint16_t>(m_.headingParameters + m_.headingGroupNames);
+  if (m_.headingInDefault) m_.headingOptional = static_cast<std::uint16_t>(m_.headingOptional + m_.headingGroupNames);
+  for (int k = 0; k < m_.headingGroupNames; ++k) {
+    if (!m_.headingTypes.empty()) m_.headingTypes += ',';
+    m_.headingTypes += m_.headingModifier;
+    if (!m_.headingModifier.empty()) m_.headingTypes += ' ';
+    m_.headingTypes += m_.headingGroupType;
+  }
+  StartParameterGroup();
 }
 
 void LineAnalysis::HeadingRest(const Token& token) {
+  const bool ends = m_.headingDepth == 0 && IsSymbol(token, ';');
+  if (!ends) AppendSignature(token);
   if (m_.headingDepth == 0) {
     if (IsSymbol(token, '(')) {
       m_.headingDepth = 1;
       m_.headingExpectNames = true;
       m_.headingNames.clear();
-    } else if (IsSymbol(token, ';')) {
+    } else if (ends) {
       m_.mode = Mode::kDirectives;
     } else if (token.kind == TokenKind::kIdentifier && token.word == Word::kNone) {
       Use(token);  // the result type
@@ -118,6 +226,14 @@ void LineAnalysis::HeadingRest(const Token& token) {
     return;
   }
   // The parameter list.
+  if (m_.headingInType && !m_.headingInDefault && !(m_.headingDepth == 1 && token.kind == TokenKind::kSymbol &&
+                                                     (token.symbol == ';' || token.symbol == ')' || token.symbol == '='))) {
+    if (!m_.headingGroupType.empty() && token.kind != TokenKind::kSymbol &&
+        m_.headingGroupType.back() != '.' && m_.headingGroupType.back() != '<') {
+      m_.headingGroupType += ' ';
+    }
+    m_.headingGroupType += TextOf(token);
+  }
   if (token.kind == TokenKind::kSymbol) {
     switch (token.symbol) {
       case '(':
@@ -126,18 +242,29 @@ void LineAnalysis::HeadingRest(const Token& token) {
         return;
       case ')':
       case ']':
-        if (--m_.headingDepth == 0) DeclareParameters();
+        if (--m_.headingDepth == 0) {
+          DeclareParameters(false);
+          EndParameterGroup();
+        }
         return;
       case ':':
+        if (m_.headingDepth == 1 && m_.headingExpectNames) {
+          DeclareParameters(true);
+          m_.headingExpectNames = false;
+          m_.headingInType = true;
+        }
+        return;
       case '=':
         if (m_.headingDepth == 1) {
-          DeclareParameters();
+          DeclareParameters(false);
           m_.headingExpectNames = false;
+          m_.headingInDefault = true;
         }
         return;
       case ';':
         if (m_.headingDepth == 1) {
-          DeclareParameters();
+          DeclareParameters(false);
+          EndParameterGroup();
           m_.headingExpectNames = true;
         }
         return;
@@ -148,17 +275,24 @@ void LineAnalysis::HeadingRest(const Token& token) {
   if (token.kind != TokenKind::kIdentifier) return;
   if (m_.headingExpectNames && m_.headingDepth == 1) {
     const Word word = token.word;
-    if (word == Word::kVar || word == Word::kConst || word == Word::kOut || word == Word::kConstref) return;
-    m_.headingNames.emplace_back(TextOf(token));
+    if (word == Word::kVar || word == Word::kConst || word == Word::kOut || word == Word::kConstref) {
+      m_.headingModifier.assign(TextOf(token));
+      return;
+    }
+    m_.headingNames.push_back(NameOf(token));
+    ++m_.headingGroupNames;
     return;
   }
   if (token.word == Word::kNone) Use(token);
 }
 
-void LineAnalysis::DeclareParameters() {
+void LineAnalysis::DeclareParameters(bool typeFollows) {
+  if (m_.headingNames.empty()) return;
   if (wanted_.declarations && !m_.routines.empty() && m_.routines.back().scopesPushed > 0) {
-    for (const std::string& name : m_.headingNames) AddDeclaredName(ctx_, name);
+    for (const ModernState::Name& name : m_.headingNames) DeclareClassic(name);
   }
+  // The names wait for their type, the next word in the list.
+  AwaitType(m_.headingNames, model::DeclarationKind::kParameter, !m_.headingPrototype, typeFollows);
   m_.headingNames.clear();
 }
 
@@ -174,6 +308,13 @@ void LineAnalysis::Directive(const Token& token) {
   const bool startsDeclaration = NextIsSymbol(':') || NextIsSymbol(',') || NextIsSymbol('.') || NextIsSymbol('=');
   if (name && !startsDeclaration) {
     if (token.word == Word::kForward || token.word == Word::kExternal) MarkNoBody(ctx_);
+    if (!m_.routines.empty()) {
+      HeadingEnd& end = m_.routines.back().end;
+      const std::string_view text = TextOf(token);
+      if (token.word == Word::kExternal) end.external = true;
+      if (text == "ABSTRACT") end.abstract = true;
+      if (text == "OVERRIDE" || text == "MESSAGE") end.isOverride = true;
+    }
     m_.mode = Mode::kDirectiveArgs;
     m_.directiveDepth = 0;
     return;

@@ -45,6 +45,9 @@ class LineAnalysis {
   void Run();
  private:
   std::string_view TextOf(const Token& token) const;
+  // The token as written (TextOf is upper case).
+  std::string_view SpellingOf(const Token& token) const;
+  ModernState::Name NameOf(const Token& token) const;
   bool IsSymbol(const Token& token, char c) const { return token.kind == TokenKind::kSymbol && token.symbol == c; }
   const Token* Next() const { return index_ + 1 < tokens_.size() ? &tokens_[index_ + 1] : nullptr; }
   bool NextIsSymbol(char c) const { return Next() != nullptr && IsSymbol(*Next(), c); }
@@ -63,7 +66,7 @@ class LineAnalysis {
 
   // --- blocks ---------------------------------------------------------------------
   void Open(BlockKind kind);
-  void OpenTypeBody(const std::string& owner, bool isRecord);
+  void OpenTypeBody(const std::string& owner, const std::string& spelling, model::TypeKind kind);
   void Close();
   // --- tokens -----------------------------------------------------------------------
   void Take(const Token& token);
@@ -74,7 +77,14 @@ class LineAnalysis {
   void Declaration(const Token& token);
   void DeclarationSymbol(ModernState::Declarations& d, char c);
   void NewSection(ModernState::Declarations& d, Section section);
-  void DeclareNames(ModernState::Declarations& d);
+  void DeclareNames(ModernState::Declarations& d, bool typeFollows);
+  // A name of the variable index, on the line it stands on.
+  void DeclareClassic(const ModernState::Name& name);
+  // Declared names wait for the type after their ':' (TakeType), which they are then
+  // declared with: in the model, and where uses may see them.
+  void AwaitType(std::vector<ModernState::Name>& names, model::DeclarationKind kind, bool inModel, bool typeFollows);
+  void TakeType(const Token& token);
+  void DeclareTyped();
   // A unit's section keyword: what was left open before it is given up.
   void ResetUnitSection();
   void StartMainBody();
@@ -82,24 +92,36 @@ class LineAnalysis {
   void BeginBody(BlockKind kind);
 
   // --- types ------------------------------------------------------------------------
-  void PendingType(ModernState::Declarations& d, bool isRecord);
+  void PendingType(ModernState::Declarations& d, model::TypeKind kind);
+  void QualifiedTypeName(const ModernState::Declarations& d, std::string& key, std::string& spelling) const;
+  void OpenPendingTypeBody();
   void TypePending(const Token& token);
   void Heritage(const Token& token);
   // --- headings ---------------------------------------------------------------------
-  void StartHeading(bool isOperator);
+  void StartHeading(Word word, bool classMethod);
   void HeadingName(const Token& token);
   void HeadingMore(const Token& token);
   void FinishHeadingName();
   void HeadingRest(const Token& token);
-  void DeclareParameters();
+  void AppendSignature(const Token& token);
+  void StartParameterGroup();
+  void EndParameterGroup();
+  void DeclareParameters(bool typeFollows);
 
   // After the ';' of a heading: its directives, then what follows.
   void Directive(const Token& token);
   void DirectiveArgs(const Token& token);
   void FinishHeading();
 
+  // The unit's heading (PROGRAM, UNIT, LIBRARY, PACKAGE) or a uses clause.
+  void StartClause(ModernState::Clause clause, model::FileKind kind);
+  void Clause(const Token& token);
+  void EndClauseName();
+
   // --- uses -------------------------------------------------------------------------
   void Use(const Token& token);
+  // The number of arguments after the name at index_, when the line shows them all, or -1.
+  int Arguments() const;
   void EndOfLine();
 
   RunContext& ctx_;

@@ -3,27 +3,11 @@
 #include <algorithm>
 
 #include "driver/run_context.h"
+#include "modern/model_builder.h"
 #include "output/listing_facts.h"
 
 namespace corvex {
 namespace {
-
-std::string_view LastPart(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? name : name.substr(dot + 1);
-}
-
-std::string_view ClassPart(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string_view() : name.substr(0, dot);
-}
-
-// A name's bit among ModernState::lastParts: its length and the low bits of its first
-// and last characters.
-std::size_t LastPartBit(std::string_view name) {
-  const auto low = [](char c) { return static_cast<std::size_t>(static_cast<unsigned char>(c) & 15); };
-  return (std::min<std::size_t>(name.size(), 15) << 8) | (low(name.front()) << 4) | low(name.back());
-}
 
 bool MemoryToSpare(RunContext& ctx) {
   return FreeMemoryFigure(ctx.platform.heap) > kMemoryReserve &&
@@ -38,28 +22,28 @@ void AppendFlowRecord(ProcedureTables& tables, std::int16_t code, std::int32_t& 
   if (head == kNoRecord) head = index;
 }
 
-void RegisterHeading(RunContext& ctx, const std::string& qualified, int flowDepth) {
+// Returns the new entry, or 0 when the table is full. `superseded`: the entry of the
+// routine's prototype, which a body supersedes (0 for none); overloads of the same
+// name supersede nothing.
+std::int16_t RegisterHeading(RunContext& ctx, const std::string& qualified, int flowDepth, std::int16_t superseded) {
   ProcedureTables& tables = ctx.procedures;
-  if (tables.procedureCount >= kMaxProcedures) return;  // a full table takes no more
+  if (tables.procedureCount >= kMaxProcedures) return 0;  // a full table takes no more
   tables.procedureCount = static_cast<std::int16_t>(tables.procedureCount + 1);
   const std::int16_t entry = tables.procedureCount;
   if (ctx.options.showProgramFlow && MemoryToSpare(ctx)) {
     AppendFlowRecord(tables, static_cast<std::int16_t>(entry + 300 * flowDepth), tables.flowHead);
   }
-  std::string name = qualified.substr(0, kMaxName);
-  // An earlier heading of the same name (a prototype, a forward declaration) is
-  // superseded, as a FORWARD one is.
-  for (int j = 1; j < entry; ++j) {
-    if (tables.entries[j].name == name) tables.entries[j].page = static_cast<std::int16_t>(-tables.entries[j].page);
+  // The name is kept whole: the modern reports widen their columns.
+  std::string name = qualified;
+  if (superseded > 0 && superseded < entry && tables.entries[superseded].page > 0) {
+    tables.entries[superseded].page = static_cast<std::int16_t>(-tables.entries[superseded].page);
   }
   tables.entries[entry].name = std::move(name);
   tables.entries[entry].page = ctx.page.pageNumber;
   if (ctx.facts.gathering) {
     NoteRoutine(ctx.facts, entry, tables.entries[entry].name, ctx.page.pageNumber, ctx.reader.globalLineNumber);
   }
-  const std::string_view last = LastPart(qualified);
-  ctx.modern.byLastPart[std::string(last)].push_back(entry);
-  if (!last.empty()) ctx.modern.lastParts[LastPartBit(last) / 64] |= std::uint64_t{1} << (LastPartBit(last) % 64);
+  return entry;
 }
 
 }  // namespace
@@ -81,21 +65,38 @@ void PopScope(RunContext& ctx) {
   if (table.scopeDepth > 0) table.scopeDepth = static_cast<std::uint8_t>(table.scopeDepth - 1);
 }
 
-void StartRoutine(RunContext& ctx, const std::string& name, bool prototype, bool headings, bool declarations) {
+void StartRoutine(RunContext& ctx, bool prototype, bool headings, bool declarations) {
   ModernState& m = ctx.modern;
   ModernState::Routine routine;
-  routine.name = name;
+  routine.name = m.headingName;
   routine.blocksAtHeading = m.blocks.size();
   routine.flowDepth = static_cast<int>(m.routines.size());
   routine.noBody = prototype;
-  if (headings) RegisterHeading(ctx, name, routine.flowDepth);
+  const model::RoutineId outer = m.routines.empty() ? model::kNone : m.routines.back().id;
+  routine.id = StartModelHeading(ctx, m.headingName, m.headingSpelling, m.headingKind, prototype, outer,
+                                 m.headingColumn);
+  routine.localsFrom = m.locals.size();
+  routine.declarationsFrom = m.model.file.declarations.size();
+  routine.end.noBody = prototype;
+  routine.end.isClassMethod = m.headingClassMethod;
+  routine.end.isInterface = m.unitInterface;
+  if (!m.fillOnly) {
+    // A body supersedes its prototype (known from the first pass).
+    std::int16_t superseded = 0;
+    if (!prototype && routine.id < m.model.headingsOf.size()) {
+      const std::uint32_t row = m.model.headingsOf[routine.id].prototype;
+      if (row < m.headingEntries.size()) superseded = m.headingEntries[row];
+    }
+    m.headingEntries.push_back(headings ? RegisterHeading(ctx, m.headingName, routine.flowDepth, superseded) : 0);
+    if (headings && m.model.nextHeading > 0) m.model.headings[m.model.nextHeading - 1].reported = true;
+  }
   if (declarations) {
     // A method's body sees the fields of its class.
     if (!prototype) {
-      const auto field = m.firstField.find(std::string(ClassPart(name)));
+      const auto field = m.firstField.find(std::string(ClassPartOf(m.headingName)));
       if (field != m.firstField.end() && PushScope(ctx, field->first, field->second)) ++routine.scopesPushed;
     }
-    if (PushScope(ctx, name, kNoDeclaration)) ++routine.scopesPushed;
+    if (PushScope(ctx, m.headingName, kNoDeclaration)) ++routine.scopesPushed;
   }
   m.routines.push_back(std::move(routine));
 }
@@ -105,103 +106,70 @@ void MarkNoBody(RunContext& ctx) {
 }
 
 void FinishRoutineHeading(RunContext& ctx) {
-  if (!ctx.modern.routines.empty() && ctx.modern.routines.back().noBody) EndRoutine(ctx);
+  ModernState& m = ctx.modern;
+  if (m.routines.empty()) return;
+  ModernState::Routine& routine = m.routines.back();
+  routine.end.noBody = routine.noBody;
+  routine.end.signature = std::move(m.headingSignature);
+  routine.end.parameterTypes = std::move(m.headingTypes);
+  routine.end.parameters = m.headingParameters;
+  routine.end.optional = m.headingOptional;
+  m.headingSignature.clear();
+  m.headingTypes.clear();
+  routine.id = FinishModelHeading(ctx, routine.id, routine.end, routine.declarationsFrom);
+  if (routine.noBody) EndRoutine(ctx);
 }
 
 void EndRoutine(RunContext& ctx) {
   ModernState& m = ctx.modern;
   if (m.routines.empty()) return;
-  for (int k = 0; k < m.routines.back().scopesPushed; ++k) PopScope(ctx);
+  ModernState::Routine& routine = m.routines.back();
+  for (int k = 0; k < routine.scopesPushed; ++k) PopScope(ctx);
+  if (routine.body) EndModelRoutine(ctx, routine.id);
+  m.locals.resize(std::min(m.locals.size(), routine.localsFrom));
   m.routines.pop_back();
 }
 
-std::int16_t ResolveCall(const RunContext& ctx, std::string_view name, CallForm form, std::string_view qualifier) {
-  const ModernState& m = ctx.modern;
-  if (name.empty() || (m.lastParts[LastPartBit(name) / 64] >> (LastPartBit(name) % 64) & 1) == 0) return 0;
-  const auto found = m.byLastPart.find(std::string(name));
-  if (found == m.byLastPart.end()) return 0;
-  const ProcedureTables& tables = ctx.procedures;
-  // The routines of that last part, each by its newest heading.
-  struct Candidate {
-    std::string_view name;
-    std::int16_t entry;
-  };
-  Candidate candidates[8];
-  std::size_t count = 0;
-  for (const std::int16_t entry : found->second) {
-    const std::string_view qualified = tables.entries[entry].name;
-    std::size_t k = 0;
-    while (k < count && candidates[k].name != qualified) ++k;
-    if (k < count) {
-      candidates[k].entry = entry;
-    } else if (count < std::size(candidates)) {
-      candidates[count++] = Candidate{qualified, entry};
-    } else {
-      return 0;  // too many to tell
-    }
-  }
-  const auto named = [&](std::string_view owner) -> std::int16_t {
-    for (std::size_t k = 0; k < count; ++k) {
-      const std::string_view candidate = candidates[k].name;
-      if (candidate.size() == owner.size() + 1 + name.size() && candidate.substr(0, owner.size()) == owner &&
-          candidate[owner.size()] == '.') {
-        return candidates[k].entry;
-      }
-    }
-    return 0;
-  };
-  // The class whose method holds the use, if any.
-  std::string_view ownClass;
-  for (auto it = m.routines.rbegin(); it != m.routines.rend() && ownClass.empty(); ++it) {
-    ownClass = ClassPart(it->name);
-  }
-  if (form == CallForm::kInherited) {
-    // The method of the nearest parent class that has one.
-    std::string_view parent = ownClass;
-    for (int steps = 0; steps < 64; ++steps) {
-      const auto up = m.parentOf.find(std::string(parent));
-      if (up == m.parentOf.end()) return 0;
-      parent = up->second;
-      if (const std::int16_t entry = named(parent)) return entry;
-    }
-    return 0;
-  }
-  if (form == CallForm::kQualified) {
-    if (const std::int16_t entry = named(qualifier)) return entry;
-  }
-  if (count == 1) return candidates[0].entry;
-  // Several share the name: the method of the class whose method holds the use.
-  if (!ownClass.empty()) {
-    if (const std::int16_t entry = named(ownClass)) return entry;
-  }
-  if (!m.blocks.empty() && !m.blocks.back().owner.empty()) {
-    if (const std::int16_t entry = named(m.blocks.back().owner)) return entry;
-  }
-  // Else a routine that is no method, when the use is not qualified.
-  if (form == CallForm::kPlain) {
-    for (std::size_t k = 0; k < count; ++k) {
-      if (candidates[k].name == name) return candidates[k].entry;
-    }
-  }
-  return 0;
-}
-
-std::int16_t RecordModernCall(RunContext& ctx, std::int16_t entry) {
+std::int32_t RecordModernCall(RunContext& ctx, model::RoutineId callee, std::uint32_t column,
+                              std::int16_t& entry) {
   ProcedureTables& tables = ctx.procedures;
-  const ModernState& m = ctx.modern;
-  const std::int16_t page = tables.entries[entry].page;
+  ModernState& m = ctx.modern;
+  const model::Routine& routine = m.model.file.routines[callee];
+  const std::int32_t page = routine.TargetPage();
+  // The procedure table's entry of the heading the reference leads to, once listed.
+  entry = 0;
+  const ModernModel::HeadingsOf& of = m.model.headingsOf[callee];
+  for (const std::uint32_t row : {of.body, of.prototype}) {
+    if (row < m.headingEntries.size() && m.headingEntries[row] > 0) {
+      entry = m.headingEntries[row];
+      break;
+    }
+  }
   // A call makes a flow record only in a body: a routine's or the main program's.
   const bool inRoutineBody = !m.routines.empty() && m.routines.back().body;
   const bool inMainBody = m.routines.empty() && tables.inMainBody;
-  if (ctx.options.showProgramFlow && page > 0 && (inRoutineBody || inMainBody) && MemoryToSpare(ctx)) {
+  if (ctx.options.showProgramFlow && entry > 0 && tables.entries[entry].page > 0 && (inRoutineBody || inMainBody) &&
+      MemoryToSpare(ctx)) {
     const int depth = inRoutineBody ? m.routines.back().flowDepth : 0;
     AppendFlowRecord(tables, static_cast<std::int16_t>(entry + 300 * depth),
                      tables.inMainBody ? tables.mainFlowHead : tables.flowHead);
   }
-  if (tables.callCount < kMaxCalls) {
+  if (entry > 0 && tables.callCount < kMaxCalls) {
     tables.callCount = static_cast<std::int16_t>(tables.callCount + 1);
     tables.calls[static_cast<std::size_t>(tables.callCount)] = CallEntry{entry, ctx.reader.globalLineNumber};
   }
+  model::Call call;
+  for (auto open = m.routines.rbegin(); open != m.routines.rend(); ++open) {
+    if (open->body) {
+      call.caller = open->id;
+      break;
+    }
+  }
+  call.callee = callee;
+  call.place = m.model.Here(column);
+  call.page = ctx.page.pageNumber;
+  call.listedLine = m.model.lineNumber;
+  m.model.file.calls.push_back(call);
   return ctx.options.indexNumbers && page > 0 ? page : 0;
 }
 

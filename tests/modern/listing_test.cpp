@@ -16,73 +16,13 @@
 #include <vector>
 
 #include "driver/listing_helpers.h"
+#include "modern/modern_listing.h"
 #include "text/utf8_text.h"
 
 namespace corvex {
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kFixtures = fs::path(CORVEX_SOURCE_DIR) / "tests" / "fixtures" / "modern";
-
-std::string ReadFixture(const std::string& name) {
-  std::ifstream in(kFixtures / name, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-struct Listing {
-  testing::TestWorld world;
-  std::unique_ptr<RunContext> ctx;
-  std::string out;
-};
-
-std::unique_ptr<Listing> List(const std::string& source, std::vector<std::string> args) {
-  auto listing = std::make_unique<Listing>();
-  listing->world.files.files["prog.pas"] = source;
-  listing->ctx = listing->world.NewRun();
-  args.insert(args.begin(), {"--batch", "--dialect=modern"});
-  args.insert(args.end(), {"-o", "out.lst", "prog.pas"});
-  std::string error;
-  EXPECT_TRUE(ParseCommandLine(args, &listing->ctx->commandLine, &error)) << error;
-  EXPECT_EQ(RunListing(*listing->ctx), 0);
-  listing->out = listing->world.files.files["out.lst"];
-  return listing;
-}
-
-std::vector<std::string> Lines(const std::string& out) {
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-// The listed line of source line `number`, margin and prefix included.
-std::string Listed(const std::string& out, int number) {
-  char digits[8];
-  std::snprintf(digits, sizeof digits, "%5d", number);
-  for (const std::string& line : Lines(out)) {
-    if (line.size() > 11 && line.compare(0, 6, "      ") == 0 && line.compare(6, 5, digits) == 0) return line;
-  }
-  return "(no line " + std::to_string(number) + ")";
-}
-
-// The underline codes around a page reference, as the built-in printer codes have them.
-std::string Page(int page) {
-  char text[16];
-  std::snprintf(text, sizeof text, "{PG%3d}", page);
-  return std::string("\x1b-\x01", 3) + text + std::string("\x1b-\x00", 3);
-}
-
-std::vector<std::string> Names(const ProcedureTables& tables) {
-  std::vector<std::string> names;
-  for (int k = 1; k <= tables.procedureCount; ++k) names.push_back(tables.entries[k].name);
-  return names;
-}
+using namespace modern_testing;
 
 TEST(ModernListing, UnitLinesShowCommentsBlocksAndMethods) {
   const auto listing = List(ReadFixture("shapes.pas"), {"--flow", "--variables"});
@@ -109,17 +49,31 @@ TEST(ModernListing, UnitLinesShowCommentsBlocksAndMethods) {
   EXPECT_EQ(Listed(out, 132), "        132         END.");
   EXPECT_TRUE(listing->ctx->modern.blocks.empty());
 
-  // Prototypes in class bodies and the interface, and the definitions (the report has
-  // put them in order).
-  EXPECT_EQ(Names(listing->ctx->procedures),
-            (std::vector<std::string>{"DESCRIBE", "DESCRIBE", "START", "SWAP", "SWAP", "TSHAPE.AREA", "TSHAPE.CLEAR",
-                                      "TSHAPE.CLEAR", "TSHAPE.CREATE", "TSHAPE.CREATE", "TSHAPE.KIND", "TSHAPE.KIND",
-                                      "TSQUARE.AREA", "TSQUARE.AREA", "TSQUARE.CLEAR", "TSQUARE.CLEAR"}));
+  // An abstract method is referred to by its prototype.
+  EXPECT_EQ(Listed(out, 92), "         92     \xe2\x94\x82\xe2\x94\x82      TEXT := S.Name + ': ' + FloatToStr(S.Area" +
+                                 Page(1) + ");");
 
   const std::vector<std::string> lines = Lines(out);
   const auto has = [&](const std::string& wanted) {
     return std::find(lines.begin(), lines.end(), wanted) != lines.end();
   };
+  // Prototypes in class bodies and the interface, superseded by their bodies, and the
+  // bodies with the lines of their calls, in the order of the names.
+  const auto report =
+      std::find(lines.begin(), lines.end(), "      " + std::string(36, ' ') + "Cross Reference List");
+  ASSERT_NE(report, lines.end());
+  const std::vector<std::string> rows = {
+      CrossReferenceRow("DESCRIBE", -1),          CrossReferenceRow("DESCRIBE", 2),
+      CrossReferenceRow("START", 2, {129}),       CrossReferenceRow("SWAP", -1),
+      CrossReferenceRow("SWAP", 2, {124}),        CrossReferenceRow("TSHAPE.AREA", 1, {92}),
+      CrossReferenceRow("TSHAPE.CLEAR", -1),      CrossReferenceRow("TSHAPE.CLEAR", 1, {79}),
+      CrossReferenceRow("TSHAPE.CREATE", -1),     CrossReferenceRow("TSHAPE.CREATE", 1),
+      CrossReferenceRow("TSHAPE.KIND", -1),       CrossReferenceRow("TSHAPE.KIND", 1),
+      CrossReferenceRow("TSQUARE.AREA", -1),      CrossReferenceRow("TSQUARE.AREA", 2),
+      CrossReferenceRow("TSQUARE.CLEAR", -1),     CrossReferenceRow("TSQUARE.CLEAR", 2),
+  };
+  ASSERT_LT(report + 5 + rows.size(), lines.end());
+  EXPECT_EQ(std::vector<std::string>(report + 5, report + 5 + static_cast<std::ptrdiff_t>(rows.size())), rows);
   // The flow diagram starts from the initialization section.
   EXPECT_TRUE(has("      START"));
   EXPECT_TRUE(has("       \xe2\x94\x82 SWAP"));
@@ -146,8 +100,8 @@ TEST(ModernListing, ProgramLinesShowAsmRepeatCaseAndWindows1252) {
   EXPECT_EQ(Listed(out, 69), "         69     \xe2\x94\x82\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x80  ASM");
   EXPECT_EQ(Listed(out, 70), "         70     \xe2\x94\x82\xe2\x94\x82      nop  // begin and end here open and close nothing");
   EXPECT_EQ(Listed(out, 71), "         71     \xe2\x94\x82\xe2\x94\x94\xe2\x94\x80\xe2\x94\x80  END;");
-  // A method's last part shared by two classes refers to neither from the main body.
-  EXPECT_EQ(Listed(out, 78), "         78     \xe2\x94\x82\xe2\x94\x82      Tally.Add(Twice" + Page(1) + "(I));");
+  // A variable's class tells which of two methods named Add it calls.
+  EXPECT_EQ(Listed(out, 78), "         78     \xe2\x94\x82\xe2\x94\x82      Tally.Add" + Page(1) + "(Twice" + Page(1) + "(I));");
   // Bytes that are no UTF-8 are Windows-1252.
   EXPECT_EQ(Listed(out, 90),
             "         90     \xe2\x94\x82     WRITELN('Gr\xc3\xb6\xc3\x9f" "e ', Pair.First, ' ', Pair.Second);  // "
@@ -161,10 +115,12 @@ TEST(ModernListing, ProgramLinesShowAsmRepeatCaseAndWindows1252) {
   // The main block's calls, in order.
   const auto create = std::find(lines.begin(), lines.end(), "      TTALLY.CREATE");
   ASSERT_NE(create, lines.end());
-  ASSERT_LT(create + 3, lines.end());
-  EXPECT_EQ(create[1], "      TWICE");
-  EXPECT_EQ(create[2], "      TTALLY.TOTAL");
-  EXPECT_EQ(create[3], "      TTALLY.TOTAL");
+  ASSERT_LT(create + 5, lines.end());
+  EXPECT_EQ(create[1], "      TTALLY.ADD");
+  EXPECT_EQ(create[2], "       \xe2\x94\x82 CHECK");
+  EXPECT_EQ(create[3], "      TWICE");
+  EXPECT_EQ(create[4], "      TTALLY.TOTAL");
+  EXPECT_EQ(create[5], "      TTALLY.TOTAL");
   // A nested routine's parameter, a class var, a method's parameter.
   EXPECT_TRUE(has("VALUE                                   CHECK                                46     48 "));
   EXPECT_TRUE(has("FMADE                                   TTALLY                                8     41 "));
@@ -202,7 +158,8 @@ TEST(ModernListing, FixturesCompileWithFreePascal) {
   }
   const fs::path scratch = fs::temp_directory_path() / ("corvex-fixtures-" + std::to_string(::getpid()));
   fs::create_directories(scratch);
-  for (const auto& [file, mode] : {std::pair{"shapes.pas", "-Mobjfpc"}, std::pair{"counter.pas", "-Mdelphi"}}) {
+  for (const auto& [file, mode] : {std::pair{"shapes.pas", "-Mobjfpc"}, std::pair{"counter.pas", "-Mdelphi"},
+                                    std::pair{"refs.pas", "-Mobjfpc"}}) {
     const std::string command = "fpc " + std::string(mode) + " -FE" + scratch.string() + " " +
                                 (kFixtures / file).string() + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;

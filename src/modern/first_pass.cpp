@@ -1,0 +1,47 @@
+#include "modern/first_pass.h"
+
+#include <utility>
+
+#include "driver/run_context.h"
+
+namespace corvex {
+
+bool ModernFirstPassWanted(const RunContext& ctx) {
+  const ListingOptions& options = ctx.options;
+  const bool wanted = ctx.modern.modelWanted || options.indexNumbers || options.procedureCrossIndex ||
+                      options.showProgramFlow;
+  return ctx.dialect.modern && wanted && options.sourceFileName != kStandardInputName;
+}
+
+std::unique_ptr<RunContext> FirstPassContext(const RunContext& ctx, OutputDevices& quiet) {
+  const Platform& services = ctx.platform;
+  auto first = std::make_unique<RunContext>(Platform{services.screen, services.keyboard, services.files, quiet,
+                                                     services.clock, services.environment, services.heap});
+  first->interactive = false;
+  first->screenShown = false;
+  first->dialect = ctx.dialect;
+  first->options = ctx.options;
+  first->codes = ctx.codes;
+  first->stamps = ctx.stamps;
+  first->scan = ctx.scan;
+  first->reserved = ctx.reserved;
+  // What tells the reader which files it may include and where it finds them.
+  first->reader.definitionFile = ctx.reader.definitionFile;
+  first->reader.diskTarget = ctx.reader.diskTarget;
+  first->reader.screenFile = ctx.reader.screenFile;
+  first->reader.folders = ctx.reader.folders;
+  first->modern.fillOnly = true;
+  first->modern.modelWanted = ctx.modern.modelWanted;
+  return first;
+}
+
+void TakeFirstPass(RunContext& ctx, RunContext& first) {
+  ModernModel& model = ctx.modern.model;
+  model = std::move(first.modern.model);
+  model.complete = true;
+  model.nextHeading = 0;
+  model.lineNumber = 0;
+  model.reading.clear();
+}
+
+}  // namespace corvex

@@ -1,0 +1,99 @@
+// Page references and cross-reference rows of the modern dialect on refs.pas: calls of
+// methods through Self, a variable, a field or the class; outside classes and local
+// names that refer to nothing; bodies listed after their calls; overloads told by
+// their arguments; nested types, a type helper and a record's operator. The pages
+// follow from the fixture's {.PA} lines (page 1 up to line 60, page 2 from line 62,
+// page 3 from line 77, page 4 from line 84), worked out by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "modern/modern_listing.h"
+
+namespace corvex {
+namespace {
+
+using namespace modern_testing;
+
+TEST(ModernReferences, CallsLeadToTheBodyOfTheRoutineTheyName) {
+  const auto listing = List(ReadFixture("refs.pas"), {"--no-upper", "--no-structure", "--cross-index", "--variables"});
+  const std::string& out = listing->out;
+  const auto line = [](int number, const std::string& text) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%11d", number);
+    return digits + std::string("         ") + text;
+  };
+  const std::vector<std::pair<int, std::string>> cases = {
+      // A parameter of a routine type is no use of the function of its name.
+      {10, "  TNotify = procedure(var Count: Integer; const Name: string);"},
+      // A FORWARD routine's body is on page 4; Count is the function here.
+      {58, "  Report" + Page(4) + "(Count" + Page(1) + ");"},
+      // An outside class's methods, and a field's of an outside class: nothing. The
+      // field Count shadows the function; Add(Size, 2) is the overload with two.
+      {64, "  FLines := TStringList.Create;"},
+      {65, "  FLines.Add('made');"},
+      {66, "  Count := 0;"},
+      {67, "  Add" + Page(4) + "(Size" + Page(4) + ", 2);"},
+      {73, "  inherited Destroy;"},
+      {80, "  Inc(Count);"},
+      {86, "  Self.Add" + Page(3) + "(IntToStr(Value + Width));"},
+      {96, "  raise Exception.Create('none');"},
+      // Through a variable of a listed class; a helper of Integer.
+      {116, "  Log := TLog.Create" + Page(2) + ";"},
+      {117, "  Log.Add" + Page(3) + "('one');"},
+      {118, "  Report" + Page(4) + "(Log.Size" + Page(4) + ");"},
+      {120, "  Second := First.Doubled" + Page(4) + ";"},
+      {121, "  V := V + V;"},
+      {124, "  Log.Free;"},
+  };
+  for (const auto& [number, text] : cases) EXPECT_EQ(Listed(out, number), line(number, text));
+
+  // One row for each heading: the prototypes superseded by their bodies, each overload
+  // with its own, the calls on the bodies' rows; the name column as wide as the longest
+  // name.
+  const std::vector<std::string> lines = Lines(out);
+  const auto report =
+      std::find(lines.begin(), lines.end(), "      " + std::string(36, ' ') + "Cross Reference List");
+  ASSERT_NE(report, lines.end());
+  const std::string longest = "APROCEDUREWITHAVERYLONGNAMEINDEEDFORTHEREPORT";
+  const std::size_t width = longest.size();
+  EXPECT_EQ(report[2], "       Procedure/Function   Name" + std::string(width - 35 + 12, ' ') +
+                           "page                     Usage lines");
+  EXPECT_EQ(report[3].substr(0, 6 + width + 8), "      " + std::string(width, '_') + "    ___ ");
+  const std::vector<std::string> rows = {
+      CrossReferenceRow(longest, 1, {123}, width),
+      CrossReferenceRow("COUNT", 1, {58, 122}, width),
+      CrossReferenceRow("REPORT", -1, {}, width),
+      CrossReferenceRow("REPORT", 4, {58, 118}, width),
+      CrossReferenceRow("TINTHELPER.DOUBLED", -1, {}, width),
+      CrossReferenceRow("TINTHELPER.DOUBLED", 4, {120}, width),
+      CrossReferenceRow("TLOG.ADD", -1, {}, width),
+      CrossReferenceRow("TLOG.ADD", -1, {}, width),
+      CrossReferenceRow("TLOG.ADD", 3, {86, 117}, width),
+      CrossReferenceRow("TLOG.ADD", 4, {67}, width),
+      CrossReferenceRow("TLOG.CREATE", -1, {}, width),
+      CrossReferenceRow("TLOG.CREATE", 2, {116}, width),
+      CrossReferenceRow("TLOG.DESTROY", -1, {}, width),
+      CrossReferenceRow("TLOG.DESTROY", 2, {}, width),
+      CrossReferenceRow("TLOG.SIZE", -1, {}, width),
+      CrossReferenceRow("TLOG.SIZE", 4, {67, 118}, width),
+      CrossReferenceRow("TOUTER.TINNER.METHOD", -1, {}, width),
+      CrossReferenceRow("TOUTER.TINNER.METHOD", 4, {}, width),
+      CrossReferenceRow("TVEC.+", -1, {}, width),
+      CrossReferenceRow("TVEC.+", 4, {}, width),
+  };
+  ASSERT_LT(report + 5 + rows.size(), lines.end());
+  EXPECT_EQ(std::vector<std::string>(report + 5, report + 5 + static_cast<std::ptrdiff_t>(rows.size())), rows);
+
+  // Each name of a list over two lines is declared on its own line.
+  const auto has = [&](const std::string& wanted) {
+    return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+  };
+  EXPECT_TRUE(has("FIRST                                   GLOBAL                               44    119   120 "));
+  EXPECT_TRUE(has("SECOND                                  GLOBAL                               45    120 "));
+}
+
+}  // namespace
+}  // namespace corvex
