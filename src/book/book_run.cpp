@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "modern/first_pass.h"
 #include "modern/words.h"
 #include "analysis/reserved_words.h"
 #include "book/book_files.h"
@@ -95,7 +96,9 @@ bool ListChapters(RunContext& ctx, const Book& book, BookListing& listing) {
       continue;
     }
     const int firstEntry = ctx.procedures.procedureCount + 1;
+    FillModernModel(ctx);
     const LoopEnd end = ListLines(ctx);
+    if (end == LoopEnd::kEndOfFile) KeepModernModel(ctx);
     for (int k = firstEntry; k <= ctx.procedures.procedureCount && k <= kMaxProcedures; ++k) {
       // A heading that a later one of the same name superseded (a prototype before its
       // body) has its page negated: the body names the routine.
@@ -206,9 +209,8 @@ OutsideCalls CallsAcrossFiles(const Book& book, const std::vector<Chapter>& chap
       const std::size_t dot = routine.name.rfind('.');
       calls.own[i].insert(dot == std::string::npos ? routine.name : routine.name.substr(dot + 1));
     }
-    // The routine tables keep 35 characters of a name.
     for (const std::string& key : head.interfaceRoutines) {
-      if (const auto body = bodies.find(key.substr(0, 35)); body != bodies.end()) scope.routines[key] = body->second;
+      if (const auto body = bodies.find(key); body != bodies.end()) scope.routines[key] = body->second;
     }
     scope.types.insert(head.interfaceTypes.begin(), head.interfaceTypes.end());
     scope.typedNames = &head.typedNames;

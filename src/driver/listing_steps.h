@@ -27,6 +27,9 @@ void ReportNotFound(RunContext& ctx, int error);
 void CloseSource(RunContext& ctx);
 // One pass over the open main file: every line read, analysed, written and counted.
 LoopEnd ListLines(RunContext& ctx);
+// The modern dialect's first pass over the file to list (modern/first_pass.h), from the
+// page and line its listing will start on; nothing when the run needs no model.
+void FillModernModel(RunContext& ctx);
 // The closing steps: the variable report when `fromStepFive`, the last page feed, the
 // end codes, the commit of the sink.
 int FinishListing(RunContext& ctx, bool fromStepFive);

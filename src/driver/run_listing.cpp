@@ -219,16 +219,17 @@ LoopEnd ListLines(RunContext& ctx) {
   return LoopEnd::kEndOfFile;
 }
 
-// The modern dialect's first pass over the source (see modern/first_pass.h).
 void FillModernModel(RunContext& ctx) {
+  if (!ModernFirstPassWanted(ctx)) return;
   MemoryDevices quiet;
   const std::unique_ptr<RunContext> first = FirstPassContext(ctx, quiet);
   int error = 0;
   first->reader.mainFile = OpenSourceFile(ctx.platform.files, ctx.options.sourceFileName, &error);
   if (!first->reader.mainFile) return;
-  first->page.pageNumber = 1;
-  first->page.pageLine = 1;
-  first->reader.globalLineNumber = 1;
+  // The pass starts where the listing of the file will: on its page and line.
+  first->page.pageNumber = ctx.page.pageNumber;
+  first->page.pageLine = ctx.page.pageLine;
+  first->reader.globalLineNumber = ctx.reader.globalLineNumber;
   ListLines(*first);
   TakeFirstPass(ctx, *first);
 }
@@ -345,7 +346,7 @@ int RunSteps(RunContext& ctx) {
   ctx.page.pageNumber = 1;
   ctx.page.pageLine = 1;
   ctx.reader.globalLineNumber = 1;
-  if (ModernFirstPassWanted(ctx)) FillModernModel(ctx);
+  FillModernModel(ctx);
   ShowProgress(ctx, Progress::kPage);
 
   switch (ListLines(ctx)) {
@@ -360,6 +361,7 @@ int RunSteps(RunContext& ctx) {
     case LoopEnd::kEndOfFile:
       break;
   }
+  KeepModernModel(ctx);
 
   options.hiliteReserved = false;
   options.reservedUpperCase = false;

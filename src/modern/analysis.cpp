@@ -574,7 +574,8 @@ void LineAnalysis::Use(const Token& token) {
       if (const std::int32_t page = RecordModernCall(ctx_, callee, token.begin + 1u, entry); page > 0) {
         m_.references.push_back(ModernState::Reference{token.end, static_cast<std::int16_t>(page), entry});
       }
-    } else if (ctx_.outsideCalls != nullptr && form != CallForm::kInherited && ctx_.options.indexNumbers) {
+    } else if (ctx_.outsideCalls != nullptr && form != CallForm::kInherited && ctx_.options.indexNumbers &&
+               (form != CallForm::kPlain || !NamesLocal(m_, name))) {
       // A call into another file of a book.
       if (const std::int16_t page = book::OutsidePage(*ctx_.outsideCalls, name, form == CallForm::kQualified, Qualifier());
           page > 0) {

@@ -82,9 +82,6 @@ struct ModernState {
   // The first pass of a listing: the model is filled and nothing else is done (no
   // heading registered, no call recorded, no declaration or use of the variable index).
   bool fillOnly = false;
-  // A report or output that reads the model asks for it, with a first pass, even when
-  // the listing refers to no page.
-  bool modelWanted = false;
   ModernModel model;
   // The procedure table's entry of each heading listed so far (0: none).
   std::vector<std::int16_t> headingEntries;

@@ -8,7 +8,7 @@ namespace corvex {
 
 bool ModernFirstPassWanted(const RunContext& ctx) {
   const ListingOptions& options = ctx.options;
-  const bool wanted = ctx.modern.modelWanted || options.indexNumbers || options.procedureCrossIndex ||
+  const bool wanted = ctx.modelWanted || options.indexNumbers || options.procedureCrossIndex ||
                       options.showProgramFlow;
   return ctx.dialect.modern && wanted && options.sourceFileName != kStandardInputName;
 }
@@ -31,8 +31,12 @@ std::unique_ptr<RunContext> FirstPassContext(const RunContext& ctx, OutputDevice
   first->reader.screenFile = ctx.reader.screenFile;
   first->reader.folders = ctx.reader.folders;
   first->modern.fillOnly = true;
-  first->modern.modelWanted = ctx.modern.modelWanted;
+  first->modelWanted = ctx.modelWanted;
   return first;
+}
+
+void KeepModernModel(RunContext& ctx) {
+  if (ctx.dialect.modern && ctx.modelWanted) model::Add(ctx.model, model::FileModel(ctx.modern.model.file));
 }
 
 void TakeFirstPass(RunContext& ctx, RunContext& first) {

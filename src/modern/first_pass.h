@@ -25,4 +25,8 @@ std::unique_ptr<RunContext> FirstPassContext(const RunContext& ctx, OutputDevice
 // Hands the model the first pass filled to the listing's pass.
 void TakeFirstPass(RunContext& ctx, RunContext& first);
 
+// After a file's listing: its model, calls included, joins the run's program model
+// (RunContext::model) when an output of the run reads it.
+void KeepModernModel(RunContext& ctx);
+
 }  // namespace corvex

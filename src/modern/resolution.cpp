@@ -164,6 +164,10 @@ class Resolver {
 
 }  // namespace
 
+bool NamesLocal(const ModernState& m, std::string_view name) {
+  return std::any_of(m.locals.begin(), m.locals.end(), [&](const ModernName& local) { return local.key == name; });
+}
+
 RoutineId ChooseOverload(const ModernState& m, RoutineId callee, int arguments) {
   if (arguments < 0) return callee;
   const ModernModel& model = m.model;

@@ -27,6 +27,10 @@ enum class CallForm { kPlain, kQualified, kInherited };
 model::RoutineId ResolveModernCall(const ModernState& m, std::string_view name, CallForm form,
                                    const std::vector<std::string>& chain);
 
+// Whether `name` (upper case) is a parameter or local of the routines open, which
+// shadows any routine of that name.
+bool NamesLocal(const ModernState& m, std::string_view name);
+
 // Among the overloads of `callee` (the routines of its name and owner), the first
 // that takes `arguments` arguments; `callee` when none does or the count is unknown (-1).
 model::RoutineId ChooseOverload(const ModernState& m, model::RoutineId callee, int arguments);

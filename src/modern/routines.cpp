@@ -117,6 +117,15 @@ void FinishRoutineHeading(RunContext& ctx) {
   m.headingSignature.clear();
   m.headingTypes.clear();
   routine.id = FinishModelHeading(ctx, routine.id, routine.end, routine.declarationsFrom);
+  // A body paired with its prototype only now (a pass that lists as it fills the model)
+  // supersedes it now.
+  if (!m.fillOnly && !routine.noBody && routine.id < m.model.headingsOf.size()) {
+    const std::uint32_t row = m.model.headingsOf[routine.id].prototype;
+    const std::int16_t entry = row < m.headingEntries.size() ? m.headingEntries[row] : 0;
+    if (entry > 0 && ctx.procedures.entries[entry].page > 0) {
+      ctx.procedures.entries[entry].page = static_cast<std::int16_t>(-ctx.procedures.entries[entry].page);
+    }
+  }
   if (routine.noBody) EndRoutine(ctx);
 }
 
