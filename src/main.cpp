@@ -12,6 +12,7 @@
 #include "driver/run_context.h"
 #include "driver/run_listing.h"
 #include "driver/source_reader.h"
+#include "platform/heap.h"
 #include "platform/paper.h"
 #include "platform/platform.h"
 #include "platform/terminal_devices.h"
@@ -141,6 +142,7 @@ int RunInteractive(const corvex::CommandLine& line) {
 
 int main(int argc, char** argv) {
   using namespace corvex;
+  GiveFreedTableMemoryBack();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   CommandLine line;
   std::string error;

@@ -22,7 +22,7 @@ constexpr int kLastSearchStart = 154;
 constexpr std::size_t kSearchWidth = 254;
 
 bool MemoryToSpare(RunContext& ctx) {
-  return FreeMemoryFigure(ctx.platform.heap) > kMemoryReserve && TablesHaveRoom(ctx) &&
+  return FreeMemoryFigure(ctx.platform.heap) > kMemoryReserve && TakeTableRoom(ctx.tableRoom, ctx) &&
          ctx.platform.heap.Allocate(record_cost::kFlowRecord);
 }
 

@@ -17,6 +17,7 @@
 #include "ui/ui_state.h"
 #include "xref/declarations.h"
 #include "xref/flow_diagram.h"
+#include "xref/table_memory.h"
 #include "xref/usages.h"
 #include "xref/variable_index.h"
 
@@ -63,6 +64,7 @@ struct RunContext {
   ProcedureTables procedures;
   DeclarationTable declarations;
   UsageList usages;
+  TableRoom tableRoom;  // the records the tables take before their bytes are counted again
   FlowPath flow;
   VariableIndexState variableIndexState;
   PageState page;

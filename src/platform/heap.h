@@ -50,6 +50,11 @@ inline std::int32_t FreeMemoryFigure(const ModeledHeap& heap) {
   return asSigned < 0 ? asSigned + 65535 : asSigned;
 }
 
+// Makes the memory a table gives back as it grows (its old storage) leave the process,
+// so that what the process holds is what the tables hold (RealLimit bounds that) and
+// not their whole history. Called once at the start of a run of the program.
+void GiveFreedTableMemoryBack();
+
 // Heap records are made only while the figure is above this reserve.
 inline constexpr std::int32_t kMemoryReserve = 800;
 

@@ -121,7 +121,7 @@ void Record(RunContext& ctx, std::string_view upper, std::uint64_t hash, Pending
   const std::string_view name = upper;
 
   if (table.scopeDepth == 0) {
-    if (figure > kMemoryReserve && TablesHaveRoom(ctx) &&
+    if (figure > kMemoryReserve && TakeTableRoom(ctx.tableRoom, ctx) &&
         ctx.platform.heap.Allocate(record_cost::kGlobalDeclaration)) {
       const NameId id = InternName(table, name, hash);
       const std::int32_t index =
@@ -130,7 +130,7 @@ void Record(RunContext& ctx, std::string_view upper, std::uint64_t hash, Pending
       NameRecords& named = table.byName[static_cast<std::size_t>(id)];
       if (named.firstGlobal == kNoDeclaration) named.firstGlobal = index;
     }
-  } else if (figure > kMemoryReserve && TablesHaveRoom(ctx) &&
+  } else if (figure > kMemoryReserve && TakeTableRoom(ctx.tableRoom, ctx) &&
              ctx.platform.heap.Allocate(record_cost::kLocalDeclaration)) {
     ScopeEntry& scope = table.scopes[table.scopeDepth];
     if (scope.firstLocal == kNoDeclaration || scope.owner == kNoName) {

@@ -1,15 +1,16 @@
 // The NameTable's interning and growth (see name_table.h).
 #include "xref/name_table.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace corvex {
 
 namespace {
 
-// Room for 24,576 names before the first growth: a large program does not grow the
-// table, a small one pays for 256 KiB of slots.
-constexpr std::size_t kFirstSlots = 32768;
+// kFirstSlots: room for 24,576 names before the first growth, so that a large program
+// does not grow the table, and a small one pays for 256 KiB of slots.
+constexpr std::size_t kFirstSlots = NameTable::kFirstSlots;
 // The places and texts of as many names, at 16 characters a name, have room from the
 // start: memory is only touched as names come, and is not copied at each growth.
 constexpr std::size_t kFirstNames = kFirstSlots / 4 * 3;

@@ -55,6 +55,20 @@ class NameTable {
   // take besides while the table grows (the new storage, the old still held).
   std::size_t Bytes() const;
   std::size_t GrowthBytes(std::size_t length) const;
+  // Room for this many names before the first growth of the slots.
+  static constexpr std::size_t kFirstSlots = 32768;
+  // How many more names the table takes before its array of slots grows again (the
+  // first array, which the first name makes, counted as made: see SlotBytesToCome); the
+  // bytes of that first array while the table has none; and the storage of the places
+  // and texts, which grow by copying.
+  std::size_t NamesBeforeSlotsGrow() const {
+    const std::size_t room = 3 * (slots_.empty() ? kFirstSlots : slots_.size()) / 4;
+    return room > places_.size() ? room - places_.size() : 0;
+  }
+  std::size_t SlotBytesToCome() const { return slots_.empty() ? kFirstSlots * sizeof(Slot) : 0; }
+  std::size_t PlaceCapacity() const { return places_.capacity(); }
+  std::size_t TextBytes() const { return text_.size(); }
+  std::size_t TextCapacity() const { return text_.capacity(); }
 
  private:
   struct Place {

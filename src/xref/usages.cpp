@@ -30,7 +30,7 @@ constexpr std::size_t kFirstUsedNames = 16384;
 // Makes the node when the heap allows it; the figure to show is left in `figures`.
 bool Record(RunContext& ctx, std::int32_t declaration, bool isGlobal, NameId name,
             std::string_view text, NameRecords& named, PendingFigures& figures) {
-  if (FreeMemoryFigure(ctx.platform.heap) <= kMemoryReserve || !TablesHaveRoom(ctx) ||
+  if (FreeMemoryFigure(ctx.platform.heap) <= kMemoryReserve || !TakeTableRoom(ctx.tableRoom, ctx) ||
       !ctx.platform.heap.Allocate(record_cost::kUsageNode)) {
     return false;
   }
