@@ -96,8 +96,20 @@ void StartDeclarationPart(RunContext& ctx, int startColumn) {
   ScanDeclarations(ctx, ctx.reader.currentLine, startColumn);
 }
 
+// Opens the scope of a heading on the line. The flow diagram needs the routines' depth
+// and no more: without the variable index the declarations and uses are not recorded.
+void OpenHeadingScope(RunContext& ctx, const KeywordColumns& keywords, std::int16_t lineStartLevel,
+                      bool headingDropped) {
+  if (Has(keywords, kConst)) return;
+  if (Has(keywords, kProcedure) || Has(keywords, kFunction)) PushScope(ctx, lineStartLevel, headingDropped);
+}
+
 void HandDeclarationsOrUses(RunContext& ctx, const KeywordColumns& keywords,
                             std::int16_t lineStartLevel, bool headingDropped) {
+  if (!ctx.options.variableIndex) {
+    OpenHeadingScope(ctx, keywords, lineStartLevel, headingDropped);
+    return;
+  }
   if (const int at = FindOnLine(keywords, kConst)) {
     StartDeclarationPart(ctx, at + 5);
   } else if (const int procedure = FindOnLine(keywords, kProcedure)) {

@@ -92,6 +92,37 @@ TEST(ClassifyLine, ProgramFlowAloneAlsoTracksStructure) {
   EXPECT_TRUE(ctx->procedures.inMainBody);
 }
 
+// Without the variable index the flow diagram still sees every routine at its depth,
+// and no declaration or use is recorded for it.
+TEST(ClassifyLine, ProgramFlowAloneRecordsNoNamesAndKeepsTheDepths) {
+  const std::vector<std::string> lines = {
+      "program T;", "var a, b: integer;", "procedure P(x: integer);", "var y: integer;",
+      "  procedure Q; begin P(a) end;", "begin Q; y := x end;", "function F(const c: integer): integer;",
+      "begin F := c end;", "begin P(b); b := F(a) end."};
+  std::vector<std::vector<int>> depths;
+  std::vector<std::vector<int>> codes;
+  for (const bool variables : {false, true}) {
+    TestWorld world;
+    auto ctx = NewAnalysisRun(world);
+    ctx->options.showProgramFlow = true;
+    ctx->options.variableIndex = variables;
+    depths.emplace_back();
+    for (const std::string& line : lines) {
+      PassLines(*ctx, {line});
+      depths.back().push_back(ctx->declarations.scopeDepth);
+    }
+    codes.emplace_back();
+    for (const FlowRecord& record : ctx->procedures.flowRecords) codes.back().push_back(record.code);
+    EXPECT_EQ(ctx->declarations.records.empty(), !variables);
+    EXPECT_EQ(ctx->usages.nodes.empty(), !variables);
+  }
+  // A CONST on a heading's line starts a declaration part and opens no scope, with the
+  // variable index or without it.
+  EXPECT_EQ(depths[0], (std::vector<int>{0, 0, 1, 1, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(depths[0], depths[1]);
+  EXPECT_EQ(codes[0], codes[1]);
+}
+
 // Columns 11 to 14 of each listed line (the end of the line-number prefix), with the
 // bar characters shown as V (vertical), T (top), B (bottom) and H (horizontal).
 std::vector<std::string> BarColumns(const std::string& source) {
