@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "analysis/call_scan.h"
 #include "driver/run_context.h"
 #include "xref/table_memory.h"
 #include "text/byte_search.h"
@@ -16,16 +17,6 @@ namespace corvex {
 
 namespace {
 
-// A name occurrence is searched for only from columns up to this one, and in at most
-// kSearchWidth columns from there.
-constexpr int kLastSearchStart = 154;
-constexpr std::size_t kSearchWidth = 254;
-
-bool MemoryToSpare(RunContext& ctx) {
-  return FreeMemoryFigure(ctx.platform.heap) > kMemoryReserve && TakeTableRoom(ctx.tableRoom, ctx) &&
-         ctx.platform.heap.Allocate(record_cost::kFlowRecord);
-}
-
 // Appends a flow record after the tail. `head` is the chain head it starts when empty.
 void AppendFlowRecord(ProcedureTables& tables, std::int16_t code, std::int32_t& head) {
   const auto index = static_cast<std::int32_t>(tables.flowRecords.size());
@@ -35,95 +26,10 @@ void AppendFlowRecord(ProcedureTables& tables, std::int16_t code, std::int32_t& 
   if (head == kNoRecord) head = index;
 }
 
-struct LineScan {
-  std::string& upper;       // the line in upper case, when upperCurrent
-  bool upperCurrent;        // upper is in step with currentLine
-  CommentState startState;  // the comment state the line began with
-  std::vector<PendingCall>& calls;  // in the order found
-};
-
-// The line in upper case, made when first wanted: most lines hold neither a call nor a
-// heading, and the search for the entries that may be called ignores case.
-const std::string& UpperLine(const RunContext& ctx, LineScan& line) {
-  if (!line.upperCurrent) {
-    UpperCaseInto(ctx.reader.currentLine, line.upper);
-    line.upperCurrent = true;
-  }
-  return line.upper;
-}
-
-// The comment mask does not depend on case: it is made from the line as it stands.
-void Rebuild(RunContext& ctx, LineScan& line) {
-  ctx.scan.commentState = line.startState;
-  line.upperCurrent = false;
-  CommentMaskInto(ctx.reader.currentLine, ctx.scan.commentState, ctx.scan.lineMask);
-  AnalysedLineChanged(ctx.scan);
-}
-
 // Links a call's flow record made by the body of the routine `depth` scopes deep.
 void AppendCallRecord(ProcedureTables& tables, std::int16_t entry, int depth) {
   const auto code = static_cast<std::int16_t>(depth > 0 ? entry + 300 * (depth - 1) : entry);
   AppendFlowRecord(tables, code, tables.inMainBody ? tables.mainFlowHead : tables.flowHead);
-}
-
-void RecordCall(RunContext& ctx, std::int16_t entry, int column, LineScan& line) {
-  ProcedureTables& tables = ctx.procedures;
-  const std::int16_t page = tables.entries[entry].page;
-  if (ctx.options.showProgramFlow && page > 0 && MemoryToSpare(ctx)) {
-    line.calls.push_back(PendingCall{column, entry});
-  }
-  if (tables.callCount < kMaxCalls) {
-    tables.callCount = static_cast<std::int16_t>(tables.callCount + 1);
-    tables.calls[tables.callCount] = CallEntry{entry, ctx.reader.globalLineNumber};
-  }
-}
-
-// Finds the calls of one entry, left to right. Where it inserts a page reference, it adds
-// to `candidates` the entries that may find a call in the line only since.
-void ScanCallsOf(RunContext& ctx, std::int16_t entry, LineScan& line, EntrySet& candidates) {
-  const std::string& name = ctx.procedures.entries[entry].name;
-  if (name.empty()) return;
-  int search = 1;
-  while (search <= kLastSearchStart) {
-    const std::string_view text = UpperLine(ctx, line);
-    if (static_cast<std::size_t>(search - 1) > text.size()) break;
-    const std::size_t found = text.substr(search - 1, kSearchWidth).find(name);
-    if (found == std::string_view::npos) break;
-    const int begin = search + static_cast<int>(found);
-    const int end = begin + static_cast<int>(name.size());
-    const int start = search;
-    search = end + 1;
-
-    // The search start needs no word boundary before it. The character after the name
-    // is examined whenever there is one, the last of the line included.
-    const bool inProgramText = ctx.scan.lineMask[begin - 1] == '0';
-    const bool startsWord =
-        begin == start || !IsIdentifierChar(static_cast<unsigned char>(text[begin - 2]));
-    const bool endsWord =
-        end > static_cast<int>(text.size()) ||
-        !(IsIdentifierChar(static_cast<unsigned char>(text[end - 1])) || text[end - 1] == '\'');
-    if (!(inProgramText && startsWord && endsWord)) continue;
-
-    RecordCall(ctx, entry, begin, line);
-    const std::int16_t page = ctx.procedures.entries[entry].page;
-    if (ctx.options.indexNumbers && page > 0) {
-      std::string& current = ctx.reader.currentLine;
-      const std::string reference = PageReference(ctx, page);
-      const std::size_t at = std::min<std::size_t>(end - 1, current.size());
-      current.insert(at, reference);
-      CutText(current);
-      if (ctx.facts.gathering) NoteInsertedReference(ctx.facts, at, reference.size(), entry);
-      for (PendingCall& call : line.calls) {
-        if (call.column >= end) call.column += static_cast<int>(reference.size());
-      }
-      Rebuild(ctx, line);
-      // A name that can be a call now and could not before ends inside the reference: the
-      // character behind it is the one that ended the call's name, no identifier character.
-      const std::string_view changed = ctx.reader.currentLine;
-      const std::size_t behind = std::min(at + reference.size(), changed.size());
-      CollectEntriesThatMayBeCalled(ctx.procedures.nameIndex, changed.substr(0, behind), at, candidates);
-    }
-  }
 }
 
 // The name after the keyword at `column`: past the first blank and any further
@@ -236,12 +142,11 @@ void FinishLine(RunContext& ctx, LineScan& line) {
 }  // namespace
 
 std::string PageReference(const RunContext& ctx, std::int16_t page) {
-  std::string number = std::to_string(page);
-  if (number.size() < 3) number.insert(0, 3 - number.size(), ' ');
-  return ctx.codes.underlineOn + "{PG" + number + "}" + ctx.codes.underlineOff;
+  char reference[kMostReferenceBytes];
+  return std::string(reference, FormatPageReference(ctx.codes, page, reference));
 }
 
-void ScanHeadings(RunContext& ctx) {
+void ScanHeadings(RunContext& ctx, CallSearch search) {
   ProcedureTables& tables = ctx.procedures;
   tables.lineMaskBuilt = false;
   tables.headingDropped = false;
@@ -254,14 +159,7 @@ void ScanHeadings(RunContext& ctx) {
   Rebuild(ctx, line);
   tables.lineMaskBuilt = true;
 
-  // Every entry is searched in registration order; only the entries whose names end in
-  // the line where a call's name can end can find a call, and the set grows by those a
-  // page reference lets in.
-  EntrySet candidates;
-  CollectEntriesThatMayBeCalled(tables.nameIndex, ctx.reader.currentLine, 0, candidates);
-  for (std::int16_t entry = candidates.After(0); entry != 0; entry = candidates.After(entry)) {
-    ScanCallsOf(ctx, entry, line, candidates);
-  }
+  ScanCalls(ctx, line, search);
 
   FinishLine(ctx, line);
 }

@@ -43,6 +43,14 @@ struct PendingCall {
   std::int16_t entry;
 };
 
+// A registered name standing in a line where a call's name can end: its first column
+// (1-based) in the line as it stands now, or group kNone when a cut took it.
+struct NameOccurrence {
+  int begin;
+  NameIndex::Group group;
+  std::uint8_t length;
+};
+
 // The procedure table, the call table and the flow chains.
 struct ProcedureTables {
   std::array<ProcedureEntry, kMaxProcedures + 1> entries{};  // 1-based
@@ -68,11 +76,25 @@ struct ProcedureTables {
   // to line.
   std::string upperLine;
   std::vector<PendingCall> pendingCalls;
+  // Storage for the call scan: the names standing in the line, and the comment mask of a
+  // page reference.
+  std::vector<NameOccurrence> occurrences;
+  std::string referenceMask;
+  // 1 when the printer codes of a page reference make no name and no comment (see the
+  // call scan), 0 when they may; -1 until the call scan first asks.
+  std::int8_t referenceCodesPlain = -1;
+};
+
+// How the call scan finds the calls of a line. Both give the same calls; the rules
+// are written as the search of each entry in turn, which tests compare the walk with.
+enum class CallSearch {
+  kOneWalk,      // one walk over the identifier runs, where the page references allow
+  kEachEntry,    // each entry searching the line on its own
 };
 
 // Finds calls of known routines in currentLine (inserting page references), records
 // them, and registers a PROCEDURE or FUNCTION heading.
-void ScanHeadings(RunContext& ctx);
+void ScanHeadings(RunContext& ctx, CallSearch search = CallSearch::kOneWalk);
 
 // The page reference written after a call: underlineOn, "{PG", the page right-aligned
 // in 3 columns, "}", underlineOff.

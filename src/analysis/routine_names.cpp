@@ -11,14 +11,13 @@
 
 namespace corvex {
 
-std::size_t NameIndex::LongSlot(const char* end) {
-  return (CaseFoldedFour(end - kLongName) * 0x9E3779B1U) >> (32 - kSlotBits);
-}
-
 void NameIndex::Add(std::string_view name, std::int16_t entry) {
   if (name.empty()) return;
   if (name.size() == 1 && !IsIdentifierChar(static_cast<unsigned char>(name[0]))) {
     hasSymbolName_ = true;
+  }
+  for (const char c : name) {
+    if (!IsIdentifierChar(static_cast<unsigned char>(c))) onlyIdentifierNames_ = false;
   }
   std::uint64_t hash = 0;
   for (std::size_t i = name.size(); i-- > 0;) hash = HashBack(hash, name[i]);
@@ -46,6 +45,9 @@ void NameIndex::Add(std::string_view name, std::int16_t entry) {
     }
   }
   groups_[static_cast<std::size_t>(slot.group)].Insert(entry);
+  if (entry >= 0 && static_cast<std::size_t>(entry) < groupOf_.size()) {
+    groupOf_[static_cast<std::size_t>(entry)] = slot.group;
+  }
 }
 
 void NameIndex::Chain(std::int16_t group, std::int16_t& first, std::uint8_t& count) {
@@ -54,58 +56,67 @@ void NameIndex::Chain(std::int16_t group, std::int16_t& first, std::uint8_t& cou
   if (count <= kWalkedChain) ++count;
 }
 
-void NameIndex::WalkChain(std::int16_t group, std::string_view text, std::size_t end,
-                          EntrySet& found) const {
+void NameIndex::WalkChain(std::int16_t group, std::string_view text, std::size_t end, Groups& found,
+                          std::size_t& count) const {
   for (; group != kNone; group = nextInChain_[static_cast<std::size_t>(group)]) {
     const std::string& name = groupNames_[static_cast<std::size_t>(group)];
     if (name.size() > end) continue;
     // The first characters are compared, in either case, before the whole: most names
     // that end as the text does differ from it there.
     const std::size_t at = end - name.size();
-    if (FoldedByte(text[at]) == FoldedByte(name[0]) && HoldsUpperAt(text, at, name)) {
-      found.InsertAll(groups_[static_cast<std::size_t>(group)]);
+    if (FoldedByte(text[at]) == FoldedByte(name[0]) && HoldsUpperAt(text, at, name) &&
+        count < found.size()) {
+      found[count++] = group;
     }
   }
 }
 
 void NameIndex::Probe(std::string_view text, std::size_t end, std::size_t length, std::uint64_t hash,
-                      EntrySet& found) const {
+                      Groups& found, std::size_t& count) const {
   for (std::size_t at = NameSlot(hash);; at = (at + 1) % kNameSlots) {
     const NamedEntries& slot = names_[at];
     if (slot.group == kNone) return;
     const std::string& name = groupNames_[static_cast<std::size_t>(slot.group)];
     if (slot.hash == hash && name.size() == length && HoldsUpperAt(text, end - length, name)) {
-      found.InsertAll(groups_[static_cast<std::size_t>(slot.group)]);
+      if (count < found.size()) found[count++] = slot.group;
       return;
     }
   }
 }
 
-void NameIndex::CollectEndingAt(std::string_view text, std::size_t end, EntrySet& found) const {
+std::size_t NameIndex::GroupsEndingAt(std::string_view text, std::size_t end, Groups& found) const {
+  std::size_t count = 0;
   // Bit L of `lengths` is set for each length L a name on a long chain may have here.
   std::uint64_t lengths = 0;
   if (end >= kLongName) {
     const std::size_t chain = LongSlot(text.data() + end);
     if (longCount_[chain] <= kWalkedChain) {
-      WalkChain(firstLong_[chain], text, end, found);
+      WalkChain(firstLong_[chain], text, end, found, count);
     } else {
       lengths = std::uint64_t{longLengths_[chain]} << kLongName;
     }
   }
   const unsigned char last = FoldedByte(text[end - 1]);
   if (shortCount_[last] <= kWalkedChain) {
-    WalkChain(firstShort_[last], text, end, found);
+    WalkChain(firstShort_[last], text, end, found, count);
   } else {
     lengths |= shortLengths_[last];
   }
   if (end < 63) lengths &= (std::uint64_t{2} << end) - 1;
-  if (lengths == 0) return;
+  if (lengths == 0) return count;
   const auto longest = static_cast<std::size_t>(63 - std::countl_zero(lengths));
   std::uint64_t hash = 0;
   for (std::size_t length = 1; length <= longest; ++length) {
     hash = HashBack(hash, text[end - length]);
-    if ((lengths >> length & 1) != 0) Probe(text, end, length, hash, found);
+    if ((lengths >> length & 1) != 0) Probe(text, end, length, hash, found, count);
   }
+  return count;
+}
+
+void NameIndex::CollectEndingAt(std::string_view text, std::size_t end, EntrySet& found) const {
+  Groups groups;
+  const std::size_t count = GroupsEndingAt(text, end, groups);
+  for (std::size_t i = 0; i < count; ++i) found.InsertAll(EntriesOf(groups[i]));
 }
 
 void AddToNameIndex(NameIndex& index, const std::string& name, std::int16_t entry) {

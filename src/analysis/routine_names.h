@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/upper_name.h"
+
 namespace corvex {
 
 inline constexpr int kMaxProcedures = 299;
@@ -60,9 +62,24 @@ class NameIndex {
 
   // Files a name of the form a heading gives under its entry.
   void Add(std::string_view name, std::int16_t entry);
+  // A distinct name, with the entries registered under it.
+  using Group = std::int16_t;
+  static constexpr Group kNone = -1;
+  // At most one name of each length ends at a place.
+  static constexpr std::size_t kMostEndingAtOnePlace = 64;
+  using Groups = std::array<Group, kMostEndingAtOnePlace>;
+
   // Adds to `found` the entries whose names stand in `text`, taken in upper case,
   // ending just before place `end`.
   void CollectEndingAt(std::string_view text, std::size_t end, EntrySet& found) const;
+  // The names that stand there, written to `groups`; their number.
+  std::size_t GroupsEndingAt(std::string_view text, std::size_t end, Groups& groups) const;
+  std::string_view NameOf(Group group) const { return groupNames_[static_cast<std::size_t>(group)]; }
+  const EntrySet& EntriesOf(Group group) const { return groups_[static_cast<std::size_t>(group)]; }
+  // The name an entry was filed under, or kNone.
+  Group GroupOf(std::int16_t entry) const { return groupOf_[static_cast<std::size_t>(entry)]; }
+  // Every name is made of identifier characters alone.
+  bool OnlyIdentifierNames() const { return onlyIdentifierNames_; }
   // False when no name of kLongName or more bytes ends with the four bytes before
   // `end` (asked when `hasFour`), nor any shorter one with the byte before it; true for
   // many that do not too.
@@ -80,13 +97,14 @@ class NameIndex {
   static constexpr int kSlotBits = 12;
   static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
   static constexpr std::size_t kNameSlots = 1024;  // for at most kMaxProcedures names
-  static constexpr std::int16_t kNone = -1;
   // Chains of more names than this are not walked.
   static constexpr std::uint8_t kWalkedChain = 4;
 
   // A byte and its upper-case form give the same value: bit 5 set.
   static unsigned char FoldedByte(char c) { return static_cast<unsigned char>(c) | 0x20; }
-  static std::size_t LongSlot(const char* end);
+  static std::size_t LongSlot(const char* end) {
+    return (CaseFoldedFour(end - kLongName) * 0x9E3779B1U) >> (32 - kSlotBits);
+  }
   static std::uint64_t Upper(char c) {
     const std::uint64_t byte = static_cast<unsigned char>(c);
     return byte - 'a' < 26 ? byte - 'a' + 'A' : byte;
@@ -96,10 +114,13 @@ class NameIndex {
     return hash * 0x100000001B3ULL + Upper(c) + 1;
   }
   static std::size_t NameSlot(std::uint64_t hash) { return (hash * 0x9E3779B97F4A7C15ULL) >> 54; }
-  void Probe(std::string_view text, std::size_t end, std::size_t length, std::uint64_t hash,
-             EntrySet& found) const;
-  // Adds the entries of the names on the chain from `group` that end at `end`.
-  void WalkChain(std::int16_t group, std::string_view text, std::size_t end, EntrySet& found) const;
+  // Adds to `found` (`count` in it so far) the name of `length` bytes and hash `hash`
+  // that ends at `end`, if there is one.
+  void Probe(std::string_view text, std::size_t end, std::size_t length, std::uint64_t hash, Groups& found,
+             std::size_t& count) const;
+  // Adds the names on the chain from `group` that end at `end`.
+  void WalkChain(std::int16_t group, std::string_view text, std::size_t end, Groups& found,
+                 std::size_t& count) const;
   // Puts a new group on a chain.
   void Chain(std::int16_t group, std::int16_t& first, std::uint8_t& count);
 
@@ -132,6 +153,8 @@ class NameIndex {
   // The slots whose chains hold a name, a small table asked first.
   std::array<std::uint64_t, kSlots / 64> longSlotUsed_{};
   bool hasSymbolName_ = false;
+  bool onlyIdentifierNames_ = true;
+  std::array<Group, kMaxProcedures + 1> groupOf_ = Empty<kMaxProcedures + 1>();
 };
 
 // Adds to `found` the entries whose registered names stand in `text`, taken in upper

@@ -1,12 +1,12 @@
 // The real memory of a run that fills its tables: the peak resident set of the program
 // stays within the heap's size, the 4 MiB of slack and what the same run takes with no
 // room for any record, at every heap size up to the default.
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -34,34 +34,41 @@ std::string MillionNames() {
 }
 
 // The peak resident set of one batch run in KiB, or -1 when it did not end well.
-long PeakKiB(const std::string& directory, const std::string& heap) {
+// Taken through /usr/bin/time: a child forked from the test itself would start from
+// the test's own resident set, and the peak it reports would hold that.
+long PeakKiB(const testing::ScratchDirectory& dir, const std::string& heap) {
+  const std::string figure = dir / "peak.txt";
   const pid_t child = ::fork();
   if (child == 0) {
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    if (::chdir(dir.path.c_str()) != 0) ::_exit(126);
     const std::string heapOption = "--heap=" + heap;
-    const char* argv[] = {CORVEX_BINARY, "--batch", "--variables", heapOption.c_str(), "-o", "/dev/null",
-                          "big.pas", nullptr};
+    const char* argv[] = {"/usr/bin/time", "-f", "%M", "-o", figure.c_str(), CORVEX_BINARY, "--batch",
+                          "--variables", heapOption.c_str(), "-o", "/dev/null", "big.pas", nullptr};
     ::execv(argv[0], const_cast<char* const*>(argv));
     ::_exit(127);
   }
   int status = 0;
-  struct rusage usage {};
-  if (child < 0 || ::wait4(child, &status, 0, &usage) != child) return -1;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return usage.ru_maxrss;
+  try {
+    return std::stol(dir.Read("peak.txt"));
+  } catch (const std::exception&) {
+    return -1;
+  }
 }
 
 TEST(HeapMemory, PeakStaysWithinTheHeapAndItsSlack) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer's allocator and shadow memory are not the program's memory";
 #else
+  if (::access("/usr/bin/time", X_OK) != 0) GTEST_SKIP() << "needs /usr/bin/time (apt-get install time)";
   const testing::ScratchDirectory dir;
   dir.Write("big.pas", MillionNames());
   // The process floor: the same run, with a heap too small for a single record.
-  const long floor = PeakKiB(dir.path.string(), "1000");
+  const long floor = PeakKiB(dir, "1000");
   ASSERT_GT(floor, 0);
   for (const long paragraphs : {262144L, 1048576L, 4194304L}) {
-    const long peak = PeakKiB(dir.path.string(), std::to_string(paragraphs));
+    const long peak = PeakKiB(dir, std::to_string(paragraphs));
     ASSERT_GT(peak, 0) << "--heap=" << paragraphs;
     const long heapKiB = paragraphs * 16 / 1024;
     EXPECT_LE(peak, heapKiB + 4096 + floor) << "--heap=" << paragraphs << ", floor " << floor << " KiB";
