@@ -15,6 +15,7 @@
 namespace corvex {
 namespace {
 
+#if !defined(__SANITIZE_ADDRESS__)
 // A million declared names, each used once: far more than the default heap holds.
 std::string MillionNames() {
   constexpr int kNames = 1000000;
@@ -56,6 +57,8 @@ long PeakKiB(const testing::ScratchDirectory& dir, const std::string& heap) {
     return -1;
   }
 }
+
+#endif
 
 TEST(HeapMemory, PeakStaysWithinTheHeapAndItsSlack) {
 #if defined(__SANITIZE_ADDRESS__)
