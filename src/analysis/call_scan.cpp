@@ -48,13 +48,19 @@ void RecordCall(RunContext& ctx, std::int16_t entry, int column, LineScan& line)
 
 // Inserts the page reference of `entry` at place `at` of the line (cut at 255
 // characters), moves the kept calls behind it, and tells the facts. The length
-// inserted before the cut.
-std::size_t InsertReference(RunContext& ctx, std::int16_t entry, std::size_t at, LineScan& line) {
+// inserted before the cut; `cutInRun` tells that the cut fell inside a run of
+// identifier characters, which now ends with the line.
+std::size_t InsertReference(RunContext& ctx, std::int16_t entry, std::size_t at, LineScan& line,
+                            bool* cutInRun = nullptr) {
   char reference[kMostReferenceBytes];
   const std::size_t length = FormatPageReference(ctx.codes, ctx.procedures.entries[entry].page, reference);
   std::string& current = ctx.reader.currentLine;
   at = std::min(at, current.size());
   current.insert(at, reference, length);
+  if (cutInRun != nullptr) {
+    *cutInRun = current.size() > kMaxText && IsIdentifierByte(current[kMaxText - 1]) &&
+                IsIdentifierByte(current[kMaxText]);
+  }
   CutText(current);
   line.upperCurrent = false;
   if (ctx.facts.gathering) NoteInsertedReference(ctx.facts, at, length, entry);
@@ -206,15 +212,31 @@ void ScanCallsInOneWalk(RunContext& ctx, LineScan& line) {
       if (!ctx.options.indexNumbers || tables.entries[entry].page <= 0) continue;
       const std::size_t before = ctx.reader.currentLine.size();
       const std::size_t at = static_cast<std::size_t>(occurrence.begin - 1) + occurrence.length;
-      const std::size_t length = InsertReference(ctx, entry, at, line);
-      const std::size_t size = ctx.reader.currentLine.size();
+      bool cutInRun = false;
+      const std::size_t length = InsertReference(ctx, entry, at, line, &cutInRun);
+      const std::string_view changed = ctx.reader.currentLine;
+      const std::size_t size = changed.size();
       MaskInsertedReference(ctx, line, at, length, size < before + length);
       // The occurrences behind the reference move with the text; those the cut took
-      // are gone.
+      // are gone, and a cut inside a run makes the names that end with the line stand
+      // there now.
       for (Occurrence& later : occurrences) {
         if (later.begin > static_cast<int>(at)) later.begin += static_cast<int>(length);
         if (later.begin + later.length - 1 > static_cast<int>(size)) later.group = NameIndex::kNone;
       }
+      if (cutInRun) {
+        NameIndex::Groups groups;
+        const std::size_t count = index.GroupsEndingAt(changed, size, groups);
+        for (std::size_t k = 0; k < count; ++k) {
+          const std::size_t named = index.NameOf(groups[k]).size();
+          occurrences.push_back(
+              Occurrence{static_cast<int>(size - named) + 1, groups[k], static_cast<std::uint8_t>(named)});
+        }
+      }
+      // The entries whose names end inside the reference search the line too, as they
+      // do when each entry searches it: the reference is a comment, so they find no call
+      // there, only where the line now ends.
+      CollectEntriesThatMayBeCalled(index, changed.substr(0, std::min(at + length, size)), at, candidates);
     }
   }
 }

@@ -108,7 +108,8 @@ std::vector<std::string> RandomLines(unsigned seed) {
       line = headings[random() % headings.size()];
       if (random() % 2 == 0) line += " begin Go; A end;";
     } else {
-      const int count = static_cast<int>(random() % (random() % 4 == 0 ? 120 : 20));
+      const bool longLine = random() % 4 == 0;
+      const int count = static_cast<int>(random() % (longLine ? 120 : 20));
       for (int k = 0; k < count; ++k) {
         line += words[random() % words.size()];
         if (random() % 3 != 0) line += ' ';
@@ -120,7 +121,7 @@ std::vector<std::string> RandomLines(unsigned seed) {
 }
 
 TEST(CallScan, TheWalkFindsWhatEachEntrysSearchFinds) {
-  for (unsigned seed = 1; seed <= 20; ++seed) {
+  for (unsigned seed = 1; seed <= 150; ++seed) {
     const std::vector<std::string> lines = RandomLines(seed);
     const Trace walk = TraceOf(lines, CallSearch::kOneWalk);
     const Trace each = TraceOf(lines, CallSearch::kEachEntry);
