@@ -108,19 +108,36 @@ int MainBodyColumn(const RunContext& ctx, const KeywordColumns& keywords) {
   return keywords.column[kBegin];
 }
 
-// Links the line's call records and registers its heading. A call that stands after a
-// heading on the same line is made by that routine's body (a routine written on one
-// line); one after the main program's BEGIN is made by the main body.
+// The column of the BEGIN that opens the body of a routine written on its heading's
+// line: the first BEGIN the classifier's search finds (a whole word in program text)
+// that stands after the heading's name, which begins at place `nameStart`; 0 when
+// there is none.
+int BodyBeginColumn(const RunContext& ctx, const KeywordColumns& keywords, std::size_t nameStart) {
+  int position = keywords.column[kBegin];
+  while (position != 0 && position <= static_cast<int>(nameStart) + 1) {
+    position += 5;
+    if (!FindWord(ctx.scan, "BEGIN", ctx.reader.currentLine, position, 0)) return 0;
+  }
+  return position;
+}
+
+// Links the line's call records and registers its heading. The calls after a BEGIN on
+// a heading's line are made by that routine's body (a routine written on one line) and
+// follow its heading record; the others (a parameter named like a routine, the name of
+// a qualified heading, a forward declaration superseded here) are made where the line
+// stands, before it. Those after the main program's BEGIN are made by the main body.
+// A heading the full table cannot take registers nothing, and the line's calls are
+// linked as on any other line.
 void FinishLine(RunContext& ctx, LineScan& line) {
   ProcedureTables& tables = ctx.procedures;
   const int depth = ctx.declarations.scopeDepth;
   const KeywordColumns& keywords = LineKeywords(ctx.scan, ctx.reader.currentLine);
   const int heading = HeadingColumn(keywords);
   const int mainBody = heading == 0 ? MainBodyColumn(ctx, keywords) : 0;
-  // The heading's own name (a forward declaration superseded here) is no call of the
-  // body: only what stands after it is.
-  const int split =
-      heading != 0 ? static_cast<int>(HeadingNameStart(ctx.reader.currentLine, heading)) + 2 : mainBody;
+  int split = mainBody;
+  if (heading != 0 && tables.procedureCount < kMaxProcedures) {
+    split = BodyBeginColumn(ctx, keywords, HeadingNameStart(ctx.reader.currentLine, heading));
+  }
   auto before = [&](const PendingCall& call) { return split == 0 || call.column < split; };
 
   for (const PendingCall& call : line.calls) {

@@ -1,5 +1,7 @@
-// Calls written on the line of a routine's heading, or on the line of the main
-// program's BEGIN, belong to that routine's body or to the main body.
+// Calls written on the line of a routine's heading belong to that routine's body when
+// they stand after a BEGIN of the line; the others, and all calls of a heading line
+// without BEGIN, are made where the line stands, before the heading. Calls after the
+// main program's BEGIN belong to the main body.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,46 +34,71 @@ struct FlowPass {
   FlowPass() { ctx->options.showProgramFlow = true; }
 };
 
-TEST(OneLineRoutines, CallsAfterTheHeadingFollowItsHeadingRecord) {
-  FlowPass f;
-  PassLines(*f.ctx, {"program T;",
-                     "procedure A; begin end;",
-                     "procedure B; begin A; A end;",
-                     "procedure C;",
-                     "  procedure D; begin B end;",
-                     "begin D end;",
-                     "begin",
-                     "  C",
-                     "end."});
-  EXPECT_EQ(Chain(*f.ctx, f.ctx->procedures.flowHead),
-            (std::vector<std::string>{"A/0", "B/0", "A/0", "A/0", "C/0", "D/1", "B/1", "D/0"}));
-  EXPECT_EQ(Chain(*f.ctx, f.ctx->procedures.mainFlowHead), (std::vector<std::string>{"C/0"}));
+TEST(OneLineRoutines, TheChainsOfHeadingLinesAndMainBodyLines) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<std::string> flow;  // the flowHead chain
+    std::vector<std::string> main;  // the mainFlowHead chain
+  };
+  const std::vector<Case> cases = {
+      {"calls after a BEGIN of the heading line follow its heading record",
+       {"program T;", "procedure A; begin end;", "procedure B; begin A; A end;", "procedure C;",
+        "  procedure D; begin B end;", "begin D end;", "begin", "  C", "end."},
+       {"A/0", "B/0", "A/0", "A/0", "C/0", "D/1", "B/1", "D/0"},
+       {"C/0"}},
+      {"a parameter named like a routine is a call where the line stands",
+       {"procedure A; begin end;", "procedure B(A: integer);", "begin end;"},
+       {"A/0", "A/0", "B/0"},
+       {}},
+      {"so is the name after the dot of a qualified method heading",
+       {"procedure IsTarget; forward;", "function TReader.IsTarget: boolean;", "begin end;"},
+       {"ISTARGET/0", "ISTARGET/0", "TREADER/0"},
+       {}},
+      {"of a one-line routine, the parameter is called before it, the body's call after",
+       {"procedure A; begin end;", "procedure B; begin end;", "procedure Outer;",
+        "  procedure C(A: integer); begin B end;", "begin C end;"},
+       {"A/0", "B/0", "OUTER/0", "A/0", "C/1", "B/1", "C/0"},
+       {}},
+      {"the superseded forward name is no call of the body",
+       {"procedure P; forward;", "procedure Q; begin P end;", "procedure P; begin Q end;"},
+       {"P/0", "Q/0", "P/0", "P/0", "P/0", "Q/0"},
+       {}},
+      {"calls after the main program's BEGIN belong to the main body",
+       {"procedure Init; begin end;", "procedure Run; begin end;", "begin Init;", "  Run", "end."},
+       {"INIT/0", "RUN/0"},
+       {"INIT/0", "RUN/0"}},
+      {"a main body on one line",
+       {"procedure B; begin end;", "begin B end."},
+       {"B/0"},
+       {"B/0"}},
+  };
+  for (const Case& c : cases) {
+    FlowPass f;
+    for (const std::string& line : c.lines) PassLines(*f.ctx, {line});
+    EXPECT_EQ(Chain(*f.ctx, f.ctx->procedures.flowHead), c.flow) << c.what;
+    EXPECT_EQ(Chain(*f.ctx, f.ctx->procedures.mainFlowHead), c.main) << c.what;
+  }
 }
 
-TEST(OneLineRoutines, ASupersededForwardNameIsNoCallOfTheBody) {
-  FlowPass f;
-  PassLines(*f.ctx, {"procedure P; forward;", "procedure Q; begin P end;",
-                     "procedure P; begin Q end;"});
-  // The name after the second PROCEDURE refers to the forward entry as before the
-  // body; Q after it is called by P's body.
-  EXPECT_EQ(Chain(*f.ctx, f.ctx->procedures.flowHead),
-            (std::vector<std::string>{"P/0", "Q/0", "P/0", "P/0", "P/0", "Q/0"}));
-}
-
-TEST(OneLineRoutines, CallsAfterTheMainBeginBelongToTheMainBody) {
-  FlowPass f;
-  PassLines(*f.ctx, {"procedure Init; begin end;", "procedure Run; begin end;",
-                     "begin Init;", "  Run", "end."});
-  EXPECT_EQ(Chain(*f.ctx, f.ctx->procedures.flowHead), (std::vector<std::string>{"INIT/0", "RUN/0"}));
-  EXPECT_EQ(Chain(*f.ctx, f.ctx->procedures.mainFlowHead),
-            (std::vector<std::string>{"INIT/0", "RUN/0"}));
-}
-
-TEST(OneLineRoutines, AMainBodyOnOneLine) {
+TEST(OneLineRoutines, AMainBodyOnOneLineOpensTheMainBody) {
   FlowPass f;
   PassLines(*f.ctx, {"procedure Go; begin end;", "begin Go end."});
-  EXPECT_EQ(Chain(*f.ctx, f.ctx->procedures.mainFlowHead), (std::vector<std::string>{"GO/0"}));
   EXPECT_TRUE(f.ctx->procedures.inMainBody);
+}
+
+// A heading the full table cannot take registers nothing, and the calls on its line
+// are linked as on any other line.
+TEST(OneLineRoutines, AHeadingBeyondTheTableLeavesItsLinesCallsInPlace) {
+  FlowPass f;
+  PassLines(*f.ctx, {"procedure A; begin end;"});
+  for (int i = 2; i <= kMaxProcedures; ++i) PassLines(*f.ctx, {"procedure P" + std::to_string(i) + "; begin end;"});
+  ASSERT_EQ(f.ctx->procedures.procedureCount, kMaxProcedures);
+  PassLines(*f.ctx, {"procedure Extra; begin A end;"});
+  EXPECT_EQ(f.ctx->procedures.procedureCount, kMaxProcedures);
+  const std::vector<std::string> chain = Chain(*f.ctx, f.ctx->procedures.flowHead);
+  ASSERT_EQ(chain.size(), static_cast<std::size_t>(kMaxProcedures + 1));
+  EXPECT_EQ(chain.back(), "A/0");
 }
 
 }  // namespace
