@@ -62,8 +62,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The built-in printer command is lp, from the CUPS client.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
-# A PDF listing is drawn in DejaVu Sans Mono, found through fontconfig; cairo itself, which
-# the PDF module links, is found by dpkg-shlibdeps.
+# A PDF listing is drawn in DejaVu Sans Mono, found through fontconfig; the libraries the
+# PDF module links (fontconfig, HarfBuzz, libdeflate) are found by dpkg-shlibdeps.
 find_program(CORVEX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(CORVEX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -71,9 +71,11 @@ if(CORVEX_DPKG_SHLIBDEPS)
 else()
   if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$" AND NOT CORVEX_SANITIZE)
     # These builds link libstdc++ and libgcc into the program: only the C library is needed.
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libcairo2, fonts-dejavu-core")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libc6, libfontconfig1, libharfbuzz0b, libharfbuzz-subset0, libdeflate0, fonts-dejavu-core")
   else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libcairo2, fonts-dejavu-core")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libfontconfig1, libharfbuzz0b, \
+libharfbuzz-subset0, libdeflate0, fonts-dejavu-core")
   endif()
 endif()
 set(CPACK_GENERATOR DEB)

@@ -21,9 +21,8 @@
 #include "version.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-// A sanitized build checks for leaks at the end; fontconfig, which cairo (in the PDF
-// module, never closed) asks for the font of a PDF listing, keeps a few patterns that it
-// never frees.
+// A sanitized build checks for leaks at the end; fontconfig, which the PDF module (never
+// closed) asks for the fonts of a PDF listing, keeps a few patterns that it never frees.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif

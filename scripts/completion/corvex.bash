@@ -5,7 +5,8 @@
 # and Pascal sources (*.pas, *.inc in any case, and directories) for FILE.
 # Works with and without the bash-completion package.
 
-_corvex_options='-b --batch -o --output= --html= --pdf= --print-as= --paper= -s --screen
+_corvex_options='-b --batch -o --output= --html= --pdf= --print-as= --paper=
+  --landscape --no-landscape --two-up --no-two-up -s --screen
   --headings --no-headings --index-numbers --no-index-numbers
   --cross-index --no-cross-index --includes --no-includes --flow --no-flow
   --level-limit= --line-numbers --no-line-numbers --cpi= --upper --no-upper

@@ -22,6 +22,8 @@ enum class OptionId {
   kPdf,
   kPrintAs,
   kPaper,
+  kLandscape,
+  kTwoUp,
   kScreen,
   kHeadings,
   kIndexNumbers,
@@ -66,6 +68,8 @@ constexpr OptionRow kOptions[] = {
     {"pdf", 0, Takes::kValue, OptionId::kPdf},
     {"print-as", 0, Takes::kValue, OptionId::kPrintAs},
     {"paper", 0, Takes::kValue, OptionId::kPaper},
+    {"landscape", 0, Takes::kYesNo, OptionId::kLandscape},
+    {"two-up", 0, Takes::kYesNo, OptionId::kTwoUp},
     {"screen", 's', Takes::kNothing, OptionId::kScreen},
     {"headings", 0, Takes::kYesNo, OptionId::kHeadings},
     {"index-numbers", 0, Takes::kYesNo, OptionId::kIndexNumbers},
@@ -197,6 +201,12 @@ bool ApplyOption(const Given& given, const char* value, CommandLine* line, std::
         *error = "option '" + given.spelled + "' needs a4 or letter";
         return false;
       }
+      return true;
+    case OptionId::kLandscape:
+      line->landscape = given.yes;
+      return true;
+    case OptionId::kTwoUp:
+      line->twoUp = given.yes;
       return true;
     case OptionId::kScreen:
       line->screen = true;
@@ -433,6 +443,8 @@ void ApplyCommandLineOptions(const CommandLine& line, ListingOptions& options) {
   if (line.pdf) options.diskFileFormat = OutputFormat::kPdf;
   if (line.printAs) options.printFormat = *line.printAs;
   if (line.paper) options.paper = *line.paper;
+  apply(line.landscape, options.landscape);
+  apply(line.twoUp, options.twoUp);
 }
 
 std::optional<OutputFormat> PrintFormatNamed(std::string_view name) {
@@ -474,6 +486,9 @@ Modes:
       --print-as=FORMAT    what the printer command gets: raw (the printer's
                            codes, the default) or pdf
       --paper=SIZE         paper of a PDF: a4 or letter (default: the locale's)
+      --landscape          a PDF on sheets turned sideways
+      --two-up             a PDF with two listing pages side by side on each
+                           sheet turned sideways
 
 Yes/No options (--no-NAME turns each one off):
       --headings           heading block on every page

@@ -29,6 +29,7 @@ struct CommandLine {
   // start puts it here) and the paper of a PDF.
   std::optional<OutputFormat> printAs;
   std::optional<PaperSize> paper;
+  std::optional<bool> landscape, twoUp;  // --landscape, --two-up: the sheets of a PDF
   bool screen = false;
   std::optional<bool> headings, indexNumbers, crossIndex, includes, flow, lineNumbers, upper,
       hilite, variables, structure;

@@ -34,6 +34,8 @@ struct ListingOptions {
   // The form of the printer listing, and the paper of a PDF.
   OutputFormat printFormat = OutputFormat::kListing;
   PaperSize paper = PaperSize::kA4;
+  bool landscape = false;  // a PDF's sheets turned sideways
+  bool twoUp = false;      // two listing pages to a PDF sheet, turned sideways
 };
 
 // The control strings sent to the printer and the structure bar characters.

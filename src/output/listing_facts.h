@@ -55,6 +55,8 @@ struct RoutineFact {
   std::int16_t line = 0;   // the heading's global line number
 };
 
+// The marks, references and links are those not yet written by the sink, which drops
+// the rest as it goes (DropWrittenFacts); the routines stay for the whole run.
 struct ListingFacts {
   bool gathering = false;
   std::vector<ListingMark> marks;  // in stream order
@@ -153,6 +155,13 @@ inline void NoteRoutineRowLink(ListingFacts& facts, std::size_t column, std::siz
   const RoutineFact& routine = facts.routines[static_cast<std::size_t>(entry)];
   NoteRowLink(facts, column, length, routine.line, routine.page);
 }
+
+// The sink has written everything the marks before `markCount` and the links before
+// `linkCount` describe: they are dropped, with the references of the dropped source
+// lines, and the marks kept are renumbered into the references kept. The facts held
+// are then those of the part of the listing not yet written, whatever the length of
+// the source; a sink calls it as it writes.
+void DropWrittenFacts(ListingFacts& facts, std::size_t markCount, std::size_t linkCount);
 
 // The offset in the listing's byte stream that the next byte written to the sink takes.
 std::uint64_t SinkOffset(const RunContext& ctx);

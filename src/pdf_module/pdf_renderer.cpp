@@ -1,289 +1,394 @@
-// Draws printed pages into a PDF with cairo's PDF surface; see pdf_renderer.h. Each
-// character is a glyph placed on the printer's grid, so the text stays text (found and
-// copied by any reader) and stands exactly where the printer would put it.
+// Draws printed pages onto the sheets of a PDF; see pdf_renderer.h. Every character
+// is a glyph of a monospaced font whose declared width is one grid cell, so a row's
+// characters are runs of text that the reader advances by itself: one text position
+// for each run, none for each glyph. The text stays text, found and copied by any
+// reader, and stands where the printer would put it on the grid.
 #include "pdf_module/pdf_renderer.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-
-#include <algorithm>
-#include <array>
-#include <cstring>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
+#include <cmath>
 
 #include "platform/byte_io.h"
-#include "platform/cp437.h"
 
 namespace corvex {
 namespace {
 
-constexpr double kPointsPerInch = 72.0;
-constexpr double kMargin = 10.0 / 25.4 * kPointsPerInch;  // 10 mm on every side
-constexpr const char* kFontFamily = "DejaVu Sans Mono";
-
-constexpr double AcrossToPoints(std::int32_t across) {
-  return across * kPointsPerInch / kAcrossPerInch;
-}
-constexpr double DownToPoints(std::int32_t down) { return down * kPointsPerInch / kDownPerInch; }
-
-cairo_status_t WriteToTarget(void* closure, const unsigned char* data, unsigned int length) {
-  auto* target = static_cast<ByteSink*>(closure);
-  target->Write(std::string_view(reinterpret_cast<const char*>(data), length));
-  return target->error() == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-}
-
-// The code page 437 text as UTF-8, for titles.
-std::string Utf8Of(const std::string& bytes) {
-  std::string text;
-  for (const char c : bytes) text.append(Cp437Glyph(static_cast<unsigned char>(c)));
-  return text;
-}
+// A gap of at most this many columns between two characters is filled with blanks,
+// cheaper than a move of the text position.
+constexpr std::int32_t kMostBlanksFilled = 24;
 
 }  // namespace
 
-struct PdfRenderer::CairoState {
-  cairo_surface_t* surface = nullptr;
-  cairo_t* cr = nullptr;
-  ~CairoState() {
-    if (cr != nullptr) cairo_destroy(cr);
-    if (surface != nullptr) cairo_surface_destroy(surface);
-  }
-};
-
-// The plain and the bold face, with the glyph of every printable code page 437 character.
-struct PdfRenderer::Fonts {
-  std::array<cairo_font_face_t*, 2> faces{};
-  std::array<std::array<unsigned long, 256>, 2> glyphs{};
-  double advance = 0.6;  // a character's advance, in ems
-
-  // The glyphs of a page gathered by face, pitch and line spacing.
-  struct Run {
-    int bold;
-    std::uint8_t pitch;
-    std::int32_t spacing;
-    std::vector<cairo_glyph_t> glyphs;
-  };
-  std::vector<Run> runs;
-
-  std::vector<cairo_glyph_t>& RunOf(int bold, std::uint8_t pitch, std::int32_t spacing) {
-    for (Run& run : runs) {
-      if (run.bold == bold && run.pitch == pitch && run.spacing == spacing) return run.glyphs;
-    }
-    runs.push_back(Run{bold, pitch, spacing, {}});
-    return runs.back().glyphs;
-  }
-
-  // Sets the face, and a size that gives each character the width of one at `pitch`
-  // and a height that suits the line spacing.
-  void Use(cairo_t* cr, int bold, std::uint8_t pitch, std::int32_t spacing) const {
-    const double across = AcrossToPoints(CellWidth(pitch)) / advance;
-    const double down = std::min(0.95 * DownToPoints(spacing), 1.2 * across);
-    cairo_matrix_t matrix;
-    cairo_matrix_init_scale(&matrix, across, down);
-    cairo_set_font_face(cr, faces[bold]);
-    cairo_set_font_matrix(cr, &matrix);
-  }
-
-  ~Fonts() {
-    for (cairo_font_face_t* face : faces) {
-      if (face != nullptr) cairo_font_face_destroy(face);
-    }
-  }
-
-  void Load(cairo_t* cr) {
-    for (int bold = 0; bold < 2; ++bold) {
-      faces[bold] = cairo_toy_font_face_create(
-          kFontFamily, CAIRO_FONT_SLANT_NORMAL,
-          bold != 0 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-      cairo_set_font_face(cr, faces[bold]);
-      cairo_set_font_size(cr, 1.0);
-      cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
-      for (int code = 32; code < 256; ++code) {
-        const std::string_view text = Cp437Glyph(static_cast<unsigned char>(code));
-        cairo_glyph_t* found = nullptr;
-        int count = 0;
-        if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, text.data(), static_cast<int>(text.size()),
-                                             &found, &count, nullptr, nullptr, nullptr) ==
-                CAIRO_STATUS_SUCCESS &&
-            count > 0) {
-          glyphs[bold][code] = found[0].index;
-        }
-        cairo_glyph_free(found);
-      }
-      if (bold == 0) {
-        cairo_glyph_t m{glyphs[0]['M'], 0, 0};
-        cairo_text_extents_t extents;
-        cairo_scaled_font_glyph_extents(scaled, &m, 1, &extents);
-        if (extents.x_advance > 0.1) advance = extents.x_advance;
-      }
-    }
-  }
-};
-
-PdfRenderer::PdfRenderer(ByteSink& target, const PdfDocumentInfo& info)
-    : target_(target), cairo_(std::make_unique<CairoState>()), fonts_(std::make_unique<Fonts>()) {
-#if defined(__GLIBC__)
-  // cairo frees the record of every page when the page is written; the C library would
-  // hand that memory back to the system each time and fault it in again for the next
-  // page, a fifth of the time of a long listing. Kept up to this much, it is reused.
-  mallopt(M_TRIM_THRESHOLD, 32 << 20);
-#endif
-  if (info.paper == PaperSize::kLetter) {
-    paperWidth_ = 8.5 * kPointsPerInch;
-    paperHeight_ = 11.0 * kPointsPerInch;
-  } else {
-    paperWidth_ = 210.0 / 25.4 * kPointsPerInch;
-    paperHeight_ = 297.0 / 25.4 * kPointsPerInch;
-  }
-  cairo_->surface =
-      cairo_pdf_surface_create_for_stream(WriteToTarget, &target_, paperWidth_, paperHeight_);
-  cairo_pdf_surface_set_metadata(cairo_->surface, CAIRO_PDF_METADATA_TITLE, Utf8Of(info.title).c_str());
-  cairo_pdf_surface_set_metadata(cairo_->surface, CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
-  if (!info.createDate.empty()) {
-    cairo_pdf_surface_set_metadata(cairo_->surface, CAIRO_PDF_METADATA_CREATE_DATE,
-                                   info.createDate.c_str());
-  }
-  cairo_->cr = cairo_create(cairo_->surface);
-  // Glyphs stand where they are put: no hinting moves them or their outlines.
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cairo_->cr, options);
-  cairo_font_options_destroy(options);
-  fonts_->Load(cairo_->cr);
+PdfRenderer::PdfRenderer(ByteSink& target, const PdfDocumentInfo& info) : file_(target), info_(info) {
+  if (fonts_.Load(&loadFailure_)) measures_ = fonts_.measures();
+  layout_ = LayOutSheets(info.sheets, measures_);
+  // The step from row to row in the type's units, to four places; the type's height
+  // is made to match it exactly, so that T* lands on the next row.
+  lineUnits_ = std::max<std::int64_t>(1, std::llround(layout_.lineStep / layout_.height * 1e4));
+  layout_.height = layout_.lineStep / (static_cast<double>(lineUnits_) / 1e4);
+  catalog_ = file_.Reserve();
+  pagesObject_ = file_.Reserve();
+  resources_ = file_.Reserve();
+  info_object_ = file_.Reserve();
 }
 
 PdfRenderer::~PdfRenderer() = default;
 
-void PdfRenderer::DrawPage(const PrintedPage& page, const std::function<int(int)>& linkedPage) {
-  cairo_t* cr = cairo_->cr;
-  const double width = AcrossToPoints(page.Width());
-  const double height = DownToPoints(page.Height());
-  double scale = 1.0;
-  if (width > paperWidth_ - 2 * kMargin) scale = (paperWidth_ - 2 * kMargin) / width;
-  if (height * scale > paperHeight_ - 2 * kMargin) scale = (paperHeight_ - 2 * kMargin) / height;
-  cairo_save(cr);
-  cairo_translate(cr, kMargin, kMargin);
-  cairo_scale(cr, scale, scale);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  for (const PrintedRow& row : page.rows) DrawRow(row, linkedPage);
-  // The glyphs of one face and size go to cairo in one call for the whole page: the
-  // order of drawing makes no difference to where anything stands.
-  for (Fonts::Run& run : fonts_->runs) {
-    if (run.glyphs.empty()) continue;
-    fonts_->Use(cr, run.bold, run.pitch, run.spacing);
-    cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
-    run.glyphs.clear();
-  }
-  cairo_fill(cr);  // the underlines
-  cairo_restore(cr);
-  cairo_show_page(cr);
-  ++pagesDrawn_;
+double PdfRenderer::CellX(std::int32_t across, int segment) const {
+  const double column = static_cast<double>(across) / layout_.acrossPerColumn - segment * layout_.columns;
+  return layout_.frameLeft[frame_ % layout_.framesPerSheet] + column * layout_.cellWidth;
 }
 
-void PdfRenderer::DrawRow(const PrintedRow& row, const std::function<int(int)>& linkedPage) {
-  cairo_t* cr = cairo_->cr;
-  Fonts& fonts = *fonts_;
+double PdfRenderer::RowTop(double rowIndex) const {
+  return layout_.sheetHeight - layout_.frameTop - rowIndex * layout_.lineStep;
+}
+
+double PdfRenderer::Baseline(double rowIndex) const {
+  // The font's line, ascender to descender, centred in the row.
+  const double pad = (layout_.lineStep - measures_.lineHeight * layout_.height) / 2;
+  return RowTop(rowIndex) - pad - measures_.ascender * layout_.height;
+}
+
+void PdfRenderer::NextFrame() {
+  ++frame_;
+  if (frame_ % layout_.framesPerSheet != 0) return;
+  if (sheetOpen_) EndSheet();
+  sheets_.push_back(file_.Reserve());
+  sheetOpen_ = true;
+  text_ = "BT\n";
+  AppendNumber(text_, layout_.size, 4);
+  text_ += " 0 0 ";
+  AppendNumber(text_, layout_.height, 4);
+  text_ += " 0 0 Tm\n";
+  AppendNumber(text_, static_cast<double>(lineUnits_) / 1e4, 4);
+  text_ += " TL\n";
+  textX_ = 0;
+  textY_ = 0;
+  font_ = -1;
+  newRow_ = false;
+  run_.clear();
+  shapes_.clear();
+  annotations_.clear();
+}
+
+void PdfRenderer::FlushRun() {
+  if (run_.empty()) return;
+  text_ += '(';
+  text_ += run_;
+  text_ += ')';
+  // The first run after a move to a row below is shown by ', which makes the move.
+  text_ += newRow_ ? "'\n" : "Tj\n";
+  newRow_ = false;
+  run_.clear();
+}
+
+void PdfRenderer::MoveTo(double x, double y) {
+  FlushRun();
+  if (newRow_) {
+    text_ += "T*\n";
+    newRow_ = false;
+  }
+  const std::int64_t toX = std::llround(x / layout_.size * 1e4);
+  const std::int64_t toY = std::llround(y / layout_.height * 1e4);
+  const std::int64_t down = textY_ - toY;
+  const bool rowsDown = down > 0 && down % lineUnits_ == 0;
+  if (rowsDown) {
+    // A row or more further down: T* for each but the last, which the run's ' makes.
+    for (std::int64_t k = down / lineUnits_; k > 1; --k) text_ += "T*\n";
+    newRow_ = true;
+  }
+  if (toX != textX_ || !rowsDown) {
+    AppendNumber(text_, static_cast<double>(toX - textX_) / 1e4, 4);
+    text_ += ' ';
+    AppendNumber(text_, rowsDown ? 0.0 : static_cast<double>(toY - textY_) / 1e4, 4);
+    text_ += " Td\n";
+  }
+  textX_ = toX;
+  textY_ = toY;
+}
+
+void PdfRenderer::UseFont(std::uint16_t font) {
+  if (font == font_) return;
+  FlushRun();
+  text_ += "/F";
+  AppendInteger(text_, font);
+  text_ += " 1 Tf\n";
+  font_ = font;
+}
+
+void PdfRenderer::DrawSegment(const PrintedRow& row, std::size_t first, std::size_t last, int segment,
+                              double rowIndex) {
   const std::vector<PrintedCell>& cells = row.cells;
-  if (cells.empty()) return;
-  const double spacing = DownToPoints(row.spacing);
-  const double baseline = DownToPoints(row.down) + 0.8 * spacing;
-
-  // A page reference that links somewhere is drawn apart, inside its link.
-  std::vector<PrintedReference> links;
-  for (const PrintedReference& reference : FindPageReferences(row)) {
-    if (linkedPage(reference.page) > 0) links.push_back(reference);
-  }
-  std::size_t nextLink = 0;
-  std::vector<cairo_glyph_t>* linkGlyphs = nullptr;
-  std::vector<cairo_glyph_t> linkStore;
-  int linkBold = -1;
-  std::uint8_t linkPitch = 0;
-  const auto flushLink = [&] {
-    if (!linkStore.empty()) {
-      fonts.Use(cr, linkBold, linkPitch, row.spacing);
-      cairo_show_glyphs(cr, linkStore.data(), static_cast<int>(linkStore.size()));
-    }
-    linkStore.clear();
-  };
-
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (nextLink < links.size() && links[nextLink].first == i) {
-      const std::string attributes = "page=" + std::to_string(linkedPage(links[nextLink].page));
-      cairo_tag_begin(cr, CAIRO_TAG_LINK, attributes.c_str());
-      linkGlyphs = &linkStore;
-    }
+  const double baseline = Baseline(rowIndex);
+  std::int32_t next = -1;  // where the run's next character would stand
+  for (std::size_t i = first; i < last; ++i) {
     const PrintedCell& cell = cells[i];
-    if (cell.code != ' ') {
-      const int bold = (cell.style & kStyleBold) != 0 ? 1 : 0;
-      const cairo_glyph_t glyph{fonts.glyphs[bold][cell.code], AcrossToPoints(cell.across), baseline};
-      if (linkGlyphs != nullptr) {
-        if (bold != linkBold || cell.pitch != linkPitch) flushLink();
-        linkBold = bold;
-        linkPitch = cell.pitch;
-        linkStore.push_back(glyph);
-      } else {
-        fonts.RunOf(bold, cell.pitch, row.spacing).push_back(glyph);
-      }
+    const bool bold = (cell.style & kStyleBold) != 0;
+    const std::int32_t gap = cell.across - next;
+    if (next >= 0 && gap > 0 && gap % layout_.acrossPerColumn == 0 &&
+        gap / layout_.acrossPerColumn <= kMostBlanksFilled) {
+      // Blanks of the face in use: a fallback font's are no grid faces' one byte.
+      const int face = font_ == 1 ? 1 : 0;
+      UseFont(static_cast<std::uint16_t>(face));
+      fonts_.NoteAscii(face, ' ');
+      run_.append(static_cast<std::size_t>(gap / layout_.acrossPerColumn), ' ');
+    } else if (gap != 0) {
+      MoveTo(CellX(cell.across, segment), baseline);
     }
-    if (linkGlyphs != nullptr && links[nextLink].last == i) {
-      flushLink();
-      cairo_tag_end(cr, CAIRO_TAG_LINK);
-      linkGlyphs = nullptr;
-      ++nextLink;
+    next = cell.across + layout_.acrossPerColumn;
+    const int face = bold ? 1 : 0;
+    if (cell.code < 127 && fonts_.DrawsAscii(face, static_cast<unsigned char>(cell.code))) {
+      // Most characters: the byte itself in the plain or bold face.
+      UseFont(static_cast<std::uint16_t>(face));
+      fonts_.NoteAscii(face, static_cast<unsigned char>(cell.code));
+      AppendToRun(static_cast<char>(cell.code));
+      continue;
     }
+    const FontGlyph glyph = fonts_.Find(cell.code, bold);
+    UseFont(glyph.font);
+    code_.clear();
+    fonts_.AppendCode(code_, glyph, cell.code);
+    for (const char c : code_) AppendToRun(c);
   }
 
-  // Underlines: one stroke under each stretch of underlined characters side by side,
-  // filled with the page.
-  const double thickness = std::max(0.4, 0.06 * spacing);
-  const double under = baseline + 0.12 * spacing;
-  for (std::size_t i = 0; i < cells.size();) {
+  // Underlines: one stroke under each stretch of underlined characters side by side.
+  const double thickness = std::max(0.4, 0.05 * layout_.height);
+  const double under = baseline - 0.1 * layout_.height - thickness;
+  for (std::size_t i = first; i < last;) {
     if ((cells[i].style & kStyleUnderlined) == 0) {
       ++i;
       continue;
     }
     std::size_t j = i;
-    while (j + 1 < cells.size() && (cells[j + 1].style & kStyleUnderlined) != 0 &&
+    while (j + 1 < last && (cells[j + 1].style & kStyleUnderlined) != 0 &&
            cells[j + 1].across == cells[j].across + CellWidth(cells[j].pitch)) {
       ++j;
     }
-    const double left = AcrossToPoints(cells[i].across);
-    const double right = AcrossToPoints(cells[j].across + CellWidth(cells[j].pitch));
-    cairo_rectangle(cr, left, under, right - left, thickness);
+    const double left = CellX(cells[i].across, segment);
+    const double right = CellX(cells[j].across + CellWidth(cells[j].pitch), segment);
+    AppendNumber(shapes_, left);
+    shapes_ += ' ';
+    AppendNumber(shapes_, under);
+    shapes_ += ' ';
+    AppendNumber(shapes_, right - left);
+    shapes_ += ' ';
+    AppendNumber(shapes_, thickness);
+    shapes_ += " re\n";
     i = j + 1;
   }
 }
 
-std::string PdfRenderer::failure() const {
-  cairo_status_t status = cairo_surface_status(cairo_->surface);
-  if (status == CAIRO_STATUS_SUCCESS && cairo_->cr != nullptr) status = cairo_status(cairo_->cr);
-  return cairo_status_to_string(status);
+void PdfRenderer::DrawPage(const PrintedPage& page, const std::function<int(int)>& linkedPage) {
+  NextFrame();
+  firstFrames_.push_back(frame_);
+  if (!loadFailure_.empty()) return;
+  const double perColumn = layout_.acrossPerColumn;
+  const auto segmentOf = [&](std::int32_t across) {
+    return std::max(0, static_cast<int>(std::floor(across / perColumn / layout_.columns)));
+  };
+  double shift = 0;  // rows the wrapped lines took so far
+  double base = 0;   // rows of the page in the frames before this one
+  std::vector<double> rowOf;
+  for (const PrintedRow& row : page.rows) {
+    const std::vector<PrintedCell>& cells = row.cells;
+    if (cells.empty()) continue;
+    double at = static_cast<double>(row.down) / layout_.downPerRow + shift - base;
+    const int lastSegment = segmentOf(cells.back().across);
+    if (at + lastSegment + 1 > layout_.rows + 1e-6 && at > 1e-6) {
+      // The page goes on in the next frame, from this row on.
+      NextFrame();
+      base += at;
+      at = 0;
+    }
+    rowOf.assign(cells.size(), at);
+    std::size_t first = 0;
+    for (int segment = 0; segment <= lastSegment; ++segment) {
+      std::size_t last = first;
+      while (last < cells.size() && segmentOf(cells[last].across) == segment) rowOf[last++] = at + segment;
+      DrawSegment(row, first, last, segment, at + segment);
+      if (segment < lastSegment) {
+        // The mark of a line that goes on below: an arrowhead past the frame's edge.
+        const double x = CellX((segment + 1) * layout_.columns * layout_.acrossPerColumn, segment) +
+                         0.2 * layout_.cellWidth;
+        const double middle = RowTop(at + segment + 0.5);
+        const double half = 0.3 * layout_.lineStep;
+        for (const auto& [px, py] : {std::pair{x, middle + half}, std::pair{x + 1.2 * half, middle},
+                                     std::pair{x, middle - half}}) {
+          AppendNumber(shapes_, px);
+          shapes_ += ' ';
+          AppendNumber(shapes_, py);
+          shapes_ += px == x && py == middle + half ? " m\n" : " l\n";
+        }
+        shapes_ += "h\n";
+      }
+      first = last;
+    }
+    shift += lastSegment;
+    AddLinks(row, rowOf, linkedPage);
+  }
 }
 
-bool PdfRenderer::Finish(const std::vector<OutlineEntry>& outline) {
-  if (finished_) return cairo_surface_status(cairo_->surface) == CAIRO_STATUS_SUCCESS;
-  finished_ = true;
-  // A document has at least one page: a listing stopped before its first is one blank sheet.
-  if (pagesDrawn_ == 0) DrawPage(PrintedPage{}, [](int) { return 0; });
-  int parent = CAIRO_PDF_OUTLINE_ROOT;
-  for (const OutlineEntry& entry : outline) {
-    if (entry.page < 1 || entry.page > pagesDrawn_) continue;
-    const std::string link = "page=" + std::to_string(entry.page);
-    const int under = entry.level > 0 ? parent : CAIRO_PDF_OUTLINE_ROOT;
-    const int id = cairo_pdf_surface_add_outline(
-        cairo_->surface, under, Utf8Of(entry.title).c_str(), link.c_str(),
-        entry.level == 0 ? CAIRO_PDF_OUTLINE_FLAG_OPEN : static_cast<cairo_pdf_outline_flags_t>(0));
-    if (entry.level == 0) parent = id;
+void PdfRenderer::AddLinks(const PrintedRow& row, const std::vector<double>& rowOf,
+                           const std::function<int(int)>& linkedPage) {
+  for (const PrintedReference& reference : FindPageReferences(row)) {
+    const int target = linkedPage(reference.page);
+    if (target < 1 || target > pagesDrawn()) continue;
+    const PrintedCell& first = row.cells[reference.first];
+    const PrintedCell& last = row.cells[reference.last];
+    const double rowIndex = rowOf[reference.first];
+    const int segment = static_cast<int>(rowIndex - rowOf[0] + 0.5);
+    const double left = CellX(first.across, segment);
+    double right = CellX(last.across + CellWidth(last.pitch), segment);
+    if (rowOf[reference.last] != rowIndex) right = CellX((segment + 1) * layout_.columns * layout_.acrossPerColumn, segment);
+    // In the page's list of annotations, in whole points taken outwards.
+    annotations_ += "\n<< /Subtype /Link /Rect [";
+    AppendInteger(annotations_, static_cast<std::int64_t>(std::floor(left)));
+    annotations_ += ' ';
+    AppendInteger(annotations_, static_cast<std::int64_t>(std::floor(RowTop(rowIndex + 1))));
+    annotations_ += ' ';
+    AppendInteger(annotations_, static_cast<std::int64_t>(std::ceil(right)));
+    annotations_ += ' ';
+    AppendInteger(annotations_, static_cast<std::int64_t>(std::ceil(RowTop(rowIndex))));
+    annotations_ += "] /Border [0 0 0] /Dest ";
+    annotations_ += DestinationOf(target);
+    annotations_ += " >>";
   }
-  const bool drawnWell = cairo_status(cairo_->cr) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(cairo_->cr);
-  cairo_->cr = nullptr;
-  cairo_surface_finish(cairo_->surface);
-  return drawnWell && cairo_surface_status(cairo_->surface) == CAIRO_STATUS_SUCCESS;
+}
+
+std::string PdfRenderer::DestinationOf(int printedPage) const {
+  const int frame = firstFrames_[static_cast<std::size_t>(printedPage - 1)];
+  std::string destination = "[";
+  AppendInteger(destination, sheets_[static_cast<std::size_t>(frame / layout_.framesPerSheet)]);
+  destination += " 0 R /XYZ ";
+  AppendInteger(destination, static_cast<std::int64_t>(layout_.frameLeft[frame % layout_.framesPerSheet]));
+  destination += ' ';
+  AppendInteger(destination, static_cast<std::int64_t>(layout_.sheetHeight - layout_.frameTop / 2));
+  destination += " null]";
+  return destination;
+}
+
+void PdfRenderer::EndSheet() {
+  FlushRun();
+  text_ += "ET\n";
+  if (!shapes_.empty()) {
+    text_ += shapes_;
+    text_ += "f\n";
+  }
+  const int content = file_.Reserve();
+  file_.Stream(content, "", text_);
+  std::string page = "<< /Type /Page /Parent ";
+  AppendInteger(page, pagesObject_);
+  page += " 0 R /MediaBox [0 0 ";
+  AppendNumber(page, layout_.sheetWidth, 3);
+  page += ' ';
+  AppendNumber(page, layout_.sheetHeight, 3);
+  page += "] /Resources ";
+  AppendInteger(page, resources_);
+  page += " 0 R /Contents ";
+  AppendInteger(page, content);
+  page += " 0 R";
+  if (!annotations_.empty()) page += " /Annots [" + annotations_ + "\n]";
+  page += " >>";
+  file_.Object(sheets_.back(), page);
+  sheetOpen_ = false;
+}
+
+std::string PdfRenderer::failure() const { return loadFailure_.empty() ? "the PDF could not be written" : loadFailure_; }
+
+bool PdfRenderer::Finish(const std::vector<OutlineEntry>& outline) {
+  if (finished_) return loadFailure_.empty();
+  finished_ = true;
+  if (!loadFailure_.empty()) return false;
+  // A document has at least one page: a listing stopped before its first is one blank sheet.
+  if (firstFrames_.empty()) DrawPage(PrintedPage{}, [](int) { return 0; });
+  if (sheetOpen_) EndSheet();
+  fonts_.Write(file_, resources_);
+
+  std::string pages = "<< /Type /Pages /Kids [";
+  for (const int sheet : sheets_) {
+    pages += ' ';
+    AppendInteger(pages, sheet);
+    pages += " 0 R";
+  }
+  pages += " ] /Count ";
+  AppendInteger(pages, static_cast<std::int64_t>(sheets_.size()));
+  pages += " >>";
+  file_.Object(pagesObject_, pages);
+
+  // The outline: entries of level 0, each with the entries of level 1 after it.
+  struct Item {
+    const OutlineEntry* entry;
+    int object;
+    int parent;  // an index, -1 for the outline itself
+    std::vector<int> children;
+  };
+  std::vector<Item> items;
+  std::vector<int> tops;
+  for (const OutlineEntry& entry : outline) {
+    if (entry.page < 1 || entry.page > pagesDrawn()) continue;
+    const int parent = entry.level > 0 && !tops.empty() ? tops.back() : -1;
+    items.push_back(Item{&entry, file_.Reserve(), parent, {}});
+    const int index = static_cast<int>(items.size() - 1);
+    (parent < 0 ? tops : items[static_cast<std::size_t>(parent)].children).push_back(index);
+  }
+  const int outlines = items.empty() ? 0 : file_.Reserve();
+  const auto reference = [](std::string& out, const char* key, int object) {
+    out += key;
+    AppendInteger(out, object);
+    out += " 0 R";
+  };
+  const auto writeList = [&](const std::vector<int>& list, int parentObject) {
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      const Item& item = items[static_cast<std::size_t>(list[k])];
+      std::string text = "<< /Title ";
+      AppendTextString(text, item.entry->title);
+      reference(text, " /Parent ", parentObject);
+      if (k > 0) reference(text, " /Prev ", items[static_cast<std::size_t>(list[k - 1])].object);
+      if (k + 1 < list.size()) reference(text, " /Next ", items[static_cast<std::size_t>(list[k + 1])].object);
+      if (!item.children.empty()) {
+        reference(text, " /First ", items[static_cast<std::size_t>(item.children.front())].object);
+        reference(text, " /Last ", items[static_cast<std::size_t>(item.children.back())].object);
+        text += " /Count ";
+        AppendInteger(text, static_cast<std::int64_t>(item.children.size()));
+      }
+      text += " /Dest " + DestinationOf(item.entry->page) + " >>";
+      file_.Object(item.object, text);
+    }
+  };
+  if (outlines != 0) {
+    writeList(tops, outlines);
+    for (const int top : tops) writeList(items[static_cast<std::size_t>(top)].children, items[static_cast<std::size_t>(top)].object);
+    std::string text = "<< /Type /Outlines";
+    reference(text, " /First ", items[static_cast<std::size_t>(tops.front())].object);
+    reference(text, " /Last ", items[static_cast<std::size_t>(tops.back())].object);
+    text += " /Count ";
+    AppendInteger(text, static_cast<std::int64_t>(items.size()));
+    text += " >>";
+    file_.Object(outlines, text);
+  }
+
+  std::string text = "<< /Title ";
+  AppendTextString(text, info_.title);
+  text += " /Creator ";
+  AppendTextString(text, info_.creator);
+  if (info_.createDate.size() >= 19) {
+    // "YYYY-MM-DDThh:mm:ss" as D:YYYYMMDDhhmmss.
+    std::string date = "D:";
+    for (const char c : info_.createDate) {
+      if (c >= '0' && c <= '9') date += c;
+    }
+    text += " /CreationDate ";
+    AppendLiteral(text, date);
+  }
+  text += " >>";
+  file_.Object(info_object_, text);
+
+  text = "<< /Type /Catalog";
+  reference(text, " /Pages ", pagesObject_);
+  if (outlines != 0) reference(text, " /Outlines ", outlines);
+  text += " >>";
+  file_.Object(catalog_, text);
+  file_.Finish(catalog_, info_object_);
+  return true;
 }
 
 }  // namespace corvex

@@ -1,7 +1,8 @@
-// The renderer of the PDF module (see output/pdf/page_renderer.h), drawn with cairo: a
-// monospace font found through fontconfig, each character on the printer's grid, bold
-// and underline as printed, page references as links, and the document's outline. It
-// reads no printer codes and knows nothing of the listing's parts.
+// The renderer of the PDF module (see output/pdf/page_renderer.h): printed pages on the
+// sheets of sheet_layout.h, each row's characters as runs of text on the grid in the
+// fonts of pdf_fonts.h, bold and underline as printed, page references as links, and
+// the document's outline. Each sheet is written out as it ends. It reads no printer
+// codes and knows nothing of the listing's parts.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "output/pdf/page_renderer.h"
+#include "output/pdf/sheet_layout.h"
+#include "pdf_module/pdf_file.h"
+#include "pdf_module/pdf_fonts.h"
 
 namespace corvex {
 
@@ -23,23 +27,68 @@ class PdfRenderer final : public PageRenderer {
   PdfRenderer& operator=(const PdfRenderer&) = delete;
 
   void DrawPage(const PrintedPage& page, const std::function<int(int)>& linkedPage) override;
-  int pagesDrawn() const override { return pagesDrawn_; }
-  // False when cairo failed at any step.
+  int pagesDrawn() const override { return static_cast<int>(firstFrames_.size()); }
   bool Finish(const std::vector<OutlineEntry>& outline) override;
-  // What cairo said went wrong.
   std::string failure() const override;
+  std::string warning() const override { return fonts_.warning(); }
 
  private:
-  struct Fonts;
-  void DrawRow(const PrintedRow& row, const std::function<int(int)>& linkedPage);
+  // A place on the sheet in points, from its bottom left as PDF counts.
+  struct Point {
+    double x;
+    double y;
+  };
+  void NextFrame();
+  void EndSheet();
+  // Draws the cells [first, last) of a row, which stand in one segment of the frame's
+  // width, on the frame's row `row`.
+  void DrawSegment(const PrintedRow& row, std::size_t first, std::size_t last, int segment, double rowIndex);
+  void MoveTo(double x, double y);
+  void FlushRun();
+  // Adds a byte of a code to the run, escaped as a literal string needs.
+  void AppendToRun(char c) {
+    if (c == '(' || c == ')' || c == '\\') {
+      run_ += '\\';
+    } else if (c == '\r') {
+      run_ += "\\r";  // a bare carriage return would be read as a line end
+      return;
+    }
+    run_ += c;
+  }
+  void UseFont(std::uint16_t font);
+  void AddLinks(const PrintedRow& row, const std::vector<double>& rowOf, const std::function<int(int)>& linkedPage);
+  // Where the frame of a printed page (counted from 1) begins: its sheet's page object
+  // and its top left corner.
+  std::string DestinationOf(int printedPage) const;
+  double CellX(std::int32_t across, int segment) const;
+  double RowTop(double rowIndex) const;  // from the sheet's bottom
+  double Baseline(double rowIndex) const;
 
-  ByteSink& target_;
-  struct CairoState;
-  std::unique_ptr<CairoState> cairo_;
-  std::unique_ptr<Fonts> fonts_;
-  double paperWidth_ = 0;
-  double paperHeight_ = 0;
-  int pagesDrawn_ = 0;
+  PdfFile file_;
+  PdfFonts fonts_;
+  SheetLayout layout_;
+  FontMeasures measures_;
+  PdfDocumentInfo info_;
+  std::string loadFailure_;
+  int catalog_ = 0;
+  int pagesObject_ = 0;
+  int resources_ = 0;
+  int info_object_ = 0;
+  std::vector<int> sheets_;       // the page object of each sheet
+  std::vector<int> firstFrames_;  // the frame each printed page begins in
+  int frame_ = -1;                // the frame being drawn, counted over the document
+  bool sheetOpen_ = false;
+  // The sheet being drawn: its text, its underlines and marks, its link annotations.
+  std::string text_;
+  std::string shapes_;
+  std::string annotations_;
+  std::string run_;  // the codes of the run of text being gathered, escaped
+  std::string code_;
+  std::int64_t textX_ = 0;  // the text position, in ten-thousandths of the type's units
+  std::int64_t textY_ = 0;
+  int font_ = -1;
+  std::int64_t lineUnits_ = 1;  // T*'s step down, in ten-thousandths of the type's units
+  bool newRow_ = false;         // the text position is one row above the next run's
   bool finished_ = false;
 };
 

@@ -106,6 +106,13 @@ std::uint64_t HtmlPageWriter::Write(std::string_view window, std::uint64_t windo
                                   : windowStart + window.size();
 }
 
+void HtmlPageWriter::ForgetWritten(ListingFacts& facts) {
+  const std::size_t links = lines_.linksPassed();
+  DropWrittenFacts(facts, nextMark_, links);
+  lines_.LinksDropped(links);
+  nextMark_ = 0;
+}
+
 void HtmlPageWriter::Finish(std::string_view window, std::uint64_t windowStart) {
   if (!headWritten_) WriteHead();
   WriteMarks(window, windowStart, windowStart + window.size(), true);

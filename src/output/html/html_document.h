@@ -43,6 +43,9 @@ class HtmlPageWriter {
   // written; writes what is complete. Returns the offset from which the bytes are still
   // needed: the window may drop those before it.
   std::uint64_t Write(std::string_view window, std::uint64_t windowStart);
+  // Drops from `facts` (the listing's, which the writer reads) the marks and links of
+  // what it has written.
+  void ForgetWritten(ListingFacts& facts);
   // No more bytes come: writes the rest of `window` and ends the page.
   void Finish(std::string_view window, std::uint64_t windowStart);
 

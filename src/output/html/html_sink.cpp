@@ -6,7 +6,7 @@
 
 namespace corvex {
 
-HtmlSink::HtmlSink(const RunContext& ctx, std::unique_ptr<ByteSink> destination)
+HtmlSink::HtmlSink(RunContext& ctx, std::unique_ptr<ByteSink> destination)
     : ctx_(ctx), destination_(std::move(destination)) {}
 
 HtmlSink::~HtmlSink() = default;
@@ -34,6 +34,7 @@ int HtmlSink::DestinationError() {
 int HtmlSink::Emit(std::string_view bytes) {
   window_.append(bytes);
   const std::uint64_t needed = Writer().Write(window_, windowStart_);
+  writer_->ForgetWritten(ctx_.facts);
   window_.erase(0, static_cast<std::size_t>(needed - windowStart_));
   windowStart_ = needed;
   return DestinationError();

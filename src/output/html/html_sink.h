@@ -19,8 +19,9 @@ struct RunContext;
 
 class HtmlSink : public ByteSink {
  public:
-  // `ctx` outlives the sink; its facts, codes and options are read as it writes.
-  HtmlSink(const RunContext& ctx, std::unique_ptr<ByteSink> destination);
+  // `ctx` outlives the sink; its codes and options are read as it writes, and its
+  // facts read and dropped once written.
+  HtmlSink(RunContext& ctx, std::unique_ptr<ByteSink> destination);
   ~HtmlSink() override;
 
  protected:
@@ -38,7 +39,7 @@ class HtmlSink : public ByteSink {
   // The destination's first failure, kept as this sink's.
   int DestinationError();
 
-  const RunContext& ctx_;
+  RunContext& ctx_;
   std::unique_ptr<ByteSink> destination_;
   std::optional<HtmlListing> listing_;
   std::optional<HtmlPageWriter> writer_;

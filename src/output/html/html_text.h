@@ -7,6 +7,7 @@
 // text, and the spans the facts name become links. Nothing of the line can open an
 // element of its own: the elements written are always closed within the line.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,6 +69,10 @@ class HtmlLineWriter {
   // appended in the order of the stream.
   void Append(std::string& out, std::string_view line, std::uint64_t offset,
               const std::int16_t* references = nullptr, std::size_t referenceCount = 0);
+  // The spans of the facts' links that the lines appended so far have passed, and the
+  // news that the facts dropped the first `count` of them.
+  std::size_t linksPassed() const { return nextLink_; }
+  void LinksDropped(std::size_t count) { nextLink_ -= std::min(count, nextLink_); }
 
  private:
   struct Style {

@@ -1,6 +1,6 @@
-// Draws printed pages (printer_page_model.h) into a PDF document. The drawing is done
-// with cairo in the loadable module corvex-pdf.so, opened the first time a PDF is made,
-// so that a run that writes no PDF never loads cairo and the libraries it needs.
+// Draws printed pages (printer_page_model.h) into a PDF document. The document is
+// written by the loadable module corvex-pdf.so, opened the first time a PDF is made,
+// so that a run that writes no PDF never loads the font libraries it needs.
 #pragma once
 
 #include <functional>
@@ -10,20 +10,21 @@
 
 #include "output/output_format.h"
 #include "output/pdf/printer_page_model.h"
+#include "output/pdf/sheet_layout.h"
 
 namespace corvex {
 
 class ByteSink;
 
 struct PdfDocumentInfo {
-  PaperSize paper = PaperSize::kA4;
-  std::string title;
+  SheetOptions sheets;  // the paper, the listing's pitch, landscape or two up
+  std::string title;    // UTF-8
   std::string creator;
   std::string createDate;  // "YYYY-MM-DDThh:mm:ss"; the document's creation date
 };
 
-// One bookmark: a title (code page 437 bytes) and the PDF page it opens; level 0 at the
-// top, 1 below the last level 0 entry.
+// One bookmark: a title (UTF-8) and the printed page it opens (the first drawn is 1);
+// level 0 at the top, 1 below the last level 0 entry.
 struct OutlineEntry {
   std::string title;
   int page = 0;
@@ -33,11 +34,15 @@ struct OutlineEntry {
 class PageRenderer {
  public:
   virtual ~PageRenderer() = default;
-  // Draws one page, scaled down as a whole when its widest line or its height does not
-  // fit inside the margins. linkedPage maps the number of a page reference to the PDF
-  // page it links to, 0 for none.
+  // Draws one printed page in the next frame of the sheets (sheet_layout.h), a line
+  // longer than the frame wrapped onto the next row, the rest of a page that no longer
+  // fits in the frame after. linkedPage maps the number of a page reference to the
+  // printed page it links to (counted as pagesDrawn counts), 0 for none.
   virtual void DrawPage(const PrintedPage& page, const std::function<int(int)>& linkedPage) = 0;
   virtual int pagesDrawn() const = 0;
+  // Empty, or what the reader is to be told about the document (a font used instead
+  // of the one asked for).
+  virtual std::string warning() const = 0;
   // Adds the outline and ends the document. False when the drawing failed at any step.
   virtual bool Finish(const std::vector<OutlineEntry>& outline) = 0;
   // What went wrong, for a message.

@@ -22,10 +22,19 @@ std::string IsoDate(const CalendarTime& time) {
   return text;
 }
 
+// A name of the listing as UTF-8: a classic listing's names are code page 437.
+std::string Utf8Name(const RunContext& ctx, const std::string& name) {
+  if (ctx.dialect.modern) return name;
+  std::string text;
+  for (const char c : name) text.append(Cp437Glyph(static_cast<unsigned char>(c)));
+  return text;
+}
+
 PdfDocumentInfo DocumentInfo(RunContext& ctx) {
   PdfDocumentInfo info;
-  info.paper = ctx.options.paper;
-  info.title = ctx.options.sourceFileName;
+  info.sheets = SheetOptions{ctx.options.paper, ctx.options.charsPerInch, ctx.options.landscape,
+                             ctx.options.twoUp};
+  info.title = Utf8Name(ctx, ctx.options.sourceFileName);
   info.creator = std::string("corvex ") + kVersion;
   info.createDate = IsoDate(ctx.platform.clock.Now());
   return info;
@@ -38,15 +47,21 @@ PdfListingSink::PdfListingSink(RunContext& ctx, std::unique_ptr<ByteSink> destin
       destination_(std::move(destination)),
       firstListingPage_(ctx.options.startingPage),
       renderer_(MakePdfRenderer(*destination_, DocumentInfo(ctx), &loadFailure_)),
-      model_(ctx.codes, [this](const PrintedPage& page) {
-        renderer_->DrawPage(page, [this](int listingPage) {
-          // A reference names a page already begun: the one drawn now or an earlier one.
-          const int pdfPage = PdfPageOf(listingPage);
-          return pdfPage <= renderer_->pagesDrawn() + 1 ? pdfPage : 0;
-        });
-      }),
-      pageStarts_{0},
-      renderFailed_(renderer_ == nullptr) {}
+      model_(
+          ctx.codes,
+          [this](const PrintedPage& page) {
+            renderer_->DrawPage(page, [this](int listingPage) {
+              // A reference names a page already begun: the one drawn now or an earlier one.
+              const int pdfPage = PdfPageOf(listingPage);
+              return pdfPage <= renderer_->pagesDrawn() + 1 ? pdfPage : 0;
+            });
+          },
+          ctx.dialect.modern),
+      renderFailed_(renderer_ == nullptr) {
+  if (renderer_ != nullptr && !renderer_->warning().empty()) {
+    ctx.platform.devices.ErrorLine("corvex: PDF: " + renderer_->warning());
+  }
+}
 
 PdfListingSink::~PdfListingSink() { Close(); }
 
@@ -64,29 +79,40 @@ int PdfListingSink::Failure() {
   return renderFailed_ ? io_error::kDiskWrite : 0;
 }
 
+void PdfListingSink::TakeReportMarks() {
+  ListingFacts& facts = ctx_.facts;
+  for (const ListingMark& mark : facts.marks) {
+    if (mark.kind != MarkKind::kReport) continue;
+    // A mark is never before the last page begun, but may stand where it began.
+    reports_.push_back(ReportStart{static_cast<Report>(mark.value), mark.offset,
+                                   mark.offset <= lastPageStart_ ? pagesBegun_ : 0});
+  }
+  // The outline needs nothing else of the facts.
+  DropWrittenFacts(facts, facts.marks.size(), facts.links.size());
+}
+
 int PdfListingSink::Emit(std::string_view bytes) {
   if (Failure() != 0) return Failure();
-  // Where each page begins, for the report marks, which are places in the stream.
+  TakeReportMarks();
+  // Where each page begins: a report begins on the first page that begins at or after
+  // its mark, a place in the stream.
   for (const char* at = bytes.data(); (at = static_cast<const char*>(std::memchr(
                                           at, '\f', bytes.data() + bytes.size() - at))) != nullptr;
        ++at) {
-    pageStarts_.push_back(received_ + static_cast<std::uint64_t>(at - bytes.data()) + 1);
+    lastPageStart_ = received_ + static_cast<std::uint64_t>(at - bytes.data()) + 1;
+    ++pagesBegun_;
+    for (ReportStart& start : reports_) {
+      if (start.page == 0 && start.offset <= lastPageStart_) start.page = pagesBegun_;
+    }
   }
   received_ += bytes.size();
-  if (ctx_.dialect.modern) {
-    // A UTF-8 listing is printed in the printer's character set: each character as its
-    // code page 437 code, '?' where the page has none.
-    cells_.clear();
-    Utf8ToCp437(bytes, pending_, cells_);
-    model_.Feed(cells_);
-  } else {
-    model_.Feed(bytes);
-  }
+  model_.Feed(bytes);
   return Failure();
 }
 
 int PdfListingSink::CloseDevice() {
   if (Failure() == 0) {
+    TakeReportMarks();
     model_.Finish();
     if (!renderer_->Finish(Outline())) renderFailed_ = true;
   }
@@ -117,23 +143,21 @@ std::vector<OutlineEntry> PdfListingSink::Outline() const {
     // A superseded heading (a forward declaration's) has its page negated.
     const int page = entry->page > 0 ? PdfPageOf(entry->page) : 0;
     if (entry->name.empty() || page < 1) continue;
-    routines.push_back(OutlineEntry{entry->name + " (page " + std::to_string(entry->page) + ")", page, 1});
+    routines.push_back(
+        OutlineEntry{Utf8Name(ctx_, entry->name) + " (page " + std::to_string(entry->page) + ")", page, 1});
   }
   std::stable_sort(routines.begin(), routines.end(),
                    [](const OutlineEntry& a, const OutlineEntry& b) { return a.page < b.page; });
 
   std::vector<OutlineEntry> outline;
-  outline.push_back(OutlineEntry{"Listing of " + ctx_.options.sourceFileName, 1, 0});
+  outline.push_back(OutlineEntry{"Listing of " + Utf8Name(ctx_, ctx_.options.sourceFileName), 1, 0});
   outline.insert(outline.end(), routines.begin(), routines.end());
-  // A report begins on the first page that begins at or after its mark.
-  for (const ListingMark& mark : ctx_.facts.marks) {
-    if (mark.kind != MarkKind::kReport) continue;
-    const auto start = std::lower_bound(pageStarts_.begin(), pageStarts_.end(), mark.offset);
-    const int page = static_cast<int>(start - pageStarts_.begin()) + 1;
-    const auto report = static_cast<Report>(mark.value);
-    const char* title = report == Report::kFlow             ? "Flow diagram"
-                        : report == Report::kCrossReference ? "Cross Reference List"
-                                                            : "Variable index";
+  for (const ReportStart& start : reports_) {
+    // A report whose mark is after the last page feed begins on the page after it.
+    const int page = start.page != 0 ? start.page : pagesBegun_ + 1;
+    const char* title = start.report == Report::kFlow             ? "Flow diagram"
+                        : start.report == Report::kCrossReference ? "Cross Reference List"
+                                                                  : "Variable index";
     outline.push_back(OutlineEntry{title, page, 0});
   }
   return outline;

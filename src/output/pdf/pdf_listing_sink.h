@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "output/listing_facts.h"
 #include "output/pdf/page_renderer.h"
 #include "output/pdf/printer_page_model.h"
 #include "platform/byte_io.h"
@@ -44,13 +45,21 @@ class PdfListingSink : public ByteSink {
   std::string loadFailure_;  // why the PDF module could not be loaded
   std::unique_ptr<PageRenderer> renderer_;  // null when it could not
   PrinterPageModel model_;
-  std::uint64_t received_ = 0;             // bytes taken so far
-  std::vector<std::uint64_t> pageStarts_;  // the offset in the stream where each page begins
+  // Takes the report marks from the facts, which are then dropped.
+  void TakeReportMarks();
+
+  std::uint64_t received_ = 0;        // bytes taken so far
+  std::uint64_t lastPageStart_ = 0;   // the offset in the stream where the last page began
+  int pagesBegun_ = 1;
+  // The reports, where they begin in the stream and the page that begins at or after
+  // that place (0 while it has not begun).
+  struct ReportStart {
+    Report report;
+    std::uint64_t offset;
+    int page;
+  };
+  std::vector<ReportStart> reports_;
   bool renderFailed_ = false;
-  // The modern dialect's UTF-8: the first bytes of a character cut between two pieces,
-  // and the codes a piece is fed as.
-  std::string pending_;
-  std::string cells_;
 };
 
 }  // namespace corvex

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "driver/options.h"
+#include "platform/cp437.h"
 
 namespace corvex {
 
@@ -62,8 +63,13 @@ std::vector<PrintedReference> FindPageReferences(const PrintedRow& row) {
   return found;
 }
 
-PrinterPageModel::PrinterPageModel(const PrinterCodes& codes, PageHandler onPage)
-    : onPage_(std::move(onPage)) {
+PrinterPageModel::PrinterPageModel(const PrinterCodes& codes, PageHandler onPage, bool utf8)
+    : onPage_(std::move(onPage)), utf8_(utf8) {
+  for (int code = 0; code < 256; ++code) {
+    char32_t character = 0xFFFD;
+    DecodeUtf8(Cp437Glyph(static_cast<unsigned char>(code)), true, &character);
+    cp437_[static_cast<std::size_t>(code)] = code < 128 ? static_cast<char32_t>(code) : character;
+  }
   // The printer's own reset, which no definition field holds.
   AddCode("\x1b\x40", Action::kReset);
   AddCode(codes.endCodes, Action::kReset);
@@ -76,6 +82,7 @@ PrinterPageModel::PrinterPageModel(const PrinterCodes& codes, PageHandler onPage
   // The longest code wins where one begins another; of two alike the first added.
   std::stable_sort(codes_.begin(), codes_.end(),
                    [](const Code& a, const Code& b) { return a.bytes.size() > b.bytes.size(); });
+  for (int c = 32; c < 127; ++c) plain_[static_cast<std::size_t>(c)] = !startsCode_[static_cast<std::size_t>(c)];
 }
 
 void PrinterPageModel::AddCode(const std::string& bytes, Action action) {
@@ -143,6 +150,24 @@ void PrinterPageModel::Take(std::string_view bytes, bool last) {
         return;
       }
     }
+    if (plain_[c]) {
+      std::size_t end = i + 1;
+      while (end < size && plain_[static_cast<unsigned char>(bytes[end])]) ++end;
+      PrintPlain(bytes.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    if (c >= 128) {
+      char32_t character = cp437_[c];
+      const std::size_t length = utf8_ ? DecodeUtf8(bytes.substr(i), last, &character) : 1;
+      if (length == 0) {
+        held_.assign(bytes.substr(i));
+        return;
+      }
+      Print(character);
+      i += length;
+      continue;
+    }
     if (c >= 32 && c != 127) {
       Print(c);
     } else if (c == 13) {
@@ -188,7 +213,55 @@ void PrinterPageModel::Apply(Action action) {
   }
 }
 
-void PrinterPageModel::Print(std::uint8_t code) {
+std::size_t PrinterPageModel::DecodeUtf8(std::string_view bytes, bool last, char32_t* character) const {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  const std::size_t length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+  char32_t value = length == 4 ? lead & 0x07u : length == 3 ? lead & 0x0Fu : lead & 0x1Fu;
+  for (std::size_t k = 1; k < length; ++k) {
+    if (k >= bytes.size()) {
+      if (last) break;
+      return 0;  // the rest comes with the next bytes
+    }
+    const auto next = static_cast<unsigned char>(bytes[k]);
+    if ((next & 0xC0) != 0x80) {
+      *character = 0xFFFD;
+      return k;
+    }
+    value = value << 6 | (next & 0x3Fu);
+  }
+  const bool whole = length > 1 && length <= bytes.size();
+  const bool shortest = (length == 3 && value >= 0x800) || (length == 4 && value >= 0x10000) || length == 2;
+  const bool valid = whole && shortest && value <= 0x10FFFF && !(value >= 0xD800 && value < 0xE000);
+  *character = valid ? value : 0xFFFD;
+  return whole ? length : std::min(length, bytes.size());
+}
+
+void PrinterPageModel::PrintPlain(std::string_view text) {
+  const std::int32_t width = CellWidth(pitch_);
+  const bool underlined = (style_ & kStyleUnderlined) != 0;
+  std::size_t k = 0;
+  if (rowOpen_) {
+    // Over characters already printed on the line, one at a time.
+    const std::vector<PrintedCell>& cells = page_.rows.back().cells;
+    while (k < text.size() && !cells.empty() && cells.back().across >= across_) Print(static_cast<unsigned char>(text[k++]));
+  }
+  pageTouched_ = true;
+  for (; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c == ' ' && !underlined) {
+      across_ += width;
+      continue;
+    }
+    if (!rowOpen_) {
+      Print(static_cast<unsigned char>(c));
+      continue;
+    }
+    page_.rows.back().cells.push_back(PrintedCell{across_, static_cast<unsigned char>(c), style_, pitch_});
+    across_ += width;
+  }
+}
+
+void PrinterPageModel::Print(char32_t code) {
   pageTouched_ = true;
   const std::int32_t at = across_;
   across_ += CellWidth(pitch_);
@@ -196,6 +269,10 @@ void PrinterPageModel::Print(std::uint8_t code) {
   if (code == ' ' && (style_ & kStyleUnderlined) == 0) return;
   if (!rowOpen_) {
     page_.rows.push_back(PrintedRow{down_, spacing_, {}});
+    if (!spare_.empty()) {
+      page_.rows.back().cells = std::move(spare_.back());
+      spare_.pop_back();
+    }
     rowOpen_ = true;
   }
   std::vector<PrintedCell>& cells = page_.rows.back().cells;
@@ -219,6 +296,11 @@ void PrinterPageModel::Print(std::uint8_t code) {
 void PrinterPageModel::EndPage() {
   onPage_(page_);
   ++pagesFinished_;
+  // The rows' storage serves the next page's rows.
+  for (PrintedRow& row : page_.rows) {
+    row.cells.clear();
+    spare_.push_back(std::move(row.cells));
+  }
   page_.rows.clear();
   pageTouched_ = false;
   rowOpen_ = false;

@@ -26,7 +26,7 @@ inline constexpr std::uint8_t kStyleUnderlined = 2;
 
 struct PrintedCell {
   std::int32_t across = 0;  // left edge of the character
-  std::uint8_t code = 0;    // the character, in code page 437
+  char32_t code = 0;        // the character, in Unicode
   std::uint8_t style = 0;   // kStyleBold, kStyleUnderlined
   std::uint8_t pitch = 10;  // characters per inch: 10, 12 or 17
 };
@@ -66,13 +66,15 @@ std::vector<PrintedReference> FindPageReferences(const PrintedRow& row);
 // 17-pitch code 17 at 8 (the only spacing at which a page of 75 counted lines fits a
 // sheet); underline codes underline, hilite codes print bold. Carriage return goes back
 // to the left edge, line feed down one line, form feed to a new page; every other control
-// byte (below 32, and 127) is not printed.
+// byte (below 32, and 127) is not printed. The bytes from 128 on are code page 437
+// characters, or UTF-8 for a listing in UTF-8 (a byte that is no part of it prints as
+// U+FFFD).
 class PrinterPageModel {
  public:
   using PageHandler = std::function<void(const PrintedPage&)>;
   // onPage receives each finished page: at every form feed, and at Finish the page in
   // hand when anything was printed on it.
-  PrinterPageModel(const PrinterCodes& codes, PageHandler onPage);
+  PrinterPageModel(const PrinterCodes& codes, PageHandler onPage, bool utf8 = false);
 
   // Takes the next bytes; a code cut between two calls is joined up.
   void Feed(std::string_view bytes);
@@ -94,15 +96,24 @@ class PrinterPageModel {
   // for the next call unless `last`.
   void Take(std::string_view bytes, bool last);
   void Apply(Action action);
-  void Print(std::uint8_t code);
+  // The UTF-8 character that begins at bytes[0]: its length (0 when it is cut off by the
+  // end of the bytes) and the character.
+  std::size_t DecodeUtf8(std::string_view bytes, bool last, char32_t* character) const;
+  void Print(char32_t code);
+  // Prints printable ASCII that holds no code, one character after another.
+  void PrintPlain(std::string_view text);
   void EndPage();
 
   std::vector<Code> codes_;  // longest first
   std::array<bool, 256> startsCode_{};
+  std::array<bool, 256> plain_{};  // printable ASCII that begins no code
   PageHandler onPage_;
+  bool utf8_ = false;
+  std::array<char32_t, 256> cp437_{};  // each code page 437 code's character
   std::string held_;  // the start of a code cut off by the end of the last bytes
 
   PrintedPage page_;
+  std::vector<std::vector<PrintedCell>> spare_;  // emptied rows of the pages before
   bool pageTouched_ = false;  // something was printed on page_ since it began
   std::int32_t across_ = 0;
   std::int32_t down_ = 0;

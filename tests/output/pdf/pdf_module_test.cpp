@@ -1,6 +1,6 @@
-// The PDF output's cairo lives in a module the program opens only for a PDF: the
-// program itself starts without cairo, and without the module a PDF run fails with a
-// message that names it and keeps the old file.
+// The PDF output's libraries are the module's, which the program opens only for a PDF:
+// the program itself starts without them, and without the module a PDF run fails with
+// a message that names it and keeps the old file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,13 +11,15 @@
 namespace corvex::testing {
 namespace {
 
-TEST(PdfModule, TheProgramDoesNotNeedCairo) {
+TEST(PdfModule, TheProgramDoesNotNeedTheFontLibraries) {
   const ScratchDir dir;
   const ShellResult result = RunShell(dir.path(), "readelf -d \"$CORVEX\"");
   if (result.status == 127) GTEST_SKIP() << "readelf is not installed";
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("(NEEDED)"), std::string::npos);
-  EXPECT_EQ(result.out.find("cairo"), std::string::npos) << result.out;
+  for (const char* library : {"fontconfig", "harfbuzz", "deflate", "cairo"}) {
+    EXPECT_EQ(result.out.find(library), std::string::npos) << result.out;
+  }
 }
 
 TEST(PdfModule, WithoutItAPdfRunFailsNamingItAndKeepsTheOldFile) {

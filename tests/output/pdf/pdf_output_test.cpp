@@ -11,6 +11,7 @@
 #include "driver/listing_helpers.h"
 #include "driver/run_binary.h"
 #include "output/pdf/poppler.h"
+#include "output/pdf/sheet_layout.h"
 #include "platform/cp437.h"
 #include "support/golden_cases.h"
 
@@ -44,19 +45,40 @@ std::string Utf8(const std::string& cp437) {
   return text;
 }
 
-// Each page's non-empty lines, squeezed.
+// Each sheet's non-empty lines, squeezed.
 using PageTexts = std::vector<std::vector<std::string>>;
 
-PageTexts ExpectedTexts(const std::string& listing, const PrinterCodes& codes) {
+// The printed lines as the sheets show them: a line longer than the frame's columns
+// goes on in the rows below, and when a line no longer fits in the frame's rows the
+// page goes on on the next sheet from that line on.
+PageTexts ExpectedTexts(const std::string& listing, const PrinterCodes& codes, const SheetLayout& sheet) {
+  const auto columns = static_cast<std::size_t>(sheet.columns);
   PageTexts pages;
   for (const auto& page : PrintedLines(listing, codes)) {
     pages.emplace_back();
-    for (const std::string& line : page) {
-      const std::string text = Squeezed(Utf8(line));
-      if (!text.empty()) pages.back().push_back(text);
+    std::size_t taken = 0;  // rows of the page on the sheets before this one, and wrapped rows
+    for (std::size_t row = 0, below = 0; row < page.size(); ++row) {
+      const std::string line = page[row].substr(0, page[row].find_last_not_of(' ') + 1);
+      if (line.empty()) continue;
+      const std::size_t pieces = (line.size() + columns - 1) / columns;
+      const std::size_t at = row + below - taken;
+      if (at + pieces > static_cast<std::size_t>(sheet.rows) && at > 0) {
+        pages.emplace_back();
+        taken += at;
+      }
+      for (std::size_t k = 0; k < pieces; ++k) {
+        const std::string text = Squeezed(Utf8(line.substr(k * columns, columns)));
+        if (!text.empty()) pages.back().push_back(text);
+      }
+      below += pieces - 1;
     }
   }
   return pages;
+}
+
+SheetLayout SheetsOf(const ListingOptions& options) {
+  return LayOutSheets(SheetOptions{options.paper, options.charsPerInch, options.landscape, options.twoUp},
+                      FontMeasures{});
 }
 
 PageTexts PdfTexts(const std::string& pdfPath) {
@@ -97,6 +119,7 @@ struct Listed {
   std::string pdf;
   PrinterCodes codes;
   ProcedureTables procedures;
+  SheetLayout sheet;
 };
 
 Listed ListBoth(testing::TestWorld& world, std::vector<std::string> args) {
@@ -114,6 +137,7 @@ Listed ListBoth(testing::TestWorld& world, std::vector<std::string> args) {
       listed.pdf = world.files.files["out.pdf"];
       listed.codes = ctx->codes;
       listed.procedures = ctx->procedures;
+      listed.sheet = SheetsOf(ctx->options);
     } else {
       listed.listing = world.files.files["out.lst"];
     }
@@ -130,9 +154,11 @@ void LoadFolder(testing::TestWorld& world, const fs::path& folder) {
 
 class GoldenAsPdf : public ::testing::TestWithParam<std::string> {};
 
-// The golden listing, printed: a PDF page for each page, and on each the printed lines
-// in order, codes taken out and the bar characters as their glyphs. The golden with a
-// printer definition of its own shows that its codes, not the built-in ones, are read.
+// The golden listing, printed: a PDF page for each page (and one more where a page's
+// wrapped lines fill its sheet), and on each the printed lines in order, codes taken
+// out, wrapped at the frame's width, and the bar characters as their glyphs. The
+// golden with a printer definition of its own shows that its codes, not the built-in
+// ones, are read.
 TEST_P(GoldenAsPdf, OnePagePerListingPageAndTheListingsLines) {
   CORVEX_NEED_POPPLER();
   const fs::path folder = testing::GoldenFolder(GetParam());
@@ -147,7 +173,7 @@ TEST_P(GoldenAsPdf, OnePagePerListingPageAndTheListingsLines) {
 
   ScratchDirectory scratch;
   scratch.Write("out.pdf", listed.pdf);
-  const PageTexts expected = ExpectedTexts(listed.listing, listed.codes);
+  const PageTexts expected = ExpectedTexts(listed.listing, listed.codes, listed.sheet);
   EXPECT_EQ(PdfPages(scratch / "out.pdf"), static_cast<int>(expected.size()));
   const PageTexts shown = PdfTexts(scratch / "out.pdf");
   ASSERT_EQ(shown.size(), expected.size());
@@ -160,14 +186,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoldenAsPdf, ::testing::ValuesIn(testing::Golden
                          [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenAsPdf);
 
-// Where the printer puts a character of the first page at 17 characters per inch and 8
-// lines per inch, unscaled, in pixels of a rendering at 288 dots per inch (4 a point).
+// Where a character of the first page stands at 17 characters per inch on A4, in
+// DejaVu Sans Mono (an advance of 1233 and a line of 2384, 1901 above the baseline, in
+// 2048ths of an em), in pixels of a rendering at 288 dots per inch (4 a point).
 constexpr double kPixelsPerPoint = 4.0;
 constexpr double kMarginPoints = 10.0 / 25.4 * 72.0;
-int CellLeft(int column) { return static_cast<int>((kMarginPoints + column * 72.0 / 17) * kPixelsPerPoint); }
+const FontMeasures kDejaVu{0.602, 2384.0 / 2048, 1901.0 / 2048};
+const SheetLayout kSheet = LayOutSheets(SheetOptions{PaperSize::kA4, 17, false, false}, kDejaVu);
+int CellLeft(int column) {
+  return static_cast<int>((kSheet.frameLeft[0] + column * kSheet.cellWidth) * kPixelsPerPoint);
+}
 int CellRight(int column) { return CellLeft(column + 1) - 1; }
-int RowTop(int row) { return static_cast<int>((kMarginPoints + row * 9.0) * kPixelsPerPoint); }
-int Baseline(int row) { return static_cast<int>((kMarginPoints + row * 9.0 + 0.8 * 9.0) * kPixelsPerPoint); }
+int RowTop(int row) { return static_cast<int>((kSheet.frameTop + row * kSheet.lineStep) * kPixelsPerPoint); }
+int Baseline(int row) {
+  return static_cast<int>((kSheet.frameTop + row * kSheet.lineStep + kDejaVu.ascender * kSheet.height) *
+                          kPixelsPerPoint);
+}
 
 // How dark an area is: the sum of each pixel's darkness, 0 for white.
 long Darkness(const testing::GreyImage& image, int left, int top, int right, int bottom) {
@@ -226,19 +260,25 @@ TEST(PdfPixels, BoldUnderlineAndBarsStandWhereTheListingPutsThem) {
   EXPECT_GT(plain, 0);
   EXPECT_GT(bold, plain * 5 / 4) << "bold " << bold << ", plain " << plain;
 
-  // The page reference is underlined from its first to its last character, and
-  // nothing is under the plain text beside it.
+  // The page reference is underlined from its first to its last character: a pixel
+  // row below the baseline is inked across it, and nothing is on that row under the
+  // plain text beside it.
   const auto [referenceRow, referenceColumn] = Find(lines, "{PG");
   ASSERT_GE(referenceRow, 0);
   const int referenceEnd = static_cast<int>(lines[referenceRow].find('}', referenceColumn));
-  // The stroke: 1.08 to 1.62 points below the baseline.
-  const int under = Baseline(referenceRow) + 5;
-  const int underBottom = Baseline(referenceRow) + 6;
-  const int stroke = InkIn(image, CellLeft(referenceColumn), under, CellRight(referenceEnd), underBottom);
   const int width = CellRight(referenceEnd) - CellLeft(referenceColumn) + 1;
-  EXPECT_GT(stroke, 2 * width * 9 / 10) << "the underline covers " << stroke << " of " << 2 * width;
+  int under = -1;
+  int stroke = 0;
+  for (int y = Baseline(referenceRow) + 1; y < RowTop(referenceRow + 1); ++y) {
+    const int ink = InkIn(image, CellLeft(referenceColumn), y, CellRight(referenceEnd), y);
+    if (ink > stroke) {
+      stroke = ink;
+      under = y;
+    }
+  }
+  EXPECT_GT(stroke, width * 9 / 10) << "the underline covers " << stroke << " of " << width;
   const auto [xRow, xColumn] = Find(lines, "x := 1", referenceRow);
-  EXPECT_EQ(InkIn(image, CellLeft(xColumn), under, CellRight(xColumn + 5), underBottom), 0);
+  EXPECT_EQ(InkIn(image, CellLeft(xColumn), under, CellRight(xColumn + 5), under), 0);
 
   // The bars: a corner where Q's BEGIN opens a block, and an unbroken vertical bar
   // through the whole height of each line inside the main program's block.
