@@ -1,6 +1,7 @@
 // Listings written as PDF, read back with poppler: one PDF page for each printed page,
 // the printed text in order, bold, underline and bars where the listing puts them,
-// links and outline, paper and scaling, reproducible bytes, and the refusals.
+// links and outline, reproducible bytes, and the refusals. How the sheets are filled
+// is pdf_sheet_test.cpp's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -416,40 +417,6 @@ TEST(PdfNavigation, WithALaterStartingPageLinksCountPdfPagesFromIt) {
   for (const auto& [title, page] : navigation.outline) {
     EXPECT_EQ(title.find("(page 1)"), std::string::npos) << title;
     EXPECT_GE(page, 1);
-  }
-}
-
-TEST(PdfPaper, PaperSizesAndAPageTooWideIsScaledToFitTheMargins) {
-  CORVEX_NEED_POPPLER();
-  testing::TestWorld world;
-  world.files.files["w.pas"] = "x := 1; { " + std::string(200, 'w') + " }\r\n";
-  ScratchDirectory scratch;
-  struct Case {
-    std::vector<std::string> args;
-    std::string size;
-    double width;
-  };
-  for (const Case& c : {Case{{"--cpi=10"}, "595.276 x 841.89 pts (A4)", 595.276},
-                        Case{{"--cpi=10", "--paper=letter"}, "612 x 792 pts (letter)", 612.0},
-                        Case{{"--cpi=17", "--paper=A4"}, "595.276 x 841.89 pts (A4)", 595.276}}) {
-    std::vector<std::string> args = c.args;
-    args.insert(args.begin(), "--batch");
-    args.insert(args.end(), {"-o", "w.PDF", "w.pas"});
-    auto ctx = world.NewRun();
-    std::string error;
-    ASSERT_TRUE(ParseCommandLine(args, &ctx->commandLine, &error)) << error;
-    ASSERT_EQ(RunListing(*ctx), 0);
-    scratch.Write("w.pdf", world.files.files["w.PDF"]);
-    EXPECT_EQ(PdfInfoLine(scratch / "w.pdf", "Page size:"), c.size);
-    // Every word ends inside the right margin.
-    const std::string boxes = Capture("pdftotext -bbox '" + scratch / "w.pdf" + "' -");
-    const std::regex word("xMax=\"([0-9.]+)\"");
-    double right = 0;
-    for (auto at = std::sregex_iterator(boxes.begin(), boxes.end(), word); at != std::sregex_iterator(); ++at) {
-      right = std::max(right, std::stod((*at)[1].str()));
-    }
-    EXPECT_GT(right, c.width / 2);
-    EXPECT_LE(right, c.width - kMarginPoints + 0.5);
   }
 }
 

@@ -128,6 +128,49 @@ TEST(PrinterPageModel, CarriageReturnPrintsOverTheLineAndControlBytesPrintNothin
   EXPECT_EQ(seen.pages[0], (std::vector<std::string>{"XbZ", "end"}));
 }
 
+// The characters of the first row of the only page, as Unicode.
+std::u32string Characters(const std::vector<std::string>& pieces, bool utf8) {
+  std::u32string text;
+  PrinterPageModel model(
+      PrinterCodes{},
+      [&text](const PrintedPage& page) {
+        if (page.rows.empty()) return;
+        for (const PrintedCell& cell : page.rows.front().cells) text += cell.code;
+      },
+      utf8);
+  for (const std::string& piece : pieces) model.Feed(piece);
+  model.Finish();
+  return text;
+}
+
+TEST(PrinterPageModel, BytesFrom128OnAreCodePage437OrUtf8) {
+  // Code page 437: the bars, a letter and a sign.
+  EXPECT_EQ(Characters({"\xDA\xC4\xB3\xC0\x81\xF8"}, false), U"\u250C\u2500\u2502\u2514\u00FC\u00B0");
+  struct Case {
+    std::vector<std::string> pieces;
+    std::u32string shown;
+  };
+  for (const Case& c : {
+           Case{{"Gr\xC3\xB6\xC3\x9F" "e \xCE\xB1\xD0\xB6 \xE2\x94\x8C \xE6\xBC\xA2 \xF0\x9F\x98\x80"},
+                U"Gr\u00F6\u00DFe \u03B1\u0436 \u250C \u6F22 \U0001F600"},
+           // A character cut between two pieces, and a code behind it.
+           Case{{"a\xE2\x94", "\x82" "b\x1b", "-\x01" "c"}, U"a\u2502bc"},
+           Case{{"\xE6", "\xBC", "\xA2"}, U"\u6F22"},
+           // What is no UTF-8 prints as U+FFFD: a byte that begins nothing, a character
+           // broken off, a surrogate's or an overlong form's bytes.
+           Case{{"x\x80y\xC3(z\xED\xA0\x80"}, U"x\uFFFDy\uFFFD(z\uFFFD"},
+           Case{{"\xC0\xAF!"}, U"\uFFFD\uFFFD!"},
+           // Cut off by the end of the listing.
+           Case{{"end\xE2\x94"}, U"end\uFFFD"},
+       }) {
+    std::u32string wanted;
+    for (const char32_t character : c.shown) {
+      if (character != U' ') wanted += character;  // a blank leaves no cell
+    }
+    EXPECT_EQ(Characters(c.pieces, true), wanted) << c.pieces.front();
+  }
+}
+
 TEST(PrinterPageModel, LineFeedsAloneMoveDownTheColumnStays) {
   const Seen seen = Read({"\x1b@ab\n\n\ncd\r\n"});
   ASSERT_EQ(seen.pages.size(), 1u);
@@ -148,7 +191,7 @@ TEST(PrinterPageModel, PageReferencesAreFoundOnAdjacentCells) {
     PrintedRow printed;
     std::int32_t at = 0;
     for (const char c : text) {
-      if (c != ' ' || style != 0) printed.cells.push_back(PrintedCell{at, static_cast<std::uint8_t>(c), style, 17});
+      if (c != ' ' || style != 0) printed.cells.push_back(PrintedCell{at, static_cast<unsigned char>(c), style, 17});
       at += CellWidth(17);
     }
     return printed;
