@@ -11,7 +11,9 @@
 namespace corvex {
 namespace {
 
-constexpr int kPackLevel = 4;
+constexpr int kPackLevel = 1;
+// Objects gathered into one object stream.
+constexpr std::size_t kObjectsPerStream = 200;
 
 }  // namespace
 
@@ -96,8 +98,8 @@ PdfFile::PdfFile(ByteSink& out) : out_(out) {
 PdfFile::~PdfFile() { libdeflate_free_compressor(packer_); }
 
 int PdfFile::Reserve() {
-  offsets_.push_back(0);
-  return static_cast<int>(offsets_.size() - 1);
+  places_.emplace_back();
+  return static_cast<int>(places_.size() - 1);
 }
 
 void PdfFile::Put(std::string_view bytes) {
@@ -106,13 +108,31 @@ void PdfFile::Put(std::string_view bytes) {
 }
 
 void PdfFile::Object(int number, std::string_view body) {
-  offsets_[static_cast<std::size_t>(number)] = offset_;
-  head_.clear();
-  AppendInteger(head_, number);
-  head_ += " 0 obj\n";
-  Put(head_);
-  Put(body);
-  Put("\nendobj\n");
+  AppendInteger(packedIndex_, number);
+  packedIndex_ += ' ';
+  AppendInteger(packedIndex_, static_cast<std::int64_t>(packedBodies_.size()));
+  packedIndex_ += ' ';
+  packedBodies_ += body;
+  packedBodies_ += '\n';
+  packedNumbers_.push_back(number);
+  if (packedNumbers_.size() >= kObjectsPerStream) WritePacked();
+}
+
+void PdfFile::WritePacked() {
+  if (packedNumbers_.empty()) return;
+  const int number = Reserve();
+  for (std::size_t k = 0; k < packedNumbers_.size(); ++k) {
+    places_[static_cast<std::size_t>(packedNumbers_[k])] = Place{k, static_cast<std::uint32_t>(number)};
+  }
+  std::string dictionary = " /Type /ObjStm /N ";
+  AppendInteger(dictionary, static_cast<std::int64_t>(packedNumbers_.size()));
+  dictionary += " /First ";
+  AppendInteger(dictionary, static_cast<std::int64_t>(packedIndex_.size()));
+  packedIndex_ += packedBodies_;
+  Stream(number, dictionary, packedIndex_);
+  packedNumbers_.clear();
+  packedIndex_.clear();
+  packedBodies_.clear();
 }
 
 void PdfFile::Stream(int number, std::string_view dictionary, std::string_view data, bool compress) {
@@ -124,7 +144,7 @@ void PdfFile::Stream(int number, std::string_view dictionary, std::string_view d
     compress = !packed_.empty();
     if (compress) body = packed_;
   }
-  offsets_[static_cast<std::size_t>(number)] = offset_;
+  places_[static_cast<std::size_t>(number)] = Place{offset_, 0};
   head_.clear();
   AppendInteger(head_, number);
   head_ += " 0 obj\n<<";
@@ -139,32 +159,40 @@ void PdfFile::Stream(int number, std::string_view dictionary, std::string_view d
 }
 
 void PdfFile::Finish(int catalog, int info) {
-  const std::uint64_t table = offset_;
-  std::string text = "xref\n0 ";
-  AppendInteger(text, static_cast<std::int64_t>(offsets_.size()));
-  text += "\n0000000000 65535 f \n";
-  Put(text);
-  char entry[21] = "0000000000 00000 n \n";
-  for (std::size_t k = 1; k < offsets_.size(); ++k) {
-    std::uint64_t at = offsets_[k];
-    if (at == 0) {
-      Put("0000000000 65535 f \n");  // reserved and never written
-      continue;
+  WritePacked();
+  const int table = Reserve();
+  places_[static_cast<std::size_t>(table)] = Place{offset_, 0};
+  // One row of 1 + 4 + 2 bytes for each object: free, in the file at an offset, or in
+  // an object stream at an index.
+  std::string rows;
+  rows.reserve(places_.size() * 7);
+  const auto row = [&rows](int type, std::uint64_t field, unsigned index) {
+    rows += static_cast<char>(type);
+    for (int shift = 24; shift >= 0; shift -= 8) rows += static_cast<char>((field >> shift) & 0xFF);
+    rows += static_cast<char>((index >> 8) & 0xFF);
+    rows += static_cast<char>(index & 0xFF);
+  };
+  for (std::size_t k = 0; k < places_.size(); ++k) {
+    const Place& place = places_[k];
+    if (place.within != 0) {
+      row(2, place.within, static_cast<unsigned>(place.at));
+    } else if (place.at != 0) {
+      row(1, place.at, 0);
+    } else {
+      row(0, 0, k == 0 ? 0xFFFF : 0);  // object 0, or one reserved and never written
     }
-    for (int d = 9; d >= 0; --d) {
-      entry[d] = static_cast<char>('0' + at % 10);
-      at /= 10;
-    }
-    Put(std::string_view(entry, 20));
   }
-  text = "trailer\n<< /Size ";
-  AppendInteger(text, static_cast<std::int64_t>(offsets_.size()));
-  text += " /Root ";
-  AppendInteger(text, catalog);
-  text += " 0 R /Info ";
-  AppendInteger(text, info);
-  text += " 0 R >>\nstartxref\n";
-  AppendInteger(text, static_cast<std::int64_t>(table));
+  std::string dictionary = " /Type /XRef /W [1 4 2] /Size ";
+  AppendInteger(dictionary, static_cast<std::int64_t>(places_.size()));
+  dictionary += " /Root ";
+  AppendInteger(dictionary, catalog);
+  dictionary += " 0 R /Info ";
+  AppendInteger(dictionary, info);
+  dictionary += " 0 R";
+  const std::uint64_t start = offset_;
+  Stream(table, dictionary, rows);
+  std::string text = "startxref\n";
+  AppendInteger(text, static_cast<std::int64_t>(start));
   text += "\n%%EOF\n";
   Put(text);
 }

@@ -1,8 +1,8 @@
 // The objects of a PDF file written one after another as they are made: numbers
 // reserved ahead for objects written later, streams compressed for speed (libdeflate,
-// in the zlib format that FlateDecode reads), and at the
-// end the cross-reference table and the trailer. Numbers are formatted here without
-// the C library's printf.
+// in the zlib format that FlateDecode reads), the other objects gathered into
+// compressed object streams, and at the end the cross-reference stream that finds
+// them all. Numbers are formatted here without the C library's printf.
 #pragma once
 
 #include <cstdint>
@@ -34,21 +34,34 @@ class PdfFile {
 
   // A number for an object written later.
   int Reserve();
-  // Writes object `number` whose body (a dictionary, an array...) is `body`.
+  // Writes object `number` whose body (a dictionary, an array...) is `body`, packed
+  // with others into an object stream.
   void Object(int number, std::string_view body);
   // Writes stream object `number`: `dictionary` holds the entries other than /Length
   // and /Filter (without the << >>); the data is compressed when `compress`.
   void Stream(int number, std::string_view dictionary, std::string_view data, bool compress = true);
-  // The cross-reference table and the trailer, naming the catalogue and the document
-  // information.
+  // The cross-reference stream, naming the catalogue and the document information.
   void Finish(int catalog, int info);
 
  private:
+  // Where an object is: at `at` of the file, or the `at`th object of object stream
+  // `within`; nowhere yet while `at` and `within` are 0.
+  struct Place {
+    std::uint64_t at = 0;
+    std::uint32_t within = 0;
+  };
   void Put(std::string_view bytes);
+  // Writes the objects gathered as one object stream.
+  void WritePacked();
 
   ByteSink& out_;
   std::uint64_t offset_ = 0;
-  std::vector<std::uint64_t> offsets_{0};  // by object number; 0 not yet written
+  std::vector<Place> places_{Place{}};  // by object number
+  // The objects gathered for the next object stream: their numbers and offsets, and
+  // their bodies.
+  std::vector<int> packedNumbers_;
+  std::string packedIndex_;
+  std::string packedBodies_;
   ::libdeflate_compressor* packer_ = nullptr;
   std::string packed_;  // the compressed data of the last stream
   std::string head_;

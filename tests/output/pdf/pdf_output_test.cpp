@@ -363,8 +363,9 @@ TEST(PdfNavigation, ReferencesLinkToTheirPagesAndTheOutlineListsRoutinesAndRepor
   // One link for every reference printed.
   std::size_t printed = 0;
   for (std::size_t at = 0; (at = listed.listing.find("{PG", at)) != std::string::npos; ++at) ++printed;
+  const std::string xml = Capture("pdftohtml -xml -i -q -stdout '" + scratch / "inv.pdf" + "'");
   std::size_t linked = 0;
-  for (std::size_t at = 0; (at = listed.pdf.find("/Subtype /Link", at)) != std::string::npos; ++at) ++linked;
+  for (std::size_t at = 0; (at = xml.find("<a href=", at)) != std::string::npos; ++at) ++linked;
   EXPECT_EQ(linked, printed);
 
   const auto pages = PrintedLines(listed.listing, listed.codes);
