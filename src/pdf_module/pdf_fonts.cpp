@@ -6,8 +6,12 @@
 #include <hb-subset.h>
 #include <hb.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include "pdf_module/pdf_file.h"
 
@@ -16,6 +20,9 @@ namespace {
 
 constexpr const char* kGridFamily = "DejaVu Sans Mono";
 constexpr std::size_t kMostFaces = 64;
+// fontconfig does not survive memory running out while it reads its configuration and
+// caches; this much room is made sure of before it is asked.
+constexpr std::size_t kFontRoom = 16 << 20;
 
 struct Matched {
   std::string path;
@@ -112,7 +119,11 @@ PdfFonts::~PdfFonts() {
 PdfFonts::Face* PdfFonts::Open(const std::string& path, int index, bool grid) {
   auto face = std::make_unique<Face>();
   face->blob = hb_blob_create_from_file_or_fail(path.c_str());
-  if (face->blob == nullptr) return nullptr;
+  if (face->blob == nullptr) {
+    // A font that is there and cannot be read in is one that memory cannot hold.
+    if (::access(path.c_str(), R_OK) == 0) throw std::bad_alloc();
+    return nullptr;
+  }
   face->face = hb_face_create(face->blob, static_cast<unsigned>(index));
   // Glyphs are embedded as TrueType outlines.
   hb_blob_t* glyf = hb_face_reference_table(face->face, Tag("glyf"));
@@ -148,6 +159,9 @@ PdfFonts::Face* PdfFonts::Open(const std::string& path, int index, bool grid) {
 }
 
 bool PdfFonts::Load(std::string* failure) {
+  void* room = std::malloc(kFontRoom);
+  if (room == nullptr) throw std::bad_alloc();
+  std::free(room);
   Matched plain;
   if (!Match(kGridFamily, &plain) || plain.family != kGridFamily) {
     const std::string instead = plain.family;
@@ -164,7 +178,10 @@ bool PdfFonts::Load(std::string* failure) {
     *failure = "cannot read the font " + plain.path;
     return false;
   }
-  if (Open(bold.path, bold.index, true) == nullptr) Open(plain.path, plain.index, true);
+  if (Open(bold.path, bold.index, true) == nullptr && Open(plain.path, plain.index, true) == nullptr) {
+    *failure = "cannot read the font " + plain.path;
+    return false;
+  }
   opened_[plain.path + ":" + std::to_string(plain.index)] = 0;
 
   Face& face = *faces_[0];

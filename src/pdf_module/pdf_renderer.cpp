@@ -6,6 +6,7 @@
 #include "pdf_module/pdf_renderer.h"
 
 #include <cmath>
+#include <new>
 
 #include "platform/byte_io.h"
 
@@ -177,7 +178,28 @@ void PdfRenderer::DrawSegment(const PrintedRow& row, std::size_t first, std::siz
   }
 }
 
+// No exception leaves the module, whose C++ runtime is its own: memory running out is
+// noted, and the program ends the run.
 void PdfRenderer::DrawPage(const PrintedPage& page, const std::function<int(int)>& linkedPage) {
+  if (outOfMemory_) return;
+  try {
+    DrawPageOrThrow(page, linkedPage);
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+  }
+}
+
+bool PdfRenderer::Finish(const std::vector<OutlineEntry>& outline) {
+  if (outOfMemory_) return false;
+  try {
+    return FinishOrThrow(outline);
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+    return false;
+  }
+}
+
+void PdfRenderer::DrawPageOrThrow(const PrintedPage& page, const std::function<int(int)>& linkedPage) {
   NextFrame();
   firstFrames_.push_back(frame_);
   if (!loadFailure_.empty()) return;
@@ -294,12 +316,12 @@ void PdfRenderer::EndSheet() {
 
 std::string PdfRenderer::failure() const { return loadFailure_.empty() ? "the PDF could not be written" : loadFailure_; }
 
-bool PdfRenderer::Finish(const std::vector<OutlineEntry>& outline) {
+bool PdfRenderer::FinishOrThrow(const std::vector<OutlineEntry>& outline) {
   if (finished_) return loadFailure_.empty();
   finished_ = true;
   if (!loadFailure_.empty()) return false;
   // A document has at least one page: a listing stopped before its first is one blank sheet.
-  if (firstFrames_.empty()) DrawPage(PrintedPage{}, [](int) { return 0; });
+  if (firstFrames_.empty()) DrawPageOrThrow(PrintedPage{}, [](int) { return 0; });
   if (sheetOpen_) EndSheet();
   fonts_.Write(file_, resources_);
 
@@ -396,5 +418,9 @@ bool PdfRenderer::Finish(const std::vector<OutlineEntry>& outline) {
 // The module's one entry, looked up by the program when it loads the module.
 extern "C" __attribute__((visibility("default"))) corvex::PageRenderer* corvex_pdf_create_renderer(
     corvex::ByteSink& target, const corvex::PdfDocumentInfo& info) {
-  return new corvex::PdfRenderer(target, info);
+  try {
+    return new corvex::PdfRenderer(target, info);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }

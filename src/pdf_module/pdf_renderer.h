@@ -31,6 +31,7 @@ class PdfRenderer final : public PageRenderer {
   bool Finish(const std::vector<OutlineEntry>& outline) override;
   std::string failure() const override;
   std::string warning() const override { return fonts_.warning(); }
+  bool outOfMemory() const override { return outOfMemory_; }
 
  private:
   // A place on the sheet in points, from its bottom left as PDF counts.
@@ -90,6 +91,9 @@ class PdfRenderer final : public PageRenderer {
   std::int64_t lineUnits_ = 1;  // T*'s step down, in ten-thousandths of the type's units
   bool newRow_ = false;         // the text position is one row above the next run's
   bool finished_ = false;
+  bool outOfMemory_ = false;
+  void DrawPageOrThrow(const PrintedPage& page, const std::function<int(int)>& linkedPage);
+  bool FinishOrThrow(const std::vector<OutlineEntry>& outline);
 };
 
 }  // namespace corvex

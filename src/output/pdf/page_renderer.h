@@ -47,17 +47,20 @@ class PageRenderer {
   virtual bool Finish(const std::vector<OutlineEntry>& outline) = 0;
   // What went wrong, for a message.
   virtual std::string failure() const = 0;
+  // Memory ran out inside the module, which lets no exception out: the caller ends the
+  // run as out of memory. The renderer draws nothing more.
+  virtual bool outOfMemory() const = 0;
 };
 
 // The file name of the module and the one function it exports, which makes a renderer
-// that writes the document to target as it is made.
+// that writes the document to target as it is made; null when memory ran out.
 inline constexpr const char* kPdfModuleName = "corvex-pdf.so";
 inline constexpr const char* kPdfModuleFactory = "corvex_pdf_create_renderer";
 using PdfModuleFactory = PageRenderer* (*)(ByteSink& target, const PdfDocumentInfo& info);
 
 // Opens the module (once per run: first beside the running program, then in the folder
 // it is installed to) and makes a renderer writing to target. Null when the module
-// cannot be loaded, with the reason in *failure.
+// cannot be loaded, with the reason in *failure; std::bad_alloc when memory runs out.
 std::unique_ptr<PageRenderer> MakePdfRenderer(ByteSink& target, const PdfDocumentInfo& info,
                                               std::string* failure);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "driver/run_context.h"
@@ -55,6 +56,7 @@ PdfListingSink::PdfListingSink(RunContext& ctx, std::unique_ptr<ByteSink> destin
               const int pdfPage = PdfPageOf(listingPage);
               return pdfPage <= renderer_->pagesDrawn() + 1 ? pdfPage : 0;
             });
+            if (renderer_->outOfMemory()) throw std::bad_alloc();
           },
           ctx.dialect.modern),
       renderFailed_(renderer_ == nullptr) {
@@ -115,6 +117,7 @@ int PdfListingSink::CloseDevice() {
     TakeReportMarks();
     model_.Finish();
     if (!renderer_->Finish(Outline())) renderFailed_ = true;
+    if (renderer_->outOfMemory()) throw std::bad_alloc();
   }
   const int closeError = destination_->Close();
   const int failure = Failure();

@@ -98,7 +98,9 @@ std::unique_ptr<PageRenderer> MakePdfRenderer(ByteSink& target, const PdfDocumen
     *failure = module.failure;
     return nullptr;
   }
-  return std::unique_ptr<PageRenderer>(module.factory(target, info));
+  PageRenderer* renderer = module.factory(target, info);
+  if (renderer == nullptr) throw std::bad_alloc();
+  return std::unique_ptr<PageRenderer>(renderer);
 }
 
 }  // namespace corvex
