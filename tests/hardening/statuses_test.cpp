@@ -33,6 +33,8 @@ TEST(OutOfMemory, AtThePdfModuleLoadIsTheHeapOverflowError) {
     const ShellResult result = RunShell(
         dir.path(), "ulimit -v " + std::to_string(limit) + "; exec \"$CORVEX\" -b --pdf=a.pdf a.pas");
     if (result.status == 127 || result.status == 126) continue;  // too little to start at all
+    // Too little for the C++ runtime to throw the first exception, at the start.
+    if (result.err.rfind("terminate called without an active exception", 0) == 0) continue;
     ASSERT_TRUE(result.status == 0 || result.status == 203)
         << "ulimit -v " << limit << ": status " << result.status << "\n" << result.err;
     if (result.status == 203) {
