@@ -14,6 +14,7 @@
 #include "book/outside_calls.h"
 #include "book/unit_path.h"
 #include "driver/listing_steps.h"
+#include "driver/model_outputs.h"
 #include "driver/run_context.h"
 #include "driver/run_listing.h"
 #include "text/upper_case.h"
@@ -260,7 +261,8 @@ int RunBook(RunContext& ctx) {
   BookListing listing;
   listing.outside = &outside;
   if (!ListBook(ctx, *book, contents, listing)) return listing.status;
-  const int status = CloseBook(ctx, *book);
+  int status = CloseBook(ctx, *book);
+  if (status == 0) status = WriteModelOutputs(ctx);  // one tags file, one index for the book
   return status == 0 && listing.fileMissing ? kExitNotFound : status;
 }
 

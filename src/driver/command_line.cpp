@@ -43,6 +43,9 @@ enum class OptionId {
   kDialect,
   kUnits,
   kUnitPath,
+  kTags,
+  kJson,
+  kGtagsFilter,
   kHelp,
   kVersion,
 };
@@ -89,6 +92,9 @@ constexpr OptionRow kOptions[] = {
     {"dialect", 0, Takes::kValue, OptionId::kDialect},
     {"units", 'u', Takes::kNothing, OptionId::kUnits},
     {"unit-path", 0, Takes::kValue, OptionId::kUnitPath},
+    {"tags", 0, Takes::kValue, OptionId::kTags},
+    {"json", 0, Takes::kValue, OptionId::kJson},
+    {"gtags-filter", 0, Takes::kNothing, OptionId::kGtagsFilter},
     {"help", 'h', Takes::kNothing, OptionId::kHelp},
     {"version", 'V', Takes::kNothing, OptionId::kVersion},
 };
@@ -210,6 +216,18 @@ bool ApplyOption(const Given& given, const char* value, CommandLine* line, std::
       return true;
     case OptionId::kScreen:
       line->screen = true;
+      return true;
+    case OptionId::kTags:
+    case OptionId::kJson:
+      if (*value == '\0') {
+        *error = "option '" + given.spelled + "' needs a file name";
+        return false;
+      }
+      (given.row->id == OptionId::kTags ? line->tags : line->json) = value;
+      line->batch = true;  // a file asked for is made at once, as -o makes one
+      return true;
+    case OptionId::kGtagsFilter:
+      line->gtagsFilter = true;
       return true;
     case OptionId::kHeadings:
       line->headings = given.yes;
@@ -445,6 +463,10 @@ void ApplyCommandLineOptions(const CommandLine& line, ListingOptions& options) {
   if (line.paper) options.paper = *line.paper;
   apply(line.landscape, options.landscape);
   apply(line.twoUp, options.twoUp);
+  // Files made from what the listing found, named with no listing target, are all
+  // that is wanted: the listing itself goes nowhere.
+  const bool modelFiles = line.tags || line.json || line.gtagsFilter;
+  if (modelFiles && !line.output && !line.screen) options.listNowhere = true;
 }
 
 std::optional<OutputFormat> PrintFormatNamed(std::string_view name) {
@@ -489,6 +511,14 @@ Modes:
       --landscape          a PDF on sheets turned sideways
       --two-up             a PDF with two listing pages side by side on each
                            sheet turned sideways
+
+Files made beside the listing from what it found (FILE - is standard output;
+given alone, they are all the run writes):
+      --tags=FILE          a tags file for vim, Emacs and other editors: every
+                           routine, type, constant, variable, field, property
+      --json=FILE          a JSON index of the files, routines, types, calls,
+                           declarations and uses (docs/corvex-index.schema.json)
+      --gtags-filter       answer GNU Global's Pascal plug-in on standard input
 
 Yes/No options (--no-NAME turns each one off):
       --headings           heading block on every page

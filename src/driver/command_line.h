@@ -41,6 +41,11 @@ struct CommandLine {
   std::vector<std::string> files;
   bool units = false;
   std::vector<std::string> unitPath;
+  // Files written beside the listing from what the run found of the program: a tags
+  // file (--tags) and a JSON index (--json); "-" is standard output.
+  std::optional<std::string> tags, json;
+  // --gtags-filter: answer GNU Global's plug-in parser on standard input and output.
+  bool gtagsFilter = false;
 };
 
 // Parses the arguments after the program name. On a usage error returns false and

@@ -36,6 +36,8 @@ struct ListingOptions {
   PaperSize paper = PaperSize::kA4;
   bool landscape = false;  // a PDF's sheets turned sideways
   bool twoUp = false;      // two listing pages to a PDF sheet, turned sideways
+  // The listing goes nowhere: the run writes only the files made from what it found.
+  bool listNowhere = false;
 };
 
 // The control strings sent to the printer and the structure bar characters.

@@ -16,6 +16,7 @@
 #include "analysis/procedure_headings.h"
 #include "book/book_run.h"
 #include "driver/listing_steps.h"
+#include "driver/model_outputs.h"
 #include "driver/run_context.h"
 #include "output/listing_facts.h"
 #include "output/output_format.h"
@@ -78,7 +79,9 @@ bool PdfModuleMissing(RunContext& ctx, OutputFormat format) {
 // (its message already given when the disk file was refused).
 int OpenSink(RunContext& ctx) {
   int error = 0;
-  if (ctx.options.listToScreen) {
+  if (ctx.options.listNowhere) {
+    ctx.page.sink = std::make_unique<DiscardSink>();
+  } else if (ctx.options.listToScreen) {
     ctx.platform.devices.SetHiliteCodes(ctx.codes.hiliteOn, ctx.codes.hiliteOff);
     ctx.page.sink = ctx.platform.devices.OpenScreen();
     ctx.reader.screenFile = ctx.platform.devices.ScreenFile();
@@ -291,6 +294,7 @@ int Startup(RunContext& ctx) {
   ctx.options.flowLevelLimit = 99;
   if (const int error = LoadPrinterDefinition(ctx); error != 0) return error;
   ApplyCommandLineOptions(ctx.commandLine, ctx.options);
+  ctx.modelWanted = ctx.modelWanted || ModelOutputsWanted(ctx);
   ChooseDialect(ctx);
   if (ctx.dialect.modern) {
     FillModernReservedWords(ctx.reserved);
@@ -376,7 +380,11 @@ int RunSteps(RunContext& ctx) {
   if (ctx.end.ended) return EndedRun(ctx);
   if (SinkError(ctx) != 0) return SinkFailure(ctx, SinkError(ctx));
   CloseSource(ctx);
-  return FinishListing(ctx, ctx.page.pageNumber <= options.endingPage && !ctx.page.outputPaused);
+  if (const int status = FinishListing(ctx, ctx.page.pageNumber <= options.endingPage && !ctx.page.outputPaused);
+      status != 0) {
+    return status;
+  }
+  return WriteModelOutputs(ctx);
 }
 
 // Gives back the memory of the tables, then hands what was listed to a device (a disk

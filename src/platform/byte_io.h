@@ -144,6 +144,14 @@ class ByteSink {
   bool placed_ = false;
 };
 
+// A sink that takes every byte and keeps none: the listing of a run that writes only
+// what it found of the program.
+class DiscardSink : public ByteSink {
+ protected:
+  int Emit(std::string_view) override { return 0; }
+  int CloseDevice() override { return 0; }
+};
+
 // A sink that keeps what it receives, for tests and for in-memory runs.
 class MemorySink : public ByteSink {
  public:

@@ -1,0 +1,99 @@
+// The tags file and the JSON index of real listings: a unit of the fixtures, whose
+// tags are written out here by hand.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "driver/run_binary.h"
+
+namespace corvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::BinaryResult;
+using testing::BinaryRun;
+using testing::RunCorvex;
+using testing::ScratchDirectory;
+
+const fs::path kFixtures = fs::path(CORVEX_SOURCE_DIR) / "tests/fixtures/exports";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+BinaryResult Corvex(const ScratchDirectory& scratch, std::vector<std::string> args) {
+  BinaryRun run;
+  run.args = std::move(args);
+  run.directory = scratch.path.string();
+  return RunCorvex(run);
+}
+
+TEST(TagsListing, TagsEveryDeclaredNameOfAUnit) {
+  ScratchDirectory scratch;
+  fs::copy_file(kFixtures / "lists.pas", scratch.path / "lists.pas");
+  const BinaryResult result = Corvex(scratch, {"--dialect=modern", "--tags=tags", "lists.pas"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");  // the tags are all the run writes
+  const std::string header =
+      "!_TAG_FILE_FORMAT\t2\t/extended format; --format=1 will not append ;\" to lines/\n"
+      "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n"
+      "!_TAG_OUTPUT_MODE\tu-ctags\t/u-ctags or e-ctags/\n"
+      "!_TAG_PROGRAM_NAME\tcorvex\t//\n";
+  const std::string tags = ReadFile(scratch / "tags");
+  ASSERT_EQ(tags.rfind(header, 0), 0u) << tags;
+  const std::size_t body = tags.find('\n', tags.find("!_TAG_PROGRAM_VERSION")) + 1;
+  EXPECT_EQ(tags.substr(body),
+            "Add\tlists.pas\t29;\"\tkind:method\tline:29\tlanguage:Pascal\tscope:class:TFPList\t"
+            "signature:(Item: Pointer)\tend:34\n"
+            "Count\tlists.pas\t13;\"\tkind:property\tline:13\tlanguage:Pascal\tscope:class:TFPList\n"
+            "FCount\tlists.pas\t10;\"\tkind:field\tline:10\tlanguage:Pascal\tscope:class:TFPList\n"
+            "InternalError\tlists.pas\t24;\"\tkind:procedure\tline:24\tlanguage:Pascal\t"
+            "signature:(Code: Integer)\tend:27\n"
+            "Lists\tlists.pas\t1;\"\tkind:unit\tline:1\tlanguage:Pascal\tend:36\n"
+            "MaxItems\tlists.pas\t17;\"\tkind:constant\tline:17\tlanguage:Pascal\n"
+            "TFPList\tlists.pas\t8;\"\tkind:class\tline:8\tlanguage:Pascal\tend:14\n"
+            "TFPList.Add\tlists.pas\t29;\"\tkind:method\tline:29\tlanguage:Pascal\tscope:class:TFPList\t"
+            "signature:(Item: Pointer)\tend:34\n"
+            "TFPList.Count\tlists.pas\t13;\"\tkind:property\tline:13\tlanguage:Pascal\tscope:class:TFPList\n"
+            "TFPList.FCount\tlists.pas\t10;\"\tkind:field\tline:10\tlanguage:Pascal\tscope:class:TFPList\n");
+}
+
+TEST(TagsListing, TagsAndIndexGoBesideTheListingAndToStandardOutput) {
+  ScratchDirectory scratch;
+  fs::copy_file(kFixtures / "demo.pas", scratch.path / "demo.pas");
+  fs::create_directory(scratch.path / "out");
+  const BinaryResult both =
+      Corvex(scratch, {"--batch", "--dialect=modern", "-o", "demo.lst", "--tags=out/tags", "--json=-", "demo.pas"});
+  ASSERT_EQ(both.status, 0) << both.err;
+  EXPECT_TRUE(fs::is_regular_file(scratch.path / "demo.lst"));
+  // The tags file's names are relative to its own folder.
+  EXPECT_NE(ReadFile(scratch / "out/tags").find("\nDemo\t../demo.pas\t1;\"\tkind:program\t"), std::string::npos);
+  EXPECT_EQ(both.out.rfind("{\"format\":\"corvex-index\",\"version\":1,", 0), 0u) << both.out;
+}
+
+TEST(TagsListing, TheIndexOfAListingValidatesAgainstTheSchema) {
+  if (std::system("/usr/bin/python3 -c 'import jsonschema' >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "python3-jsonschema not installed";
+  }
+  ScratchDirectory scratch;
+  fs::copy_file(kFixtures / "lists.pas", scratch.path / "lists.pas");
+  const BinaryResult result = Corvex(scratch, {"--dialect=modern", "--json=lists.json", "lists.pas"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string schema = (fs::path(CORVEX_SOURCE_DIR) / "docs/corvex-index.schema.json").string();
+  const std::string command =
+      "/usr/bin/python3 -c 'import json,sys,jsonschema; jsonschema.validate(json.load(open(sys.argv[2])), "
+      "json.load(open(sys.argv[1])), cls=jsonschema.Draft202012Validator)' '" + schema + "' '" +
+      (scratch / "lists.json") + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace corvex
