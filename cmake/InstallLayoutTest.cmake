@@ -26,7 +26,9 @@ endif()
 set(root ${scratch}/root${prefix})
 set(expected
   bin/corvex
+  ${MODULE_DIR}/corvex-gtags.so
   ${MODULE_DIR}/corvex-pdf.so
+  share/doc/corvex/corvex-index.schema.json
   share/man/man1/corvex.1
   share/bash-completion/completions/corvex)
 if(EXISTS ${SOURCE_DIR}/README.md)

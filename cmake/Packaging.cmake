@@ -31,11 +31,13 @@ endif()
 
 install(TARGETS corvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS corvex_pdf LIBRARY DESTINATION ${CORVEX_PDF_MODULE_DIR})
+install(TARGETS corvex_gtags LIBRARY DESTINATION ${CORVEX_GTAGS_MODULE_DIR})
 install(FILES ${CORVEX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/scripts/completion/corvex.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME corvex)
 # Looked up when installing, so that examples added later need no new configure run.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/corvex-index.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
   OPTIONAL FILES_MATCHING PATTERN "*.pas" PATTERN "*.inc" PATTERN "*.PAS" PATTERN "*.INC")
 

@@ -13,6 +13,7 @@
 #include "driver/run_listing.h"
 #include "driver/source_reader.h"
 #include "platform/heap.h"
+#include "gtags/filter.h"
 #include "platform/paper.h"
 #include "platform/platform.h"
 #include "platform/terminal_devices.h"
@@ -139,6 +140,25 @@ int RunInteractive(const corvex::CommandLine& line) {
 
 }  // namespace
 
+// GNU Global's plug-in asks for the tags of one file after another on standard input.
+static int AnswerGtagsPlugin(const corvex::CommandLine& line) {
+  using namespace corvex;
+  std::signal(SIGPIPE, SIG_IGN);
+  ProcessEnvironment environment;
+  SystemClock clock(SourceDateEpoch(environment));
+  RealFileSystem files;
+  RealDevices devices(PrinterCommand(environment, line));
+  ScreenModel screen;
+  NoKeyboard keyboard;
+  ModeledHeap heap(line.heapParagraphs.value_or(ModeledHeap::kDefaultParagraphs));
+  Platform platform{screen, keyboard, files, devices, clock, environment, heap};
+  int error = 0;
+  std::unique_ptr<ByteReader> requests = files.OpenStandardInput(&error);
+  std::unique_ptr<ByteSink> answers = devices.OpenStandardOutput();
+  if (!requests || !answers) return kExitUsage;
+  return corvex::RunGtagsFilter(platform, line, *requests, *answers);
+}
+
 int main(int argc, char** argv) {
   using namespace corvex;
   GiveFreedTableMemoryBack();
@@ -164,6 +184,7 @@ int main(int argc, char** argv) {
       return kExitUsage;
     }
   }
+  if (line.gtagsFilter) return AnswerGtagsPlugin(line);
   if (!line.batch) return RunInteractive(line);
 
   // A closed pipe or printer must show up as a failed write, not end the process; so

@@ -11,7 +11,8 @@ _corvex_options='-b --batch -o --output= --html= --pdf= --print-as= --paper=
   --cross-index --no-cross-index --includes --no-includes --flow --no-flow
   --level-limit= --line-numbers --no-line-numbers --cpi= --upper --no-upper
   --hilite --no-hilite --variables --no-variables --structure --no-structure
-  --start-page= --end-page= --heap= --dialect= -u --units --unit-path= -h --help -V --version'
+  --start-page= --end-page= --heap= --dialect= -u --units --unit-path= --tags= --json= --gtags-filter
+  -h --help -V --version'
 
 # Adds the files (and directories) that start with $1 to COMPREPLY; with a
 # second argument only the names ending in .pas or .inc, in any case.
@@ -62,7 +63,7 @@ _corvex_value() {
         COMPREPLY+=("$prefix$word")
       done
       ;;
-    --output | --html | --pdf)
+    --output | --html | --pdf | --tags | --json)
       _corvex_files "$value"
       if [[ -n $prefix ]]; then
         local i
