@@ -11,7 +11,9 @@
 
 #include "driver/command_line.h"
 #include "driver/run_context.h"
+#include "driver/listing_steps.h"
 #include "driver/run_listing.h"
+#include "modern/first_pass.h"
 #include "modern/tokens.h"
 #include "platform/byte_io.h"
 #include "platform/devices.h"
@@ -65,7 +67,8 @@ FileDefinitions DefinitionsOf(const model::ProgramModel& program) {
   return found;
 }
 
-// Lists one file in the modern dialect, alone and to nowhere, for its model.
+// Reads one file alone in the modern dialect, as a listing's first pass does, for the
+// model of what it declares; nothing is listed.
 model::ProgramModel ModelOf(Platform& shared, const CommandLine& base, const std::string& path) {
   ScreenModel screen;
   MemoryDevices devices;  // the listing's warnings are no tags: they stay here
@@ -81,7 +84,10 @@ model::ProgramModel ModelOf(Platform& shared, const CommandLine& base, const std
   ctx.interactive = false;
   ctx.screenShown = false;
   ctx.modelWanted = true;
-  RunListing(ctx);
+  if (Startup(ctx) != 0) return {};
+  ApplyCommandLineName(ctx, kBatchNameCut);
+  FillModernModel(ctx);
+  KeepModernModel(ctx);
   return std::move(ctx.model);
 }
 
@@ -137,7 +143,7 @@ class Filter {
   }
 
   // The definitions, then every identifier of the file's program text that no
-  // definition stands at, spelt as its name's definition.
+  // definition stands at, spelt as its name's definition when the tree defines it.
   void WriteTags(const std::string& path, const FileDefinitions& defined) {
     int error = 0;
     std::unique_ptr<ByteReader> reader = platform_.files.OpenRead(path, &error);
@@ -172,11 +178,10 @@ class Filter {
         if (token.kind != TokenKind::kIdentifier || token.word != Word::kNone) continue;
         std::pair<std::uint32_t, std::string> here(number, upper.substr(token.begin, token.end - token.begin));
         if (std::binary_search(defined.places.begin(), defined.places.end(), here)) continue;
+        // A name no file of the tree defines (a standard identifier, a local) is no
+        // reference Global could follow: it is left out, as the other parsers leave it.
         const auto spelling = spellings_.find(here.second);
-        Put('R', number,
-            spelling != spellings_.end() ? spelling->second
-                                         : std::string(text.substr(token.begin, token.end - token.begin)),
-            text);
+        if (spelling != spellings_.end()) Put('R', number, spelling->second, text);
       }
     }
   }
