@@ -56,9 +56,16 @@ FileDefinitions DefinitionsOf(const model::ProgramModel& program) {
       found.places.emplace_back(routine.prototype.line, Upper(LastPart(routine.spelling)));
     }
   }
+  std::vector<std::uint32_t> typeLines;  // a type with a body is told from the model's types
+  for (const model::TypeDecl& type : program.types) typeLines.push_back(type.place.line);
+  std::sort(typeLines.begin(), typeLines.end());
   for (const model::Declaration& declaration : program.declarations) {
     if (declaration.routine != model::kNone || declaration.kind == model::DeclarationKind::kParameter ||
-        declaration.kind == model::DeclarationKind::kLabel || declaration.kind == model::DeclarationKind::kType) {
+        declaration.kind == model::DeclarationKind::kLabel) {
+      continue;
+    }
+    if (declaration.kind == model::DeclarationKind::kType &&
+        std::binary_search(typeLines.begin(), typeLines.end(), declaration.place.line)) {
       continue;
     }
     add(declaration.spelling, declaration.place);

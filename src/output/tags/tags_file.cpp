@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,17 @@ std::string_view DeclarationTagKind(model::DeclarationKind kind) {
   }
 }
 
+// The lines that hold a type with a body of its own (a class, record, object, interface
+// or helper), by file and line: a type declaration there is tagged from the model's
+// types, any other (an alias, an enumeration, a set) as a type of its own.
+std::unordered_set<std::uint64_t> TypeBodyLines(const ProgramModel& program) {
+  std::unordered_set<std::uint64_t> lines;
+  for (const model::TypeDecl& type : program.types) {
+    lines.insert(std::uint64_t{type.place.file} << 32 | type.place.line);
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string_view RoutineTagKind(const model::Routine& routine) {
@@ -178,11 +190,16 @@ void WriteTags(const ProgramModel& program, const TagsSettings& settings, ByteSi
     tags.Add(routine.spelling, place, kind, scope, routine.signature, endLine);
     if (!scope.empty()) tags.Add(LastPart(routine.spelling), place, kind, scope, routine.signature, endLine);
   }
+  const std::unordered_set<std::uint64_t> typeBodies = TypeBodyLines(program);
   for (const model::Declaration& declaration : program.declarations) {
     const std::string_view kind = DeclarationTagKind(declaration.kind);
     // Parameters, labels and the locals of a routine are no names an editor jumps to
-    // from elsewhere; types are tagged from the model's types.
-    if (kind.empty() || kind == "type" || declaration.routine != model::kNone) continue;
+    // from elsewhere; a type with a body of its own is tagged from the model's types.
+    if (kind.empty() || declaration.routine != model::kNone) continue;
+    if (declaration.kind == model::DeclarationKind::kType &&
+        typeBodies.count(std::uint64_t{declaration.place.file} << 32 | declaration.place.line) != 0) {
+      continue;
+    }
     const std::string scope = ScopeOf(program, declaration.owner, model::kNone);
     if (!scope.empty()) {
       const model::TypeDecl& owner = program.types[declaration.owner];

@@ -21,6 +21,7 @@ using namespace model;
 //   property Count: Integer ...     line 6
 // end;                              line 7
 // const MaxItems = 10;              line 9
+// type TCount = Integer;            line 10
 // function Twice(X: Integer): Integer;  (body at line 12, nested Helper at 13)
 // procedure TFPList.Add(Item: Pointer); body at line 20 to 24, in lists.inc line 2
 ProgramModel ListsUnit() {
@@ -57,6 +58,10 @@ ProgramModel ListsUnit() {
   m.declarations.push_back(Declaration{"Count", "COUNT", DeclarationKind::kProperty, kNone, 0, "INTEGER", {0, 6, 14}});
   m.declarations.push_back(Declaration{"MaxItems", "MAXITEMS", DeclarationKind::kConstant, kNone, kNone, "", {0, 9, 7}});
   m.declarations.push_back(Declaration{"X", "X", DeclarationKind::kParameter, 1, kNone, "INTEGER", {0, 12, 16}});
+  // The class is a type declaration too, tagged once from its type; an alias is a type
+  // of its own.
+  m.declarations.push_back(Declaration{"TFPList", "TFPLIST", DeclarationKind::kType, kNone, kNone, "", {0, 3, 3}});
+  m.declarations.push_back(Declaration{"TCount", "TCOUNT", DeclarationKind::kType, kNone, kNone, "INTEGER", {0, 10, 3}});
   Add(program, std::move(m));
   return program;
 }
@@ -78,6 +83,7 @@ TEST(TagsFile, TagsEveryNameQualifiedAndPlainSortedByBytes) {
       "Helper\tlists.pas\t13;\"\tkind:procedure\tline:13\tlanguage:Pascal\tscope:function:Twice\tend:15\n"
       "Lists\tlists.pas\t1;\"\tkind:unit\tline:1\tlanguage:Pascal\tend:30\n"
       "MaxItems\tlists.pas\t9;\"\tkind:constant\tline:9\tlanguage:Pascal\n"
+      "TCount\tlists.pas\t10;\"\tkind:type\tline:10\tlanguage:Pascal\n"
       "TFPList\tlists.pas\t3;\"\tkind:class\tline:3\tlanguage:Pascal\tend:7\n"
       "TFPList.Add\tinc/lists.inc\t2;\"\tkind:method\tline:2\tlanguage:Pascal\tscope:class:TFPList\tsignature:(Item: Pointer)\tend:6\n"
       "TFPList.Count\tlists.pas\t6;\"\tkind:property\tline:6\tlanguage:Pascal\tscope:class:TFPList\n"
