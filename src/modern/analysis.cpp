@@ -563,6 +563,14 @@ void LineAnalysis::EndClauseName() {
 
 void LineAnalysis::Use(const Token& token) {
   const std::string_view name = TextOf(token);
+  // The listing's pass notes the names it meets for the model's uses; a name behind a
+  // qualifier other than SELF is a member of something else.
+  if (ctx_.modelWanted && m_.model.complete && !m_.fillOnly &&
+      (m_.previousSymbol != '.' || Qualifier() == "SELF")) {
+    const model::RoutineId routine = m_.routines.empty() ? model::kNone : m_.routines.back().id;
+    m_.model.namesMet.push_back(
+        model::NameMet{std::string(name), m_.model.Here(token.begin + 1u), ctx_.page.pageNumber, routine});
+  }
   if (wanted_.headings) {
     const CallForm form = m_.previousWord == Word::kInherited ? CallForm::kInherited
                           : m_.previousSymbol == '.'           ? CallForm::kQualified

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "driver/run_context.h"
+#include "model/use_resolution.h"
 
 namespace corvex {
 
@@ -36,7 +37,10 @@ std::unique_ptr<RunContext> FirstPassContext(const RunContext& ctx, OutputDevice
 }
 
 void KeepModernModel(RunContext& ctx) {
-  if (ctx.dialect.modern && ctx.modelWanted) model::Add(ctx.model, model::FileModel(ctx.modern.model.file));
+  if (!ctx.dialect.modern || !ctx.modelWanted) return;
+  model::FileModel file(ctx.modern.model.file);
+  model::ResolveUses(file, ctx.modern.model.namesMet);
+  model::Add(ctx.model, std::move(file));
 }
 
 void TakeFirstPass(RunContext& ctx, RunContext& first) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/program_model.h"
+#include "model/use_resolution.h"
 
 namespace corvex {
 
@@ -75,6 +76,9 @@ struct ModernModel {
     std::uint32_t body = model::kNone;
   };
   std::vector<HeadingsOf> headingsOf;
+  // The names the listing's pass met in program text, for the model's uses (only when
+  // an output reads the model).
+  std::vector<model::NameMet> namesMet;
 
   // The place of a column of the line being analysed.
   model::Place Here(std::uint32_t column) const {
