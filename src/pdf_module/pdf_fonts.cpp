@@ -88,6 +88,7 @@ struct PdfFonts::Face {
   bool monospaced = false;
   std::vector<bool> used;     // by glyph
   std::vector<char32_t> wide;  // by glyph: the character a two-byte code draws
+  std::vector<std::pair<std::uint16_t, int>> squeezed;  // glyphs wider than a cell, their widths
   // In the two faces the first glyphs used past ASCII get the free one-byte codes: by
   // glyph its code (0 none), by code its glyph and character.
   std::vector<std::uint8_t> shortCode;
@@ -266,6 +267,19 @@ FontGlyph PdfFonts::Fallback(char32_t character, bool bold) {
   return none;
 }
 
+double PdfFonts::Squeeze(FontGlyph glyph) {
+  Face& face = *faces_[glyph.font];
+  if (face.grid) return 1;
+  const double width = 1000.0 * hb_font_get_glyph_h_advance(face.font, glyph.id) / face.upem;
+  if (width <= cellWidth_ + 0.5) return 1;
+  const int declared = static_cast<int>(std::lround(width));
+  if (std::find_if(face.squeezed.begin(), face.squeezed.end(),
+                   [&](const auto& entry) { return entry.first == glyph.id; }) == face.squeezed.end()) {
+    face.squeezed.emplace_back(glyph.id, declared);
+  }
+  return cellWidth_ / declared;
+}
+
 void PdfFonts::AppendCode(std::string& out, FontGlyph glyph, char32_t character) {
   Face& face = *faces_[glyph.font];
   face.anyUsed = true;
@@ -400,6 +414,18 @@ void PdfFonts::WriteFace(PdfFile& file, Face& face, int type0) {
   AppendInteger(text, descriptor);
   text += " 0 R /DW ";
   AppendInteger(text, std::llround(cellWidth_));
+  if (!face.squeezed.empty()) {
+    std::sort(face.squeezed.begin(), face.squeezed.end());
+    text += " /W [";
+    for (const auto& [glyph, width] : face.squeezed) {
+      text += ' ';
+      AppendInteger(text, glyph);
+      text += " [";
+      AppendInteger(text, width);
+      text += ']';
+    }
+    text += " ]";
+  }
   text += " /CIDToGIDMap /Identity >>";
   file.Object(cidFont, text);
 

@@ -46,6 +46,9 @@ class PdfFonts {
   void AppendCode(std::string& out, FontGlyph glyph, char32_t character);
   // Whether printable ASCII `c` is drawn by face 0 (plain) or 1 (bold) itself, its
   // code the character's own byte; such a use is noted by NoteAscii.
+  // The horizontal scale that makes a glyph wider than a grid cell fit it (1 for
+  // most): such a glyph is declared at its own width and drawn scaled.
+  double Squeeze(FontGlyph glyph);
   bool DrawsAscii(int face, unsigned char c) const { return ownAscii_[static_cast<std::size_t>(face)][c]; }
   void NoteAscii(int face, unsigned char c) { asciiUsed_[static_cast<std::size_t>(face)][c] = true; }
 

@@ -22,6 +22,7 @@ constexpr std::int32_t kMostBlanksFilled = 24;
 PdfRenderer::PdfRenderer(ByteSink& target, const PdfDocumentInfo& info) : file_(target), info_(info) {
   if (fonts_.Load(&loadFailure_)) measures_ = fonts_.measures();
   layout_ = LayOutSheets(info.sheets, measures_);
+  segmentWidth_ = std::max(1, layout_.acrossPerColumn * layout_.columns);
   // The step from row to row in the type's units, to four places; the type's height
   // is made to match it exactly, so that T* lands on the next row.
   lineUnits_ = std::max<std::int64_t>(1, std::llround(layout_.lineStep / layout_.height * 1e4));
@@ -148,7 +149,18 @@ void PdfRenderer::DrawSegment(const PrintedRow& row, std::size_t first, std::siz
     UseFont(glyph.font);
     code_.clear();
     fonts_.AppendCode(code_, glyph, cell.code);
+    const double squeeze = fonts_.Squeeze(glyph);
+    if (squeeze < 1) {
+      // A wide glyph (an ideograph) drawn narrower, to keep its cell.
+      FlushRun();
+      AppendNumber(text_, squeeze * 100, 2);
+      text_ += " Tz\n";
+    }
     for (const char c : code_) AppendToRun(c);
+    if (squeeze < 1) {
+      FlushRun();
+      text_ += "100 Tz\n";
+    }
   }
 
   // Underlines: one stroke under each stretch of underlined characters side by side.
@@ -203,73 +215,73 @@ void PdfRenderer::DrawPageOrThrow(const PrintedPage& page, const std::function<i
   NextFrame();
   firstFrames_.push_back(frame_);
   if (!loadFailure_.empty()) return;
-  const double perColumn = layout_.acrossPerColumn;
-  const auto segmentOf = [&](std::int32_t across) {
-    return std::max(0, static_cast<int>(std::floor(across / perColumn / layout_.columns)));
-  };
   double shift = 0;  // rows the wrapped lines took so far
   double base = 0;   // rows of the page in the frames before this one
-  std::vector<double> rowOf;
   for (const PrintedRow& row : page.rows) {
     const std::vector<PrintedCell>& cells = row.cells;
     if (cells.empty()) continue;
     double at = static_cast<double>(row.down) / layout_.downPerRow + shift - base;
-    const int lastSegment = segmentOf(cells.back().across);
+    const int lastSegment = SegmentOf(cells.back().across);
     if (at + lastSegment + 1 > layout_.rows + 1e-6 && at > 1e-6) {
       // The page goes on in the next frame, from this row on.
       NextFrame();
       base += at;
       at = 0;
     }
-    rowOf.assign(cells.size(), at);
     std::size_t first = 0;
     for (int segment = 0; segment <= lastSegment; ++segment) {
-      std::size_t last = first;
-      while (last < cells.size() && segmentOf(cells[last].across) == segment) rowOf[last++] = at + segment;
-      DrawSegment(row, first, last, segment, at + segment);
+      std::size_t last = cells.size();
       if (segment < lastSegment) {
-        // The mark of a line that goes on below: an arrowhead past the frame's edge.
-        const double x = CellX((segment + 1) * layout_.columns * layout_.acrossPerColumn, segment) +
-                         0.2 * layout_.cellWidth;
-        const double middle = RowTop(at + segment + 0.5);
-        const double half = 0.3 * layout_.lineStep;
-        for (const auto& [px, py] : {std::pair{x, middle + half}, std::pair{x + 1.2 * half, middle},
-                                     std::pair{x, middle - half}}) {
-          AppendNumber(shapes_, px);
-          shapes_ += ' ';
-          AppendNumber(shapes_, py);
-          shapes_ += px == x && py == middle + half ? " m\n" : " l\n";
-        }
-        shapes_ += "h\n";
+        last = first;
+        while (last < cells.size() && SegmentOf(cells[last].across) == segment) ++last;
+        DrawWrapMark(segment, at + segment);
       }
+      DrawSegment(row, first, last, segment, at + segment);
       first = last;
     }
     shift += lastSegment;
-    AddLinks(row, rowOf, linkedPage);
+    AddLinks(row, at, linkedPage);
   }
 }
 
-void PdfRenderer::AddLinks(const PrintedRow& row, const std::vector<double>& rowOf,
-                           const std::function<int(int)>& linkedPage) {
+void PdfRenderer::DrawWrapMark(int segment, double rowIndex) {
+  // An arrowhead past the frame's edge: the line goes on below.
+  const double x = CellX((segment + 1) * layout_.columns * layout_.acrossPerColumn, segment) + 0.2 * layout_.cellWidth;
+  const double middle = RowTop(rowIndex + 0.5);
+  const double half = 0.3 * layout_.lineStep;
+  const char* ops[] = {" m\n", " l\n", " l\n"};
+  const double points[][2] = {{x, middle + half}, {x + 1.2 * half, middle}, {x, middle - half}};
+  for (int k = 0; k < 3; ++k) {
+    AppendNumber(shapes_, points[k][0]);
+    shapes_ += ' ';
+    AppendNumber(shapes_, points[k][1]);
+    shapes_ += ops[k];
+  }
+  shapes_ += "h\n";
+}
+
+void PdfRenderer::AddLinks(const PrintedRow& row, double rowIndex, const std::function<int(int)>& linkedPage) {
   for (const PrintedReference& reference : FindPageReferences(row)) {
     const int target = linkedPage(reference.page);
     if (target < 1 || target > pagesDrawn()) continue;
     const PrintedCell& first = row.cells[reference.first];
     const PrintedCell& last = row.cells[reference.last];
-    const double rowIndex = rowOf[reference.first];
-    const int segment = static_cast<int>(rowIndex - rowOf[0] + 0.5);
+    // A reference that a wrap breaks links from its start to the frame's edge.
+    const int segment = SegmentOf(first.across);
     const double left = CellX(first.across, segment);
-    double right = CellX(last.across + CellWidth(last.pitch), segment);
-    if (rowOf[reference.last] != rowIndex) right = CellX((segment + 1) * layout_.columns * layout_.acrossPerColumn, segment);
+    const double right = SegmentOf(last.across) == segment
+                             ? CellX(last.across + CellWidth(last.pitch), segment)
+                             : CellX((segment + 1) * layout_.columns * layout_.acrossPerColumn, segment);
+    const double top = rowIndex + segment;
     // In the page's list of annotations, in whole points taken outwards.
     annotations_ += "\n<< /Subtype /Link /Rect [";
     AppendInteger(annotations_, static_cast<std::int64_t>(std::floor(left)));
     annotations_ += ' ';
-    AppendInteger(annotations_, static_cast<std::int64_t>(std::floor(RowTop(rowIndex + 1))));
+    AppendInteger(annotations_, static_cast<std::int64_t>(std::floor(RowTop(top + 1))));
     annotations_ += ' ';
     AppendInteger(annotations_, static_cast<std::int64_t>(std::ceil(right)));
     annotations_ += ' ';
-    AppendInteger(annotations_, static_cast<std::int64_t>(std::ceil(RowTop(rowIndex))));
+    AppendInteger(annotations_, static_cast<std::int64_t>(std::ceil(RowTop(top))));
     annotations_ += "] /Border [0 0 0] /Dest ";
     annotations_ += DestinationOf(target);
     annotations_ += " >>";

@@ -57,7 +57,12 @@ class PdfRenderer final : public PageRenderer {
     run_ += c;
   }
   void UseFont(std::uint16_t font);
-  void AddLinks(const PrintedRow& row, const std::vector<double>& rowOf, const std::function<int(int)>& linkedPage);
+  // The links of a row's page references; the row begins on the frame's row `rowIndex`.
+  void AddLinks(const PrintedRow& row, double rowIndex, const std::function<int(int)>& linkedPage);
+  void DrawWrapMark(int segment, double rowIndex);
+  // Which stretch of the frame's width a place across falls in: 0 the first, each
+  // further one wrapped onto the next row.
+  int SegmentOf(std::int32_t across) const { return across > 0 ? across / segmentWidth_ : 0; }
   // Where the frame of a printed page (counted from 1) begins: its sheet's page object
   // and its top left corner.
   std::string DestinationOf(int printedPage) const;
@@ -88,6 +93,7 @@ class PdfRenderer final : public PageRenderer {
   std::int64_t textX_ = 0;  // the text position, in ten-thousandths of the type's units
   std::int64_t textY_ = 0;
   int font_ = -1;
+  std::int32_t segmentWidth_ = 1;  // the frame's width in places across
   std::int64_t lineUnits_ = 1;  // T*'s step down, in ten-thousandths of the type's units
   bool newRow_ = false;         // the text position is one row above the next run's
   bool finished_ = false;

@@ -207,6 +207,15 @@ TEST(PdfFonts, AUtf8ListingShowsEveryCharacterInAFontThatHasIt) {
   EXPECT_NE(text.find("{ Gr\xC3\xB6\xC3\x9F" "e \xCE\xB1\xCE\xB2 \xD0\x96\xD0\xB8 \xE2\x94\x8C\xE2\x94\x80" + ideograph + " }"),
             std::string::npos)
       << text;
+  // Every character keeps its cell, an ideograph too: the closing brace stands one cell
+  // further from the opening one than there are characters between them.
+  double open = -1, close = -1, cell = 0;
+  for (const Word& word : Words(scratch / "u.pdf")) {
+    if (word.text == "{") open = word.left, cell = word.right - word.left;
+    if (word.text == "}") close = word.left;
+  }
+  const int between = ideographs ? 18 : 16;
+  EXPECT_NEAR(close - open, (between + 1) * cell, 0.05) << "the brace stands off its cell";
   const std::string fonts = Capture("pdffonts '" + scratch / "u.pdf" + "'");
   EXPECT_NE(fonts.find("+DejaVuSansMono "), std::string::npos) << fonts;
   // The header, its rule, and one line for each font.
