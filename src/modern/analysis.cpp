@@ -471,12 +471,14 @@ void LineAnalysis::DeclareTyped() {
   using Kind = model::DeclarationKind;
   const bool member = InTypeBody() && !m_.blocks.back().owner.empty() && typed.kind != Kind::kParameter;
   const model::RoutineId routine = m_.routines.empty() ? model::kNone : m_.routines.back().id;
+  const bool filling = typed.inModel && !m_.model.complete;
   for (ModernState::Name& name : typed.names) {
-    if (typed.inModel) {
+    if (filling) {
       AddModelDeclaration(ctx_, name.key, name.spelling, typed.kind, member ? model::kNone : routine,
                           member ? m_.blocks.back().owner : std::string(), typed.typeKey, name.place);
     }
-    if (typed.kind == Kind::kType || typed.kind == Kind::kLabel || member) continue;
+    // Where the listing's uses see it (the first pass resolves no use).
+    if (typed.kind == Kind::kType || typed.kind == Kind::kLabel || member || m_.fillOnly) continue;
     if (!m_.routines.empty()) {
       m_.locals.push_back(ModernName{std::move(name.key), typed.typeKey});
     } else {
@@ -658,14 +660,14 @@ void AnalyseModernLine(RunContext& ctx) {
       options.showStructure || options.showProgramFlow, listing && (options.variableIndex || options.showProgramFlow)};
   StartModelLine(ctx);
   BuildMask(ctx);
+  UpperCaseInto(ctx.reader.currentLine, m.upper);
+  ModernTokens(m.upper, ctx.scan.lineMask, m.tokens);
   m.lineOpens = 0;
   m.lineCloses = 0;
   m.lineInsideTry = false;
   m.references.clear();
   if (ctx.facts.gathering) ForgetPendingReferences(ctx.facts);
   const auto levelBefore = static_cast<std::int16_t>(m.blocks.size());
-  UpperCaseInto(ctx.reader.currentLine, m.upper);
-  ModernTokens(m.upper, ctx.scan.lineMask, m.tokens);
   modern_detail::LineAnalysis(ctx, wanted).Run();
 
   if (!m.references.empty()) {

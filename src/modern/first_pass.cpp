@@ -1,5 +1,6 @@
 #include "modern/first_pass.h"
 
+#include <limits>
 #include <utility>
 
 #include "driver/run_context.h"
@@ -22,6 +23,9 @@ std::unique_ptr<RunContext> FirstPassContext(const RunContext& ctx, OutputDevice
   first->screenShown = false;
   first->dialect = ctx.dialect;
   first->options = ctx.options;
+  // The pass reads the whole file, whatever pages are listed: a listed call may name
+  // a routine whose body is on a page left out.
+  first->options.endingPage = std::numeric_limits<decltype(first->options.endingPage)>::max();
   first->codes = ctx.codes;
   first->stamps = ctx.stamps;
   first->scan = ctx.scan;
@@ -50,6 +54,7 @@ void TakeFirstPass(RunContext& ctx, RunContext& first) {
   model.nextHeading = 0;
   model.lineNumber = 0;
   model.reading.clear();
+  model.readingFrom = nullptr;
 }
 
 }  // namespace corvex

@@ -135,7 +135,8 @@ void LineAnalysis::HeadingMore(const Token& token) {
     if (IsSymbol(token, '>')) --m_.headingGeneric;
     return;
   }
-  if (IsSymbol(token, '<')) {
+  // After an operator's '.' (TVec.<>, TVec.<=) a '<' is the operator's, not a generic's.
+  if (IsSymbol(token, '<') && !(m_.headingIsOperator && m_.headingExpectPart)) {
     ++m_.headingGeneric;
     return;
   }

@@ -50,8 +50,16 @@ void StartModelLine(RunContext& ctx) {
   ModernModel& m = ctx.modern.model;
   ++m.lineNumber;
   const ReaderState& reader = ctx.reader;
+  // Nearly always the line is of the file the last one was of, read by the same reader.
+  const void* reading = reader.includeActive ? static_cast<const void*>(reader.includeFile.get())
+                                             : static_cast<const void*>(reader.mainFile.get());
+  if (!m.reading.empty() && reading == m.readingFrom && reading != nullptr) {
+    ++m.reading.back().line;
+    m.file.files[m.reading.back().file].lineCount = m.reading.back().line;
+    return;
+  }
+  m.readingFrom = reading;
   const std::string& path = reader.includeActive ? reader.includeFilePath : ctx.options.sourceFileName;
-  // Nearly always the line is of the file the last one was of.
   if (!m.reading.empty() && m.file.files[m.reading.back().file].path == path) {
     ++m.reading.back().line;
     m.file.files[m.reading.back().file].lineCount = m.reading.back().line;
@@ -87,6 +95,14 @@ model::RoutineId StartModelHeading(RunContext& ctx, const std::string& key, cons
   if (m.complete) {
     if (m.nextHeading >= m.headings.size()) return model::kNone;
     return m.headings[m.nextHeading++].routine;
+  }
+  // Any number of routines, while the heap has room for them; a heading past that
+  // keeps its place among the headings and names no routine.
+  ModeledHeap& heap = ctx.platform.heap;
+  if (FreeMemoryFigure(heap) <= kMemoryReserve || !heap.Allocate(record_cost::kModelRoutine)) {
+    m.headings.push_back(ModernHeading{model::kNone, !prototype, ctx.page.pageNumber, m.lineNumber});
+    m.nextHeading = m.headings.size();
+    return model::kNone;
   }
   const auto id = static_cast<model::RoutineId>(m.file.routines.size());
   model::Routine routine;
@@ -232,18 +248,21 @@ void AddModelDeclaration(RunContext& ctx, const std::string& key, const std::str
                          const std::string& typeKey, model::Place place) {
   ModernModel& m = ctx.modern.model;
   if (m.complete) return;
+  const model::TypeId owner = ownerKey.empty() ? model::kNone : ModelTypeNamed(m, ownerKey);
+  // The members of a type are what the resolution of calls reads; the rest is for
+  // the outputs that read the model.
+  if (owner != model::kNone && kind != model::DeclarationKind::kType && kind != model::DeclarationKind::kLabel) {
+    m.members[owner].try_emplace(key, typeKey);
+  }
+  if (!ctx.modelWanted) return;
   model::Declaration declaration;
   declaration.spelling = spelling;
   declaration.key = key;
   declaration.kind = kind;
   declaration.routine = routine;
-  declaration.owner = ownerKey.empty() ? model::kNone : ModelTypeNamed(m, ownerKey);
+  declaration.owner = owner;
   declaration.typeKey = typeKey;
   declaration.place = place;
-  if (declaration.owner != model::kNone && kind != model::DeclarationKind::kType &&
-      kind != model::DeclarationKind::kLabel) {
-    m.members[declaration.owner].try_emplace(key, typeKey);
-  }
   m.file.declarations.push_back(std::move(declaration));
 }
 

@@ -69,6 +69,7 @@ struct ModernModel {
     std::uint32_t line;
   };
   std::vector<Reading> reading;
+  const void* readingFrom = nullptr;  // the reader of the line last analysed
   std::uint32_t lineNumber = 0;  // global number of the line analysed
   // Per routine: the heading rows of its prototype and its body (kNone for none).
   struct HeadingsOf {
@@ -124,7 +125,9 @@ void AddModelType(RunContext& ctx, const std::string& key, const std::string& sp
 void SetModelTypeParent(RunContext& ctx, const std::string& key, std::string_view parentKey);
 void EndModelType(RunContext& ctx, const std::string& key);
 
-// A declared name, in a filling pass.
+// A declared name, in a filling pass: a type's member is kept for the resolution of
+// calls; every declaration joins the model when an output of the run reads it
+// (RunContext::modelWanted).
 void AddModelDeclaration(RunContext& ctx, const std::string& key, const std::string& spelling,
                          model::DeclarationKind kind, model::RoutineId routine, const std::string& ownerKey,
                          const std::string& typeKey, model::Place place);

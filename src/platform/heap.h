@@ -64,6 +64,7 @@ inline constexpr std::int64_t kGlobalDeclaration = 3;
 inline constexpr std::int64_t kLocalDeclaration = 5;
 inline constexpr std::int64_t kUsageNode = 1;
 inline constexpr std::int64_t kFlowRecord = 1;
+inline constexpr std::int64_t kModelRoutine = 16;  // a routine of the modern dialect's program model
 inline constexpr std::int64_t kScreenCopy = 250;  // 4000 bytes
 }  // namespace record_cost
 

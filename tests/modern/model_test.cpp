@@ -15,7 +15,7 @@ namespace {
 using namespace modern_testing;
 
 TEST(ModernModel, TheFirstPassFillsRoutinesTypesDeclarationsAndCalls) {
-  const auto listing = List(ReadFixture("refs.pas"), {"--cross-index"});
+  const auto listing = List(ReadFixture("refs.pas"), {"--cross-index"}, true);
   const model::FileModel& file = listing->ctx->modern.model.file;
 
   ASSERT_FALSE(file.files.empty());
@@ -50,6 +50,7 @@ TEST(ModernModel, TheFirstPassFillsRoutinesTypesDeclarationsAndCalls) {
       {"TLog.Size", K::kFunction, ": Integer", 21, 89, 4, "TLOG"},
       {"TOuter.TInner.Method", K::kProcedure, "", 29, 94, 4, "TOUTER.TINNER"},
       {"TVec.+", K::kOperator, "(const A, B: TVec): TVec", 35, 99, 4, "TVEC"},
+      {"TVec.<>", K::kOperator, "(const A, B: TVec): Boolean", 35, 104, 4, "TVEC"},
       {"TIntHelper.Doubled", K::kFunction, ": Integer", 39, 105, 4, "TINTHELPER"},
       {"Report", K::kProcedure, "(Size: Integer)", 49, 110, 4, ""},
       {"Count", K::kFunction, ": Integer", 0, 51, 1, ""},
@@ -105,12 +106,18 @@ TEST(ModernModel, TheFirstPassFillsRoutinesTypesDeclarationsAndCalls) {
   std::vector<std::pair<std::uint32_t, model::RoutineId>> calls;
   for (const model::Call& call : file.calls) calls.emplace_back(call.place.line, call.callee);
   const std::vector<std::pair<std::uint32_t, model::RoutineId>> expected = {
-      {58, 8},  {58, 9},  {67, 3},  {67, 4},   {86, 2},   {116, 0},
-      {117, 2}, {118, 8}, {118, 4}, {120, 7},  {122, 9},  {123, 10},
+      {58, 9},  {58, 10}, {67, 3},  {67, 4},   {86, 2},   {116, 0},
+      {117, 2}, {118, 9}, {118, 4}, {120, 8},  {122, 10}, {123, 11},
   };
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(file.calls[2].caller, 0u);
   EXPECT_EQ(file.calls[5].caller, model::kNone);  // the main block
+
+  // The run's program model holds the file's.
+  const model::ProgramModel& program = listing->ctx->model;
+  EXPECT_EQ(program.routines.size(), file.routines.size());
+  EXPECT_EQ(program.calls.size(), file.calls.size());
+  EXPECT_EQ(model::RoutinesNamed(program, "TLOG.ADD").size(), 2u);
 }
 
 }  // namespace

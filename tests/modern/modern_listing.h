@@ -34,10 +34,15 @@ struct Listing {
   std::string out;
 };
 
-inline std::unique_ptr<Listing> List(const std::string& source, std::vector<std::string> args) {
+// `modelWanted`: as when an output of the run reads the program model; `heap`: the
+// machine's heap in paragraphs, when not the default.
+inline std::unique_ptr<Listing> List(const std::string& source, std::vector<std::string> args,
+                                     bool modelWanted = false, std::int64_t heap = 0) {
   auto listing = std::make_unique<Listing>();
   listing->world.files.files["prog.pas"] = source;
+  if (heap > 0) listing->world.heap = ModeledHeap(heap);
   listing->ctx = listing->world.NewRun();
+  listing->ctx->modelWanted = modelWanted;
   args.insert(args.begin(), {"--batch", "--dialect=modern"});
   args.insert(args.end(), {"-o", "out.lst", "prog.pas"});
   std::string error;

@@ -1,7 +1,7 @@
 // Page references and cross-reference rows of the modern dialect on refs.pas: calls of
 // methods through Self, a variable, a field or the class; outside classes and local
 // names that refer to nothing; bodies listed after their calls; overloads told by
-// their arguments; nested types, a type helper and a record's operator. The pages
+// their arguments; nested types, a type helper and a record's operators. The pages
 // follow from the fixture's {.PA} lines (page 1 up to line 60, page 2 from line 62,
 // page 3 from line 77, page 4 from line 84), worked out by hand.
 #include <gtest/gtest.h>
@@ -28,6 +28,8 @@ TEST(ModernReferences, CallsLeadToTheBodyOfTheRoutineTheyName) {
   const std::vector<std::pair<int, std::string>> cases = {
       // A parameter of a routine type is no use of the function of its name.
       {10, "  TNotify = procedure(var Count: Integer; const Name: string);"},
+      // A record with operators stays a type.
+      {46, "  V: TVec;"},
       // A FORWARD routine's body is on page 4; Count is the function here.
       {58, "  Report" + Page(4) + "(Count" + Page(1) + ");"},
       // An outside class's methods, and a field's of an outside class: nothing. The
@@ -83,6 +85,8 @@ TEST(ModernReferences, CallsLeadToTheBodyOfTheRoutineTheyName) {
       CrossReferenceRow("TOUTER.TINNER.METHOD", 4, {}, width),
       CrossReferenceRow("TVEC.+", -1, {}, width),
       CrossReferenceRow("TVEC.+", 4, {}, width),
+      CrossReferenceRow("TVEC.<>", -1, {}, width),
+      CrossReferenceRow("TVEC.<>", 4, {}, width),
   };
   ASSERT_LT(report + 5 + rows.size(), lines.end());
   EXPECT_EQ(std::vector<std::string>(report + 5, report + 5 + static_cast<std::ptrdiff_t>(rows.size())), rows);
@@ -93,6 +97,39 @@ TEST(ModernReferences, CallsLeadToTheBodyOfTheRoutineTheyName) {
   };
   EXPECT_TRUE(has("FIRST                                   GLOBAL                               44    119   120 "));
   EXPECT_TRUE(has("SECOND                                  GLOBAL                               45    120 "));
+}
+
+// A program of `count` procedures, P1 to P<count>, each after the one it calls, and a
+// main block that calls the last.
+std::string ManyRoutines(int count) {
+  std::string source = "program Many;\n";
+  for (int k = 1; k <= count; ++k) {
+    source += "procedure P" + std::to_string(k) + ";\nbegin\n";
+    if (k > 1) source += "  P" + std::to_string(k - 1) + ";\n";
+    source += "end;\n";
+  }
+  return source + "begin\n  P" + std::to_string(count) + ";\nend.\n";
+}
+
+TEST(ModernReferences, AnyNumberOfRoutinesWhileTheHeapHasRoom) {
+  // 400 routines: past the classic table's 299, each call still refers to its routine.
+  const auto listing = List(ManyRoutines(400), {"--no-upper", "--no-structure", "--cross-index"});
+  // P<k> begins on line 4k - 3 (P1 on line 2), its call on line 4k - 1; 75 lines a
+  // page at 17 characters per inch.
+  const int mainCall = 4 * 400 + 2;
+  EXPECT_EQ(Listed(listing->out, mainCall).substr(20), "  P400" + Page(22) + ";");
+  EXPECT_EQ(Listed(listing->out, 4 * 350 - 1).substr(20), "  P349" + Page(19) + ";");
+  EXPECT_EQ(listing->ctx->modern.model.file.routines.size(), 400u);
+  const std::vector<std::string> lines = Lines(listing->out);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), CrossReferenceRow("P400", 22, {mainCall})), lines.end());
+
+  // A small heap holds fewer: the routines past it get no page reference, and the
+  // listing goes on.
+  const auto small = List(ManyRoutines(400), {"--no-upper", "--no-structure"}, false, 2000);
+  const std::size_t kept = small->ctx->modern.model.file.routines.size();
+  EXPECT_LT(kept, 400u);
+  EXPECT_EQ(Listed(small->out, mainCall).substr(20), "  P400;");
+  EXPECT_EQ(Listed(small->out, 4 * 2 - 1).substr(20), "  P1" + Page(1) + ";");
 }
 
 }  // namespace
