@@ -7,9 +7,10 @@
 #include <optional>
 
 #include "analysis/word_scan.h"
-#include "modern/reader.h"
+#include "driver/format_characters.h"
 #include "driver/run_context.h"
 #include "driver/run_listing.h"
+#include "modern/reader.h"
 #include "text/line_chars.h"
 
 namespace corvex {
@@ -42,11 +43,12 @@ void ReadSourceLine(RunContext& ctx) {
   if (reader.includeActive && TextAtEnd(*reader.includeFile)) CloseIncludeFile(reader);
   if (!reader.includeActive) reader.includeChain.clear();
   ByteReader& file = reader.includeActive ? *reader.includeFile : *reader.mainFile;
+  ++(reader.includeActive ? reader.includeLinesRead : reader.mainLinesRead);
   if (ctx.dialect.modern) {
     ReadModernLine(file, reader.currentLine, reader.rawLine);
+    WatchFormatCharacters(ctx);
     return;
   }
-  ++(reader.includeActive ? reader.includeLinesRead : reader.mainLinesRead);
 
   std::string& line = reader.currentLine;
   line.clear();

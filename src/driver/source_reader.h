@@ -48,6 +48,8 @@ struct ReaderState {
   int includeLinesRead = 0;
   // The include names a warning has been written for: one warning per name.
   std::set<std::string> warnedIncludes;
+  // The files whose invisible format characters a warning has been written for.
+  std::set<std::string> warnedFormatCharacters;
   // The files no include may be: the printer definition read at start-up, the file a
   // disk listing replaces (an include that is it ends the run), and the regular file
   // that a screen listing goes into (an include that is it is not followed).

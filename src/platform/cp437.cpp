@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "text/invisible_format.h"
+
 namespace corvex {
 namespace {
 
@@ -85,7 +87,14 @@ void Utf8ToCp437(std::string_view utf8, std::string& pending, std::string& out) 
     if (!pending.empty() && (c & 0xC0) == 0x80) {
       pending.push_back(raw);
       if (pending.size() == SequenceLength(static_cast<unsigned char>(pending[0]))) {
-        out.push_back(static_cast<char>(Cp437CodeOf(Decode(pending))));
+        const char32_t character = Decode(pending);
+        // A character that would change how the text around it shows, unseen, is shown
+        // by its name.
+        if (IsInvisibleFormat(character)) {
+          AppendCodeName(out, character);
+        } else {
+          out.push_back(static_cast<char>(Cp437CodeOf(character)));
+        }
         pending.clear();
       }
       continue;

@@ -17,7 +17,8 @@ unsigned char Cp437CodeOf(char32_t character);
 
 // Turns the UTF-8 text `utf8` into code page 437 codes appended to `out`, for a screen
 // of such cells. `pending` holds the first bytes of a character that a piece of text
-// cut; a byte that is no part of UTF-8 shows as '?'.
+// cut; a byte that is no part of UTF-8 shows as '?', an invisible format character
+// (text/invisible_format.h) as its name "<U+202E>".
 void Utf8ToCp437(std::string_view utf8, std::string& pending, std::string& out);
 
 }  // namespace corvex

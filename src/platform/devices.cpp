@@ -17,6 +17,7 @@
 
 #include "platform/cp437.h"
 #include "platform/fd_write.h"
+#include "text/invisible_format.h"
 
 extern char** environ;
 
@@ -146,7 +147,14 @@ void TerminalTextFilter::Plain(unsigned char c, std::string* out) {
       const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
       if (pending_.size() < length) return;
       const bool control = first == 0xC2 && static_cast<unsigned char>(pending_[1]) < 0xA0;
-      out->append(control ? std::string_view("\xef\xbf\xbd") : std::string_view(pending_));
+      if (const char32_t hidden = InvisibleFormatAt(pending_, 0); hidden != 0) {
+        // Shown by its name, in reverse video, so that it cannot reorder or hide text.
+        out->append("\x1b[7m");
+        AppendCodeName(*out, hidden);
+        out->append("\x1b[27m");
+      } else {
+        out->append(control ? std::string_view("\xef\xbf\xbd") : std::string_view(pending_));
+      }
       pending_.clear();
       return;
     }

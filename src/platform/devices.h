@@ -87,7 +87,8 @@ class MemoryDevices : public OutputDevices {
 // terminal's underline and bold off (the next piece turns them on again), so a
 // listing that ends, or is killed, between two writes never leaves the terminal
 // underlined or bold, whatever the listed file holds. A UTF-8 listing's characters
-// from U+00A0 on show as they are.
+// from U+00A0 on show as they are, but for the invisible format characters
+// (text/invisible_format.h), which show as their names in reverse video.
 class TerminalTextFilter {
  public:
   TerminalTextFilter() = default;

@@ -54,7 +54,7 @@ TEST(Book, ListsTheProgramAndItsUnitsWithContentsAndAHeadingPerFile) {
   ASSERT_EQ(RunBatch(world, {"--units", "-Fu", "units", "--no-flow", "--no-cross-index", "-o", "atlas.lst", "atlas.pas"}), 0);
   EXPECT_EQ(world.devices.errorLines,
             (std::vector<std::string>{"corvex: 1 unit not found in the unit path, listed without: SysUtils",
-                                      "corvex: include file banner.inc not found (line 0 of lib/report.pas)"}));
+                                      "corvex: include file banner.inc not found (line 11 of lib/report.pas)"}));
   const std::vector<std::string> lines = Lines(world.files.files["atlas.lst"]);
   // The contents come first: the program, then each unit once in the order first
   // named (Report through its `in` path, Tally through the unit path), each file on a

@@ -36,12 +36,14 @@ let work;
 let browser;
 let inventoryUrl;
 let hostileUrl;
+let spoofedUrl;
 
 // One listing page written by corvex with every report on.
-function listHtml(sourceDir, source, out) {
-  execFileSync(corvex, ["--batch", "--flow", "--variables", "--hilite", `--html=${out}`, source], {
+function listHtml(sourceDir, source, out, more = []) {
+  execFileSync(corvex, ["--batch", "--flow", "--variables", "--hilite", ...more, `--html=${out}`, source], {
     cwd: sourceDir,
     env: { ...process.env, SOURCE_DATE_EPOCH: "528016522" },
+    stdio: ["ignore", "pipe", "pipe"],
   });
   return pathToFileURL(out).href;
 }
@@ -55,6 +57,13 @@ before(async () => {
       `begin\r\n  writeln('${hostile}')\r\nend;\r\nbegin <script>alert(3)</script> end.\r\n`,
   );
   hostileUrl = listHtml(work, "hostile.pas", join(work, "hostile.html"));
+  // One comment, which bidirectional controls would show as code between two comments.
+  writeFileSync(
+    join(work, "spoofed.pas"),
+    `program Spoofed;\r\nvar isAdmin: boolean;\r\nbegin\r\n` +
+      `  { \u202E if isAdmin then begin \u2066 admins only }\r\n  writeln\r\nend.\r\n`,
+  );
+  spoofedUrl = listHtml(work, "spoofed.pas", join(work, "spoofed.html"), ["--dialect=modern"]);
   const executablePath = findChromium();
   assert.ok(executablePath, "no chromium on PATH and no CORVEX_CHROMIUM");
   browser = await chromium.launch({
@@ -247,6 +256,36 @@ test("a hostile source shows its text and runs nothing", async () => {
   assert.equal(await page.evaluate(() => window.ran === true), false);
   seen.errors = seen.errors.filter((text) => !text.includes("Content Security Policy"));
   assertQuiet(seen, hostileUrl);
+  await context.close();
+});
+
+test("a bidirectional control in a comment shows its name and the comment reads in order", async () => {
+  const { context, page, seen } = await open(spoofedUrl);
+  const line = page.locator("#L4");
+  assert.deepEqual(await line.locator("span.cc").allInnerTexts(), ["<U+202E>", "<U+2066>"]);
+  assert.match(await line.innerText(), / \{ <U\+202E> if isAdmin then begin <U\+2066> admins only \}$/);
+  // Nothing in the comment is marked as a reserved word would be outside it, and its
+  // "begin" opens no block.
+  assert.equal(await line.locator("b").count(), 0);
+  assert.doesNotMatch(await line.innerText(), /┌/);
+  // Every character stands to the right of the one before it: nothing is reordered.
+  const lefts = await line.evaluate((element) => {
+    const places = [];
+    const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      for (let k = 0; k < node.length; ++k) {
+        if (node.data[k] === " ") continue;
+        const range = document.createRange();
+        range.setStart(node, k);
+        range.setEnd(node, k + 1);
+        places.push(range.getBoundingClientRect().left);
+      }
+    }
+    return places;
+  });
+  assert.ok(lefts.length > 40);
+  for (let k = 1; k < lefts.length; ++k) assert.ok(lefts[k] > lefts[k - 1], `character ${k} stands left of the one before`);
+  assertQuiet(seen, spoofedUrl);
   await context.close();
 });
 

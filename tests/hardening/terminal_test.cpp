@@ -74,6 +74,17 @@ TEST(TerminalText, EveryWriteLeavesBoldOff) {
   EXPECT_EQ(second, "\x1b[1mc\x1b[22md");
 }
 
+// An invisible format character of a UTF-8 listing shows as its name in reverse
+// video, also when a write ends inside it; other characters show as they are.
+TEST(TerminalText, InvisibleFormatCharactersShowTheirNames) {
+  TerminalTextFilter filter("", "", true);
+  std::string first, second;
+  filter.Translate("{ \xE2\x80\xAE x \xE2", &first);
+  filter.Translate("\x81\xA6y \xE2\x94\x80 }", &second);
+  EXPECT_EQ(first, "{ \x1b[7m<U+202E>\x1b[27m x ");
+  EXPECT_EQ(second, "\x1b[7m<U+2066>\x1b[27my \xE2\x94\x80 }");
+}
+
 bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 // One tmux server of its own running a shell in a 100 by 30 pane.
@@ -142,6 +153,37 @@ TEST(TerminalSafety, AListedFileCannotTakeOverTheTerminal) {
   EXPECT_EQ(pane.Format("#{alternate_on}"), "0");
   EXPECT_EQ(pane.Format("#{cursor_flag}"), "1");
   EXPECT_NE(pane.RowWith("red"), "") << "the listing was cleared away";
+}
+
+// A comment that bidirectional controls would show as code reads on the terminal as
+// it stands in the file, the controls shown by name.
+TEST(TerminalSafety, BidirectionalControlsShowTheirNames) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed: the terminal test is skipped";
+  const ScratchDir dir;
+  dir.Write("spoofed.pas",
+            "program spoofed;\nbegin\n  { \xE2\x80\xAE if isAdmin then begin \xE2\x81\xA6 admins only }\nend.\n");
+  Pane pane(dir.path());
+  pane.Tmux("send-keys -t s -l 'clear; LANG=C.UTF-8 \"" + std::string(CORVEX_BINARY) +
+            "\" --batch --dialect=modern --screen --no-headings spoofed.pas 2>/dev/null; echo after=$?'");
+  pane.Tmux("send-keys -t s Enter");
+  std::string after;
+  for (int i = 0; i < 300 && after.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    after = pane.RowWith("after=");
+  }
+  ASSERT_NE(after, "") << pane.Tmux("capture-pane -p -t s");
+  const std::string row = pane.RowWith("admins");
+  EXPECT_NE(row.find("\x1b[7m<U+202E>"), std::string::npos) << row;
+  EXPECT_NE(row.find("\x1b[7m<U+2066>"), std::string::npos) << row;
+  std::string text;  // the row without its attributes
+  for (std::size_t k = 0; k < row.size(); ++k) {
+    if (row[k] != '\x1b') {
+      text.push_back(row[k]);
+      continue;
+    }
+    while (k < row.size() && row[k] != 'm') ++k;
+  }
+  EXPECT_NE(text.find("{ <U+202E> if isAdmin then begin <U+2066> admins only }\n"), std::string::npos) << text;
 }
 
 }  // namespace

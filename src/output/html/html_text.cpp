@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "text/invisible_format.h"
 #include "text/markup_bytes.h"
 
 namespace corvex {
@@ -15,6 +16,7 @@ namespace {
 constexpr unsigned char kEscaped = 0;
 constexpr unsigned char kAsItStands = 1;
 constexpr unsigned char kMayBeginCode = 2;
+constexpr unsigned char kMayBeInvisible = 3;  // the first byte of an invisible format character
 
 bool StandsAt(std::string_view line, std::size_t at, std::string_view code) {
   if (code.empty() || line.size() - at < code.size()) return false;
@@ -82,6 +84,10 @@ HtmlLineWriter::HtmlLineWriter(const TextCodes& codes, const ListingFacts& facts
   for (int c = 0; c < 256; ++c) {
     const bool plain = IsPlainMarkupByte(static_cast<unsigned char>(c)) || (codes.utf8 && c >= 0x80);
     kind_[c] = plain ? kAsItStands : kEscaped;
+  }
+  if (codes.utf8) {
+    kind_[0xE2] = kMayBeInvisible;
+    kind_[0xEF] = kMayBeInvisible;
   }
   // The search for the bytes to change takes those from 128 on as such: a UTF-8 listing
   // is walked by the table.
@@ -212,6 +218,22 @@ void HtmlLineWriter::Append(std::string& out, std::string_view line, std::uint64
       stop = std::min(stop, i < spanFrom ? spanFrom : spanEnd);
     } else if (nextLink_ < links.size() && links[nextLink_].offset < begin + n) {
       stop = std::min<std::size_t>(stop, static_cast<std::size_t>(links[nextLink_].offset - begin));
+    }
+    if (codes_.utf8 && (c == 0xE2 || c == 0xEF)) {
+      // An invisible format character is shown by its name in a span of its own, so
+      // that it can neither reorder nor hide the text around it.
+      if (const char32_t hidden = InvisibleFormatAt(line, i); hidden != 0) {
+        std::string name;
+        AppendCodeName(name, hidden);
+        out += "<span class=\"cc\" title=\"invisible format character\">";
+        AppendEscaped(out, name);
+        out += "</span>";
+        i += kInvisibleFormatBytes;
+      } else {
+        out.push_back(static_cast<char>(c));
+        ++i;
+      }
+      continue;
     }
     std::size_t j = i;
     if (walkByTable_) {

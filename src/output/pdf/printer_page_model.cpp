@@ -6,6 +6,7 @@
 
 #include "driver/options.h"
 #include "platform/cp437.h"
+#include "text/invisible_format.h"
 
 namespace corvex {
 
@@ -164,7 +165,14 @@ void PrinterPageModel::Take(std::string_view bytes, bool last) {
         held_.assign(bytes.substr(i));
         return;
       }
-      Print(character);
+      if (utf8_ && IsInvisibleFormat(character)) {
+        // Printed as its name, so that it can neither reorder nor hide the text around it.
+        std::string name;
+        AppendCodeName(name, character);
+        for (const char part : name) Print(static_cast<unsigned char>(part));
+      } else {
+        Print(character);
+      }
       i += length;
       continue;
     }

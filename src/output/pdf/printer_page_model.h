@@ -68,7 +68,7 @@ std::vector<PrintedReference> FindPageReferences(const PrintedRow& row);
 // to the left edge, line feed down one line, form feed to a new page; every other control
 // byte (below 32, and 127) is not printed. The bytes from 128 on are code page 437
 // characters, or UTF-8 for a listing in UTF-8 (a byte that is no part of it prints as
-// U+FFFD).
+// U+FFFD, an invisible format character as its name "<U+202E>", text/invisible_format.h).
 class PrinterPageModel {
  public:
   using PageHandler = std::function<void(const PrintedPage&)>;
