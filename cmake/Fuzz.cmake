@@ -18,7 +18,16 @@ if(CORVEX_FUZZ)
     target_link_options(corvex_tests PRIVATE -fsanitize=address,undefined)
   endif()
 
+  # The fuzzer opens the PDF module beside it, as the program does. The module is built
+  # without the instrumentation (its own copy of the shared code): it is cairo's drawing,
+  # and the page model it shares with the program is fuzzed inside the program.
+  set_property(TARGET corvex_pdf PROPERTY SOURCES ${CORVEX_PDF_MODULE_SOURCES} ${CORVEX_SHARED_SOURCES})
+  # It takes the C++ runtime the fuzzer has, not a copy of its own, so that memory taken
+  # on one side and given back on the other is seen as one heap.
+  set_property(TARGET corvex_pdf PROPERTY LINK_OPTIONS "")
+
   add_executable(corvex_fuzz ${CMAKE_SOURCE_DIR}/fuzz/listing_fuzz.cpp)
+  add_dependencies(corvex_fuzz corvex_pdf)
   target_compile_options(corvex_fuzz PRIVATE ${CORVEX_FUZZ_FLAGS})
   target_link_options(corvex_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(corvex_fuzz PRIVATE corvex_core)

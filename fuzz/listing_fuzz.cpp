@@ -1,8 +1,10 @@
 // Fuzzes the whole batch run on an in-memory machine.
 //
-// An input is five option bytes followed by up to three parts split by kSeparator:
-// the source file A.PAS, an include file B.INC that the source may name, and a
-// corvex.pdf in the current directory. Each input is listed twice, each time on a
+// An input (fuzz_input.h) is five option bytes followed by up to three parts: the
+// source file A.PAS, an include file B.INC that the source may name, and a corvex.pdf
+// in the current directory. The options choose among the disk file, the screen and
+// the printer, the disk file in the printer's bytes, as an HTML page or as PDF, the
+// printer given its bytes or PDF, and either dialect. Each input is listed twice, each time on a
 // fresh machine; the two runs must end with the same status and the same bytes.
 // Crashes, out-of-bounds accesses and undefined behaviour are caught by the
 // sanitizers, runs that do not end by libFuzzer's -timeout.
@@ -19,12 +21,19 @@
 #include "driver/command_line.h"
 #include "driver/run_context.h"
 #include "driver/run_listing.h"
+#include "fuzz_input.h"
 #include "platform/platform.h"
+
+// fontconfig, which cairo (in the PDF module, never closed) asks for the font of a PDF,
+// keeps a few patterns that it never frees.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 namespace corvex {
 namespace {
 
-constexpr std::string_view kSeparator = "\n@@@@\n";
+using fuzzing::Input;
+
 // Every sink fails with a disk write error past this size, so that a source that
 // multiplies its lines (an include named on many lines) ends in bounded time.
 constexpr int kOutputLimit = 4 << 20;
@@ -39,91 +48,6 @@ class CappedDevices : public MemoryDevices {
     return std::make_unique<MemorySink>(&printerBytes, kOutputLimit);
   }
 };
-
-struct Input {
-  std::vector<std::string> args;
-  std::string source;
-  std::string include;
-  bool hasDefinition = false;
-  std::string definition;
-};
-
-Input Decode(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t bits = 0;
-  for (std::size_t i = 0; i < 4; ++i) bits |= (i < size ? std::uint32_t{data[i]} : 0u) << (8 * i);
-  // The fifth byte: its lowest bit chooses the modern dialect.
-  const bool modern = size > 4 && (data[4] & 1u) != 0;
-  const std::string_view rest =
-      size > 5 ? std::string_view(reinterpret_cast<const char*>(data) + 5, size - 5) : "";
-
-  Input input;
-  std::vector<std::string_view> parts;
-  std::size_t from = 0;
-  while (parts.size() < 2) {
-    const std::size_t at = rest.find(kSeparator, from);
-    if (at == std::string_view::npos) break;
-    parts.push_back(rest.substr(from, at - from));
-    from = at + kSeparator.size();
-  }
-  parts.push_back(rest.substr(from));
-  input.source = parts[0];
-  if (parts.size() > 1) input.include = parts[1];
-  if (parts.size() > 2) {
-    input.hasDefinition = true;
-    input.definition = parts[2];
-  }
-
-  // Two bits for each of the ten switches: not given, --X, --no-X, not given.
-  static const char* const kSwitches[] = {"headings",  "index-numbers", "cross-index", "includes",
-                                          "flow",      "line-numbers",  "upper",       "hilite",
-                                          "variables", "structure"};
-  std::vector<std::string>& args = input.args;
-  args.push_back("--batch");
-  for (int i = 0; i < 10; ++i) {
-    const unsigned choice = (bits >> (2 * i)) & 3u;
-    if (choice == 1) args.push_back(std::string("--") + kSwitches[i]);
-    if (choice == 2) args.push_back(std::string("--no-") + kSwitches[i]);
-  }
-  switch ((bits >> 20) & 3u) {
-    case 0:
-      args.insert(args.end(), {"-o", "A.LST"});
-      break;
-    case 1:
-      args.push_back("--screen");
-      break;
-    case 2:
-      break;  // the printer
-    case 3:
-      args.insert(args.end(), {"-o", "A.LST", "--screen"});
-      break;
-  }
-  static const char* const kPitches[] = {nullptr, "--cpi=10", "--cpi=12", "--cpi=17"};
-  if (const char* pitch = kPitches[(bits >> 22) & 3u]) args.push_back(pitch);
-  static const char* const kHeaps[] = {nullptr,       "--heap=1",     "--heap=801",   "--heap=1100",
-                                       "--heap=3000", "--heap=65536", "--heap=70000", nullptr};
-  if (const char* heap = kHeaps[(bits >> 24) & 7u]) args.push_back(heap);
-  switch ((bits >> 27) & 3u) {
-    case 1:
-      args.push_back("--start-page=2");
-      break;
-    case 2:
-      args.push_back("--end-page=1");
-      break;
-    case 3:
-      args.insert(args.end(), {"--start-page=2", "--end-page=3"});
-      break;
-    default:
-      break;
-  }
-  static const char* const kLevels[] = {
-      nullptr,           "--level-limit=0",  "--level-limit=1",  "--level-limit=2",
-      "--level-limit=5", "--level-limit=50", "--level-limit=51", "--level-limit=99"};
-  if (const char* level = kLevels[(bits >> 29) & 7u]) args.push_back(level);
-  // Named either way: a classic run that names no dialect may give a note on its source.
-  args.push_back(modern ? "--dialect=modern" : "--dialect=classic");
-  args.push_back("A.PAS");
-  return input;
-}
 
 struct Outcome {
   int status = 0;
@@ -196,6 +120,15 @@ void Check(const Input& input, const Outcome& outcome) {
   if (outcome.toDisk && outcome.diskWritten != (outcome.status == 0)) {
     Finding(outcome.status == 0 ? "a good run left no disk file" : "a failed run wrote the disk file");
   }
+  // A good run wrote the form it was asked for.
+  if (outcome.status == 0 && outcome.toDisk && (input.forms.htmlDisk || input.forms.pdfDisk)) {
+    const std::string_view start = input.forms.htmlDisk ? "<!DOCTYPE html>" : "%PDF-";
+    if (outcome.disk.compare(0, start.size(), start) != 0) Finding("the disk file is not in the form asked for");
+  }
+  if (outcome.status == 0 && !outcome.toDisk && !outcome.printer.empty() && input.forms.pdfPrinter &&
+      outcome.printer.compare(0, 5, "%PDF-") != 0) {
+    Finding("the printer was not given PDF");
+  }
   if (outcome.status == 101 && !outcome.toDisk) {
     const std::size_t biggest = std::max(outcome.screen.size(), outcome.printer.size());
     if (biggest < static_cast<std::size_t>(kOutputLimit)) {
@@ -217,7 +150,7 @@ void Check(const Input& input, const Outcome& outcome) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace corvex;
-  const Input input = Decode(data, size);
+  const Input input = fuzzing::Decode(data, size);
   CommandLine line;
   std::string error;
   if (!ParseCommandLine(input.args, &line, &error)) Finding("the fuzzer built a bad command line");

@@ -16,7 +16,11 @@ namespace {
 std::string FakeFuzzer(const std::string& artifact) {
   return "#!/bin/sh\n"
          "for a; do case $a in -artifact_prefix=*) prefix=${a#-artifact_prefix=};; esac; done\n"
-         "echo \"$@\" >\"$(dirname \"$0\")/args.txt\"\n" +
+         "echo \"$@\" >\"$(dirname \"$0\")/args.txt\"\n"
+         // The option bytes of each seed, in hex; the seeds are the last argument.
+         "for a; do seeds=$a; done\n"
+         "for f in \"$seeds\"/*; do head -c 5 \"$f\" | od -An -tx1 | tr -d ' \\n'; echo; done "
+         ">\"$(dirname \"$0\")/seeds.txt\"\n" +
          (artifact.empty() ? std::string() : ": >\"${prefix}" + artifact + "\"\n") +
          "echo 'Done 5 runs in 1 second(s)'\nexit 0\n";
 }
@@ -37,6 +41,18 @@ TEST(FuzzScript, CountsEveryArtifactAsAFinding) {
     EXPECT_NE(result.status, 0) << artifact;
     EXPECT_NE(result.out.find("fuzz: FINDING"), std::string::npos) << artifact << "\n" << result.out;
     EXPECT_NE(result.out.find(artifact), std::string::npos) << result.out;
+  }
+}
+
+// The seeds begin with the option bytes they are meant to (a NUL among them included):
+// the HTML page, PDF to the disk file and PDF to the printer, in both dialects.
+TEST(FuzzScript, SeedsChooseEveryFormInBothDialects) {
+  const ScratchDir dir;
+  ASSERT_EQ(RunFuzzScript(dir, "").status, 0);
+  const std::string seeds = dir.Read("seeds.txt");
+  for (const char* options : {"0001010002", "0001010003", "0001010004", "0001010005", "0000200004",
+                              "0000200005", "0001010001", "0000000000"}) {
+    EXPECT_NE(seeds.find(std::string(options) + "\n"), std::string::npos) << "no seed with " << options;
   }
 }
 
