@@ -4,6 +4,9 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,10 +15,13 @@
 #include "driver/run_context.h"
 #include "driver/run_listing.h"
 #include "driver/source_reader.h"
-#include "platform/heap.h"
 #include "gtags/filter.h"
+#include "platform/fd_write.h"
+#include "platform/heap.h"
+#include "platform/memory_use.h"
 #include "platform/paper.h"
 #include "platform/platform.h"
+#include "platform/removal_on_signal.h"
 #include "platform/terminal_devices.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_session.h"
@@ -29,6 +35,30 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 #endif
 
 namespace {
+
+// The end of a process that could not go on: memory ran out where even the exception
+// that tells it found none (no exception is active), or where no handler could take
+// it. A file written aside is removed; running out of memory ends with its reason and
+// the heap overflow error, as anywhere else, and anything else as the C++ runtime
+// would end it.
+[[noreturn]] void EndWithoutHandler() {
+  corvex::RemoveFilesWrittenAside();
+  bool outOfMemory = true;
+  if (const std::exception_ptr active = std::current_exception()) {
+    try {
+      std::rethrow_exception(active);
+    } catch (const std::bad_alloc&) {
+    } catch (...) {
+      outOfMemory = false;
+    }
+  }
+  if (!outOfMemory) std::abort();
+  char reason[96] = "corvex: ";
+  corvex::OutOfMemoryReason(reason + 8, sizeof reason - 8);
+  corvex::WriteAll(STDERR_FILENO, reason);
+  corvex::WriteAll(STDERR_FILENO, "\nRuntime error 203\n");
+  ::_exit(corvex::kHeapOverflow);
+}
 
 // The fixed moment of SOURCE_DATE_EPOCH; a value past the last moment a heading can
 // show is taken as unset, with a warning.
@@ -161,6 +191,7 @@ static int AnswerGtagsPlugin(const corvex::CommandLine& line) {
 
 int main(int argc, char** argv) {
   using namespace corvex;
+  std::set_terminate(EndWithoutHandler);
   GiveFreedTableMemoryBack();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   CommandLine line;

@@ -399,12 +399,21 @@ int HeapOverflow(RunContext& ctx) {
   std::vector<FlowRecord>().swap(ctx.procedures.flowRecords);
   try {
     if (ctx.page.sink) ctx.page.sink->Close();
+  } catch (const std::bad_alloc&) {
+    ctx.page.sink->Abandon();  // a form that needs memory to finish what it holds
+  }
+  bool told = false;
+  try {
     ctx.platform.devices.ErrorLine(reason);
+    told = true;
     return RuntimeError(ctx, kHeapOverflow);
   } catch (const std::bad_alloc&) {
     // Not even the message found memory: it is written as it stands.
-    static constexpr char kText[] = "\nRuntime error 203\n";
-    WriteAll(STDERR_FILENO, reason);
+    static constexpr char kText[] = "Runtime error 203\n";
+    if (!told) {
+      WriteAll(STDERR_FILENO, reason);
+      WriteAll(STDERR_FILENO, "\n");
+    }
     WriteAll(STDERR_FILENO, std::string_view(kText, sizeof kText - 1));
     return kHeapOverflow;
   }

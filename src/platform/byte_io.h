@@ -93,6 +93,13 @@ class ByteSink {
     }
     return error_;
   }
+  // Drops what is buffered and writes nothing more, not even at the close: for a run
+  // whose memory is gone, whose sink could not take its last bytes without more. The
+  // sink's destructor still lets go of its device and removes a file written aside.
+  void Abandon() {
+    used_ = 0;
+    closed_ = true;
+  }
   int error() const { return error_; }
   // What failed, for a message: the destination and the system's reason
   // ("out.lst: No space left on device"); empty when the sink does not know.

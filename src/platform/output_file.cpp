@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/fd_write.h"
 #include "platform/files.h"
@@ -215,7 +216,15 @@ std::unique_ptr<ByteSink> RealFileSystem::CreateOutput(const std::string& path, 
   } else {
     ::fchmod(fd, NewFileMode());
   }
-  return std::make_unique<AsideSink>(fd, path, std::move(aside), std::move(target), slot);
+  try {
+    return std::make_unique<AsideSink>(fd, path, aside, std::move(target), slot);
+  } catch (const std::bad_alloc&) {
+    // The sink that would remove the file could not be made.
+    ::close(fd);
+    ::unlink(aside.c_str());
+    ReleaseRemovalOnSignal(slot);
+    throw;
+  }
 }
 
 namespace {

@@ -28,9 +28,7 @@ bool gHandlersInstalled = false;
 // Only async-signal-safe calls: unlink, then the signal again with its default
 // action (restored by SA_RESETHAND), taken as soon as the handler returns.
 void RemoveAndEnd(int signal) {
-  for (RemovalSlot& slot : gRemovals) {
-    if (slot.held != 0) ::unlink(slot.path);
-  }
+  RemoveFilesWrittenAside();
   ::raise(signal);
 }
 
@@ -62,6 +60,12 @@ int RemoveOnSignal(const char* path) {
     return i;
   }
   return -1;
+}
+
+void RemoveFilesWrittenAside() {
+  for (RemovalSlot& slot : gRemovals) {
+    if (slot.held != 0) ::unlink(slot.path);
+  }
 }
 
 void ReleaseRemovalOnSignal(int slot) {

@@ -15,5 +15,8 @@ namespace corvex {
 int RemoveOnSignal(const char* path);
 // The file of the slot is no longer removed on a signal (it was renamed or removed).
 void ReleaseRemovalOnSignal(int slot);
+// Removes the files recorded now, for a process that ends at once some other way.
+// Async-signal-safe, allocates nothing.
+void RemoveFilesWrittenAside();
 
 }  // namespace corvex

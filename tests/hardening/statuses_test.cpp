@@ -1,6 +1,7 @@
 // How the real program ends when its machine fails it: memory running out, the PDF
-// module's loading included, is the heap overflow error with a reason line; a reader
-// of standard output that goes away ends every form of the listing quietly.
+// module's loading and drawing included, is the heap overflow error with a reason
+// line; a reader of standard output that goes away ends every form of the listing
+// quietly.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -18,23 +19,26 @@ std::string LongSource() {
 }
 
 // Address space limits from too little to start the program up to enough for a PDF:
-// in between the module or its libraries cannot be mapped.
+// in between the module or its libraries cannot be mapped, or the pages drawn.
 TEST(OutOfMemory, AtThePdfModuleLoadIsTheHeapOverflowError) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "a build with AddressSanitizer cannot run under an address space limit";
 #else
   const ScratchDir dir;
   dir.Write("a.pas", "program P;\r\nbegin\r\nend.\r\n");
+  std::string source = LongSource();
+  dir.Write("long.pas", source.substr(0, source.size() / 6) + "end.\r\n");
   dir.Write("a.pdf", "old");
   const std::regex reason("corvex: out of memory \\([0-9]+ MiB in use\\)\nRuntime error 203\n");
   int overflows = 0;
   int made = 0;
   for (int limit = 4000; limit <= 40000; limit += 1500) {
     const ShellResult result = RunShell(
-        dir.path(), "ulimit -v " + std::to_string(limit) + "; exec \"$CORVEX\" -b --pdf=a.pdf a.pas");
+        dir.path(), "ulimit -v " + std::to_string(limit) + "; exec \"$CORVEX\" -b --pdf=a.pdf " +
+                        (limit % 3000 == 0 ? "a.pas" : "long.pas"));
     if (result.status == 127 || result.status == 126) continue;  // too little to start at all
-    // Too little for the C++ runtime to throw the first exception, at the start.
-    if (result.err.rfind("terminate called without an active exception", 0) == 0) continue;
+    // Too little for the C++ runtime to throw even its first exception is out of
+    // memory too: the run ends the same way.
     ASSERT_TRUE(result.status == 0 || result.status == 203)
         << "ulimit -v " << limit << ": status " << result.status << "\n" << result.err;
     if (result.status == 203) {
@@ -47,6 +51,7 @@ TEST(OutOfMemory, AtThePdfModuleLoadIsTheHeapOverflowError) {
   }
   EXPECT_GT(overflows, 0);
   EXPECT_GT(made, 0);
+  EXPECT_EQ(RunShell(dir.path(), "ls -A").out, "a.pas\na.pdf\nlong.pas\n") << "a file was left behind";
 #endif
 }
 
