@@ -175,6 +175,7 @@ std::vector<Chapter> LayOutBook(RunContext& ctx, const Book& book) {
   listing.tellMissing = false;
   ListBook(first, book, contents, listing);
   ctx.reader.warnedIncludes = first.reader.warnedIncludes;
+  ctx.reader.warnedFormatCharacters = first.reader.warnedFormatCharacters;
   if (listing.chapters.empty()) return contents;
   return listing.chapters;
 }
