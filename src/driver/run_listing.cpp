@@ -298,6 +298,7 @@ int Startup(RunContext& ctx) {
   ChooseDialect(ctx);
   if (ctx.dialect.modern) {
     FillModernReservedWords(ctx.reserved);
+    ctx.declarations.nameLimit = std::string::npos;  // names kept whole
     ctx.platform.devices.ListingIsUtf8();
   }
   return 0;

@@ -595,7 +595,7 @@ void LineAnalysis::Use(const Token& token) {
   }
   if (wanted_.declarations) {
     // Most words name no declaration, which their length and ends tell.
-    const std::size_t length = std::min(name.size(), kMaxName);
+    const std::size_t length = std::min(name.size(), ctx_.declarations.nameLimit);
     if (ctx_.declarations.names.MayHoldEnds(length, name[0], name[length - 1])) RecordUsage(ctx_, name);
   }
 }

@@ -53,7 +53,7 @@ bool PushScope(RunContext& ctx, std::string_view name, std::int32_t firstLocal) 
   if (table.scopeDepth >= kMaxScopes) return false;
   table.scopeDepth = static_cast<std::uint8_t>(table.scopeDepth + 1);
   ScopeEntry& entry = table.scopes[table.scopeDepth];
-  entry.name.assign(name.substr(0, kMaxName));
+  entry.name.assign(name.substr(0, table.nameLimit));
   entry.blockLevel = 0;
   entry.firstLocal = firstLocal;
   entry.owner = kNoName;

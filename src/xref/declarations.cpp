@@ -279,7 +279,7 @@ void ScanDeclarations(RunContext& ctx, const std::string& line, int start) {
 void AddDeclaredName(RunContext& ctx, std::string_view upper) {
   if (upper.empty()) return;
   PendingFigures figures;
-  const std::string_view name = upper.substr(0, kMaxName);
+  const std::string_view name = upper.substr(0, ctx.declarations.nameLimit);
   Record(ctx, name, NameHash{}(name), figures);
   ShowFigures(ctx, figures);
 }

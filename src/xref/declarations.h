@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/options.h"
 #include "xref/name_table.h"
 
 namespace corvex {
@@ -95,6 +96,9 @@ struct DeclarationTable {
   std::uint8_t scopeDepth = 0;
   bool inDeclarationPart = false;
   bool expectName = false;
+  // The characters of a name that are kept: 35 (kMaxName), or all of them (the modern
+  // dialect, whose variable index widens its columns to the longest).
+  std::size_t nameLimit = kMaxName;
 
   // The names of the records and of their owners, and the records of each name
   // (byName[id]; a name that only owns records has none).

@@ -95,8 +95,9 @@ void ScanUsages(RunContext& ctx, const std::string& line, int start) {
 
 void RecordUsage(RunContext& ctx, std::string_view used) {
   PendingFigures figures;
-  // Names are kept to 35 characters, so a longer word is looked up by its first 35.
-  const std::string_view word = used.substr(0, kMaxName);
+  // Names are kept to 35 characters, so a longer word is looked up by its first 35
+  // (the modern dialect keeps them whole).
+  const std::string_view word = used.substr(0, ctx.declarations.nameLimit);
   Use(ctx, word, NameHash{}(word), figures);
   ShowFigures(ctx, figures);
 }

@@ -49,10 +49,26 @@ constexpr std::string_view kColumnRules =
 
 void WriteColumnHeads(RunContext& ctx) {
   EndLine(ctx);
-  WriteToSink(ctx, kColumnHeads);
-  WriteLineEnd(ctx, kColumnHeads);
-  WriteToSink(ctx, kColumnRules);
-  WriteLineEnd(ctx, kColumnRules);
+  const VariableIndexState& state = ctx.variableIndexState;
+  if (state.nameWider == 0 && state.ownerWider == 0) {
+    WriteToSink(ctx, kColumnHeads);
+    WriteLineEnd(ctx, kColumnHeads);
+    WriteToSink(ctx, kColumnRules);
+    WriteLineEnd(ctx, kColumnRules);
+  } else {
+    // Columns widened for the longest names: each head and rule moves along with them.
+    const std::string name(state.nameWider, ' ');
+    const std::string owner(state.ownerWider, ' ');
+    const std::string heads = std::string(kColumnHeads.substr(0, 46)) + name + std::string(kColumnHeads.substr(46, 30)) +
+                              owner + std::string(kColumnHeads.substr(76));
+    const std::string rules = std::string(kColumnRules.substr(0, 35)) + std::string(state.nameWider, '_') +
+                              std::string(kColumnRules.substr(35, 37)) + std::string(state.ownerWider, '_') +
+                              std::string(kColumnRules.substr(72));
+    WriteToSink(ctx, heads);
+    WriteLineEnd(ctx, heads);
+    WriteToSink(ctx, rules);
+    WriteLineEnd(ctx, rules);
+  }
   EndLine(ctx);
 }
 
@@ -111,8 +127,9 @@ class RowText {
     std::memcpy(text_.get() + size_, part.data(), part.size());
     size_ += part.size();
   }
-  // Up to kMaxBlanks blanks (a name or an owner padded to its column).
+  // Blanks (a name or an owner padded to its column).
   void AppendBlanks(int count) {
+    for (; count > static_cast<int>(kMaxBlanks); count -= static_cast<int>(kMaxBlanks)) AppendBlanks(kMaxBlanks);
     if (count <= 0) return;
     static_assert(kBlanks.size() == kMaxBlanks);
     if (kCapacity - size_ < kMaxBlanks) Flush();
@@ -174,19 +191,19 @@ class RowText {
 
 // The start of a row: the name, where it is declared and on which line.
 void AppendRowStart(RowText& row, const DeclarationTable& table, const UsageNode& node,
-                    const DeclarationRecord& declaration, ListingFacts& facts) {
+                    const DeclarationRecord& declaration, ListingFacts& facts, int nameWider, int ownerWider) {
   const std::string_view name = NameOf(table, declaration);
   // The name and the declaring line's number lead to that line.
   if (facts.gathering) NoteLink(facts, row.Offset(), name.size(), declaration.declLine);
   row.Append(name);
-  row.AppendBlanks(40 - static_cast<int>(name.size()));
+  row.AppendBlanks(40 + nameWider - static_cast<int>(name.size()));
   if (node.isGlobal) {
     row.AppendFixed("GLOBAL");
-    row.AppendBlanks(27);
+    row.AppendBlanks(27 + ownerWider);
   } else {
     const std::string_view owner = OwnerOf(table, declaration);
     row.Append(owner);
-    row.AppendBlanks(32 - static_cast<int>(owner.size()));
+    row.AppendBlanks(32 + ownerWider - static_cast<int>(owner.size()));
     row.AppendFixed(" ");
   }
   if (facts.gathering) NoteLink(facts, row.Offset(), 6, declaration.declLine);
@@ -217,13 +234,32 @@ void AppendUse(RunContext& ctx, RowText& row, NameId name, const UsageNode& node
     state.numbersOnRow = 0;
     CountLine(ctx);
   }
-  if (!state.rowStarted) AppendRowStart(row, ctx.declarations, node, DeclarationOf(ctx, node), ctx.facts);
+  if (!state.rowStarted) {
+    AppendRowStart(row, ctx.declarations, node, DeclarationOf(ctx, node), ctx.facts, state.nameWider, state.ownerWider);
+  }
   state.lastPrintedName = name;
   state.lastPrintedLine = node.line;
   if (ctx.facts.gathering) NoteLink(ctx.facts, row.Offset(), 6, node.line);
   row.AppendNumber6(node.line);
   state.rowStarted = true;
   state.numbersOnRow = static_cast<std::uint8_t>(state.numbersOnRow + 1);
+}
+
+// Names kept whole (the modern dialect) widen the name and owner columns to the
+// longest of the names used.
+void WidenColumns(RunContext& ctx) {
+  VariableIndexState& state = ctx.variableIndexState;
+  const DeclarationTable& table = ctx.declarations;
+  if (table.nameLimit <= kMaxName) return;
+  std::size_t name = kMaxName;
+  std::size_t owner = 32;
+  for (const UsageNode& node : ctx.usages.nodes) {
+    const DeclarationRecord& declaration = DeclarationOf(ctx, node);
+    name = std::max(name, NameOf(table, declaration).size());
+    if (!node.isGlobal) owner = std::max(owner, OwnerOf(table, declaration).size());
+  }
+  state.nameWider = static_cast<int>(name - kMaxName);
+  state.ownerWider = static_cast<int>(owner - 32);
 }
 
 }  // namespace
@@ -240,6 +276,7 @@ void PrintVariableIndex(RunContext& ctx) {
   }
 
   MarkListing(ctx, MarkKind::kReport, 0, static_cast<std::int16_t>(Report::kVariables));
+  WidenColumns(ctx);
   StartVariablePage(ctx);
   RowText row(ctx);
   // The names in order, the uses of each along its chain; the row that the last use

@@ -13,6 +13,9 @@ struct RunContext;
 
 // Kept from row to row of the variable cross index; never reset.
 struct VariableIndexState {
+  // Columns past their 35 and 32 characters, for names kept whole.
+  int nameWider = 0;
+  int ownerWider = 0;
   NameId lastPrintedName = kNoName;  // in DeclarationTable::names
   std::int16_t lastPrintedLine = 0;
   std::uint8_t numbersOnRow = 0;

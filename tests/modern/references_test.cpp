@@ -91,12 +91,20 @@ TEST(ModernReferences, CallsLeadToTheBodyOfTheRoutineTheyName) {
   ASSERT_LT(report + 5 + rows.size(), lines.end());
   EXPECT_EQ(std::vector<std::string>(report + 5, report + 5 + static_cast<std::ptrdiff_t>(rows.size())), rows);
 
-  // Each name of a list over two lines is declared on its own line.
+  // The variable index keeps names whole, its name column 7 wider for the longest
+  // (42 characters); each name of a list over two lines is declared on its own line.
   const auto has = [&](const std::string& wanted) {
     return std::find(lines.begin(), lines.end(), wanted) != lines.end();
   };
-  EXPECT_TRUE(has("FIRST                                   GLOBAL                               44    119   120 "));
-  EXPECT_TRUE(has("SECOND                                  GLOBAL                               45    120 "));
+  const std::string global = "GLOBAL" + std::string(27, ' ');
+  const std::string longName = "ANEXTREMELYLONGVARIABLENAMETHATGOESONANDON";
+  EXPECT_TRUE(has(longName + std::string(5, ' ') + global + "    47    122 "));
+  EXPECT_TRUE(has("FIRST" + std::string(42, ' ') + global + "    44    119   120 "));
+  EXPECT_TRUE(has("SECOND" + std::string(41, ' ') + global + "    45    120 "));
+  EXPECT_TRUE(has("   Variable name" + std::string(30 + 7, ' ') + "Defined by" + std::string(20, ' ') +
+                  " On                usage lines"));
+  EXPECT_TRUE(has(std::string(42, '_') + "     " + std::string(32, '_') + " ______ " +
+                  " _____ _____ _____ _____ _____ _____ _____ _____"));
 }
 
 // A program of `count` procedures, P1 to P<count>, each after the one it calls, and a
