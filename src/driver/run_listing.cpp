@@ -75,10 +75,37 @@ bool PdfModuleMissing(RunContext& ctx, OutputFormat format) {
   return true;
 }
 
+// Why a file the run would write must not be replaced: it is a file the run reads
+// (the file to list, also as standard input, or the printer definition). Null when
+// it may be.
+const char* ReadByTheRun(RunContext& ctx, const std::optional<FileId>& target) {
+  if (!target) return nullptr;
+  FileSystem& files = ctx.platform.files;
+  if (target == files.Identity(ctx.options.sourceFileName)) return "is the file to list";
+  if (ctx.options.sourceFileName == kStandardInputName && target == files.StandardInputIdentity()) {
+    return "is the file to list (standard input)";
+  }
+  if (target == ctx.reader.definitionFile) return "is the printer definition of the run";
+  return nullptr;
+}
+
+// The files made from the model (--tags, --json) are written after the listing; one
+// that would replace a file the run reads is refused before the listing begins.
+int RefuseModelOutputs(RunContext& ctx) {
+  for (const std::optional<std::string>& target : {ctx.commandLine.tags, ctx.commandLine.json}) {
+    if (!target || *target == kStandardOutputName) continue;
+    if (const char* why = ReadByTheRun(ctx, ctx.platform.files.Identity(*target))) {
+      return RefuseOutputFile(ctx, *target, why);
+    }
+  }
+  return 0;
+}
+
 // Opens the listing's sink. Returns 0, or the run-time error number that ends the run
 // (its message already given when the disk file was refused).
 int OpenSink(RunContext& ctx) {
   int error = 0;
+  if (const int refused = RefuseModelOutputs(ctx); refused != 0) return refused;
   if (ctx.options.listNowhere) {
     ctx.page.sink = std::make_unique<DiscardSink>();
   } else if (ctx.options.listToScreen) {
@@ -99,16 +126,7 @@ int OpenSink(RunContext& ctx) {
     // definition's name, which the next run would read.
     FileSystem& files = ctx.platform.files;
     const std::optional<FileId> target = files.Identity(ctx.options.diskFileName);
-    if (target && target == files.Identity(ctx.options.sourceFileName)) {
-      return RefuseDiskFile(ctx, "is the file to list");
-    }
-    if (target && ctx.options.sourceFileName == kStandardInputName &&
-        target == files.StandardInputIdentity()) {
-      return RefuseDiskFile(ctx, "is the file to list (standard input)");
-    }
-    if (target && target == ctx.reader.definitionFile) {
-      return RefuseDiskFile(ctx, "is the printer definition of the run");
-    }
+    if (const char* why = ReadByTheRun(ctx, target)) return RefuseDiskFile(ctx, why);
     ctx.reader.diskTarget = target;
     if (NamesPrinterDefinition(ctx.options.diskFileName)) {
       return RefuseDiskFile(ctx, "is the printer definition's name");
@@ -270,10 +288,13 @@ int FinishListing(RunContext& ctx, bool fromStepFive) {
   return 0;
 }
 
-int RefuseDiskFile(RunContext& ctx, const std::string& why) {
-  ctx.platform.devices.ErrorLine("corvex: " + ctx.options.diskFileName + ": " + why +
-                                 "; not replaced");
+int RefuseOutputFile(RunContext& ctx, const std::string& name, const std::string& why) {
+  ctx.platform.devices.ErrorLine("corvex: " + name + ": " + why + "; not replaced");
   return RuntimeError(ctx, io_error::kAccessDenied);
+}
+
+int RefuseDiskFile(RunContext& ctx, const std::string& why) {
+  return RefuseOutputFile(ctx, ctx.options.diskFileName, why);
 }
 
 int Startup(RunContext& ctx) {

@@ -28,5 +28,7 @@ int RunListing(RunContext& ctx);
 // standard error names it and says `why`, then the run ends with "Runtime error 5".
 // Returns 5.
 int RefuseDiskFile(RunContext& ctx, const std::string& why);
+// The same for another file the run would write, named `name`.
+int RefuseOutputFile(RunContext& ctx, const std::string& name, const std::string& why);
 
 }  // namespace corvex

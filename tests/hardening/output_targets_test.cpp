@@ -54,8 +54,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StdinTarget{"Output", "-o v.pas", "v.pas"},
                       StdinTarget{"Html", "--html=v.pas", "v.pas"},
                       StdinTarget{"Pdf", "--pdf=v.pas", "v.pas"},
+                      StdinTarget{"Tags", "--tags=v.pas", "v.pas"},
+                      StdinTarget{"Json", "-o out.lst --json=v.pas", "v.pas"},
                       StdinTarget{"ThroughALink", "--output=./other.pas", "./other.pas"}),
     [](const ::testing::TestParamInfo<StdinTarget>& param) { return std::string(param.param.name); });
+
+// The files made from what the listing found are written after it: one that names the
+// file to list is refused before the listing begins.
+TEST(ModelOutputTarget, TheFileToListIsRefusedAndKept) {
+  const ScratchDir dir;
+  dir.Write("a.pas", kSource);
+  for (const char* option : {"--tags=a.pas", "--json=./a.pas"}) {
+    const ShellResult result = RunShell(dir.path(), std::string("\"$CORVEX\" -b -o out.lst ") + option + " a.pas");
+    EXPECT_EQ(result.status, 5) << option;
+    EXPECT_EQ(result.err, std::string("corvex: ") + (option + std::string(option).find('=') + 1) +
+                              ": is the file to list; not replaced\nRuntime error 5\n");
+    EXPECT_TRUE(dir.Read("a.pas") == kSource) << option << ": the source was replaced";
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"a.pas"})) << option;
+  }
+}
 
 // Standard input from another file, or from a pipe, still lists to the target.
 TEST(StandardInputTarget, AnotherFileIsListed) {
