@@ -1,0 +1,259 @@
+"""The checks of one modern listing against the checker's own reading of its source.
+Each check gives a list of faults (empty: the file passes it)."""
+
+import re
+
+from . import listing as listing_mod
+from . import model as model_mod
+from . import source
+
+CHECKS = ["lines", "text", "xref", "references", "outside", "variables", "bars"]
+_GENERIC = re.compile(r"<[^<>]*>")
+_IDENT_END = re.compile(r"(&?[^\W\d]\w*)$")
+_CONTROLS = str.maketrans("", "", "\x0b\x10\x13")
+
+
+def _expected_text(line):
+    """The text and kinds of a source line as the listing shows it: TAB as 8 blanks,
+    the codes 11, 16 and 19 left out."""
+    text, kinds = [], []
+    for c, k in zip(line.text, line.kinds):
+        if c == "\t":
+            text.extend(" " * 8)
+            kinds.extend([k] * 8)
+        elif c in "\x0b\x10\x13":
+            continue
+        else:
+            text.append(c)
+            kinds.append(k)
+    return text, kinds
+
+
+def compare_lines(expected, rows):
+    """Faults of the lines check and of the text check."""
+    lost, changed = [], []
+    if len(rows) != len(expected):
+        lost.append("%d lines listed, %d expected" % (len(rows), len(expected)))
+    for k, (line, row) in enumerate(zip(expected, rows)):
+        text, kinds = _expected_text(line)
+        shown = row.text.rstrip("\r")
+        n = min(len(shown), len(text))
+        if len(shown) > len(text) or (len(shown) < len(text) and len(row.raw) < 200
+                                       and "".join(text[len(shown):]).strip()):
+            lost.append("line %d (%s:%d) listed as %r, source %r" % (
+                k + 1, line.file.path, line.number, shown[:80], "".join(text)[:80]))
+            if len(lost) > 5:
+                break
+            continue
+        for c in range(n):
+            a, b = shown[c], text[c]
+            if a == b:
+                continue
+            if kinds[c] != source.CODE:
+                changed.append("line %d (%s:%d) column %d: %r in a %s became %r" % (
+                    k + 1, line.file.path, line.number, c + 1, b,
+                    "string" if kinds[c] == source.STRING else "comment", a))
+                break
+            if a.lower() != b.lower():
+                lost.append("line %d (%s:%d) column %d: %r listed as %r" % (
+                    k + 1, line.file.path, line.number, c + 1, b, a))
+                break
+        if len(lost) > 5:
+            break
+    return lost, changed
+
+
+def _routine_at(model, k):
+    best = None
+    for r in model.routines:
+        if r.is_body and r.first_line <= k <= r.last_line:
+            if best is None or r.first_line >= best.first_line:
+                best = r
+    return best
+
+
+def _class_of(model, r, k):
+    """The class a routine is a method of, or the type body line k lies in."""
+    while r is not None:
+        if r.owner and r.owner in model.types:
+            return model.types[r.owner]
+        r = r.parent
+    best = None
+    for info in model.types.values():
+        if info.first_line <= k <= info.last_line and (best is None or info.first_line > best.first_line):
+            best = info
+    return best
+
+
+def _ancestors(model, info):
+    seen = set()
+    while info is not None and info.name not in seen:
+        seen.add(info.name)
+        yield info
+        info = model.types.get(info.parent) if info.parent else None
+
+
+def _method_target(model, info, name):
+    for c in _ancestors(model, info):
+        if name in c.methods:
+            return c.name + "." + name
+        if name in c.fields:
+            return None
+    return None
+
+
+def _type_of(model, r, info, name):
+    """The declared type of a name where a routine stands, or None when it is none."""
+    rr = r
+    while rr is not None:
+        if name in rr.local_types:
+            return rr.local_types[name] or ""
+        rr = rr.parent
+    for c in _ancestors(model, info):
+        if name in c.fields:
+            return c.fields[name]
+    if name in model.globals:
+        return model.globals[name]
+    return None
+
+
+def resolve(model, k, name, qualifier):
+    """What a call of `name` on listing line k names: ("routine", qualified name), or
+    ("none", why), or ("unjudged", why)."""
+    r = _routine_at(model, k)
+    info = _class_of(model, r, k)
+    if qualifier is None:
+        if any(a <= k <= b for a, b in model.withs):
+            return ("unjudged", "with")
+        rr = r
+        while rr is not None:
+            if name in rr.params or name in rr.locals:
+                return ("none", "local name")
+            rr = rr.parent
+        if info is not None:
+            for c in _ancestors(model, info):
+                if name in c.methods:
+                    return ("routine", c.name + "." + name)
+                if name in c.fields:
+                    return ("none", "field")
+        if any(x.name == name and not x.owner for x in model.routines):
+            return ("routine", name)
+        if name in model.type_names:
+            return ("none", "type")
+        return ("none", "outside")
+    if qualifier == "SELF":
+        target = _method_target(model, info, name) if info else None
+        return ("routine", target) if target else ("none", "outside")
+    if qualifier == "INHERITED":
+        parent = model.types.get(info.parent) if info and info.parent else None
+        target = _method_target(model, parent, name) if parent else None
+        return ("routine", target) if target else ("none", "outside")
+    if qualifier in model.types and _type_of(model, r, info, qualifier) is None:
+        target = _method_target(model, model.types[qualifier], name)
+        return ("routine", target) if target else ("none", "outside")
+    if qualifier == model.unit:
+        return ("routine", name) if any(x.name == name and not x.owner for x in model.routines) else ("none", "outside")
+    typ = _type_of(model, r, info, qualifier)
+    if typ is not None and typ in model.types:
+        target = _method_target(model, model.types[typ], name)
+        return ("routine", target) if target else ("none", "outside")
+    return ("none", "outside")
+
+
+def check_file(expected, rows, xref, variables):
+    faults = {name: [] for name in CHECKS}
+    lost, changed = compare_lines(expected, rows)
+    faults["lines"] = lost
+    faults["text"] = changed
+
+    # The model, from the tokens of the lines in listing order.
+    by_file = {}
+    tokens = []
+    for k, line in enumerate(expected):
+        table = by_file.get(id(line.file))
+        if table is None:
+            table = {}
+            for t in line.file.tokens:
+                table.setdefault(t.line, []).append(t)
+            by_file[id(line.file)] = table
+        for t in table.get(line.number - 1, ()):
+            c = source.Token(t.kind, t.text, t.line, t.col)
+            c.index = k
+            tokens.append(c)
+    model = model_mod.build(tokens)
+    page_of = [row.page for row in rows]
+
+    def page(k):
+        return page_of[k] if k < len(page_of) else None
+
+    # Cross-reference rows.
+    bodies = {r.name for r in model.routines if r.is_body}
+    pool = {}
+    for r in model.routines:
+        sign = -1 if (not r.is_body and r.name in bodies) else 1
+        names = {r.name}
+        p = r.parent
+        prefix = r.name
+        while p is not None:
+            prefix = p.name + "." + prefix
+            names.add(prefix)
+            p = p.parent
+        for nm in names:
+            pool.setdefault((nm, page(r.line), sign), []).append(r)
+    used = set()
+    for name, pg in xref:
+        key = (_GENERIC.sub("", name), abs(pg), -1 if pg < 0 else 1)
+        found = [r for r in pool.get(key, []) if id(r) not in used]
+        if not found:
+            faults["xref"].append("row %s %d is no heading of that name, page and sign" % (name, pg))
+            continue
+        used.add(id(found[0]))
+
+    # Page references.
+    for row in rows:
+        k = row.number - 1
+        for column, pg in row.references:
+            before = row.text[:column]
+            match = _IDENT_END.search(before)
+            if not match:
+                faults["references"].append("line %d: a page reference after no name" % row.number)
+                continue
+            name = match.group(1).upper().lstrip("&")
+            ahead = before[:match.start()].rstrip()
+            qualifier = None
+            if ahead.endswith("."):
+                q = _IDENT_END.search(ahead[:-1].rstrip())
+                if not q:
+                    continue  # a call on an expression: not judged
+                qualifier = q.group(1).upper().lstrip("&")
+                if ahead[:q.start()].rstrip().endswith((".", ")", "]", "^")):
+                    continue
+            elif re.search(r"(?i)\binherited$", ahead):
+                qualifier = "INHERITED"
+            kind, what = resolve(model, k, name, qualifier)
+            if kind == "unjudged":
+                continue
+            if kind == "none":
+                check = "outside" if what in ("outside", "type") else "references"
+                faults[check].append("line %d: %s{PG %d}: no routine of the listing (%s)" % (
+                    row.number, name if qualifier is None else qualifier + "." + name, pg, what))
+                continue
+            targets = [r for r in model.routines if r.name == what]
+            pages = {page(r.line) for r in targets if r.is_body} or {page(r.line) for r in targets}
+            if pg not in pages:
+                faults["references"].append("line %d: %s{PG %d}: %s is on page %s" % (
+                    row.number, name, pg, what, sorted(p for p in pages if p is not None)))
+
+    # Variable rows.
+    for name, owner, line in variables:
+        if not 1 <= line <= len(expected):
+            faults["variables"].append("row %s %s: line %d is no line" % (name, owner, line))
+            continue
+        text = expected[line - 1].text
+        if not re.search(r"(?<![\w])&?" + re.escape(name) + r"(?![\w])", text, re.IGNORECASE):
+            faults["variables"].append("row %s %s: line %d does not hold it" % (name, owner, line))
+
+    # Bars.
+    if rows and any(c in "│┌├" for c in rows[-1].bars):
+        faults["bars"].append("the last line still has bars: %r" % rows[-1].raw[:40])
+    return faults
