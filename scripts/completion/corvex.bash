@@ -1,7 +1,7 @@
 # bash completion for corvex                                  -*- shell-script -*-
 #
 # Completes the options, the values of --cpi, --dialect, --print-as and --paper,
-# file names after -o, --output, --html and --pdf,
+# file names after -o, --output, --html and --pdf, folders after -I and --include-path,
 # and Pascal sources (*.pas, *.inc in any case, and directories) for FILE.
 # Works with and without the bash-completion package.
 
@@ -11,7 +11,7 @@ _corvex_options='-b --batch -o --output= --html= --pdf= --print-as= --paper=
   --cross-index --no-cross-index --includes --no-includes --flow --no-flow
   --level-limit= --line-numbers --no-line-numbers --cpi= --upper --no-upper
   --hilite --no-hilite --variables --no-variables --structure --no-structure
-  --start-page= --end-page= --heap= --dialect= -u --units --unit-path= --tags= --json= --gtags-filter
+  --start-page= --end-page= --heap= --dialect= -u --units --unit-path= -I --include-path= --tags= --json= --gtags-filter
   -h --help -V --version'
 
 # Adds the files (and directories) that start with $1 to COMPREPLY; with a
@@ -57,7 +57,7 @@ _corvex_value() {
         COMPREPLY+=("$prefix$word")
       done
       ;;
-    --unit-path)
+    --unit-path | --include-path)
       compopt -o dirnames 2>/dev/null
       for word in $(compgen -d -- "$value"); do
         COMPREPLY+=("$prefix$word")
@@ -102,6 +102,11 @@ _corvex() {
     return 0
   fi
 
+  if [[ $prev == -I || $prev == --include-path ]]; then
+    compopt -o filenames 2>/dev/null
+    COMPREPLY=($(compgen -d -- "$cur"))
+    return 0
+  fi
   if [[ $prev == -o || $prev == --output || $prev == --html ]]; then
     _corvex_files "$cur"
     return 0

@@ -46,6 +46,7 @@ enum class OptionId {
   kTags,
   kJson,
   kGtagsFilter,
+  kIncludePath,
   kHelp,
   kVersion,
 };
@@ -95,6 +96,7 @@ constexpr OptionRow kOptions[] = {
     {"tags", 0, Takes::kValue, OptionId::kTags},
     {"json", 0, Takes::kValue, OptionId::kJson},
     {"gtags-filter", 0, Takes::kNothing, OptionId::kGtagsFilter},
+    {"include-path", 'I', Takes::kValue, OptionId::kIncludePath},
     {"help", 'h', Takes::kNothing, OptionId::kHelp},
     {"version", 'V', Takes::kNothing, OptionId::kVersion},
 };
@@ -292,6 +294,13 @@ bool ApplyOption(const Given& given, const char* value, CommandLine* line, std::
         return false;
       }
       line->unitPath.emplace_back(value);
+      return true;
+    case OptionId::kIncludePath:
+      if (*value == '\0') {
+        *error = "option '" + given.spelled + "' needs a folder";
+        return false;
+      }
+      line->includePath.emplace_back(value);
       return true;
     case OptionId::kHelp:
       line->help = true;
@@ -540,6 +549,8 @@ Options with a value:
       --heap=N             memory for the tables, in 16-byte paragraphs
       --dialect=NAME       classic (the default) or modern: Object Pascal with
                            // comments, units, classes, try and UTF-8 text
+  -I, --include-path=DIR   a folder searched for include files (may be given
+                           again; searched in order, after the others)
 
 Books (several FILEs, or one with its units, listed as one book in the modern
 dialect unless --dialect says otherwise):
@@ -557,12 +568,16 @@ any beginning that no other option shares; -- ends the options.
 
 Include directives ({$I name}, (*$I name*) and .FI name, beginning in columns
 1 to 5) name files looked for from the working folder, then from the folder of
-the file that holds the directive. A batch run warns of each one not found.
+the file that holds the directive, then from each folder of the include
+search path. In the modern dialect {$I name} and {$INCLUDE name} count
+anywhere in program text and may nest; the folder of the file that holds the
+directive comes first. A batch run warns of each one not found.
 
 Environment:
   SOURCE_DATE_EPOCH        seconds since 1970 (UTC) for the date and time on the pages
   CORVEX_DIALECT           the dialect when --dialect is not given
   CORVEX_UNIT_PATH         folders looked for units in after --unit-path (DIR:DIR)
+  CORVEX_INCLUDE_PATH      folders searched for include files after -I, colon-separated
   CORVEX_PRINTER           shell command that takes a printer listing on its input
                            (default: lp -o raw; lp when printing as PDF)
   CORVEX_PRINT_AS          raw or pdf: what the printer command gets when

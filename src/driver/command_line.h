@@ -46,6 +46,7 @@ struct CommandLine {
   std::optional<std::string> tags, json;
   // --gtags-filter: answer GNU Global's plug-in parser on standard input and output.
   bool gtagsFilter = false;
+  std::vector<std::string> includePath;  // -I DIR, --include-path=DIR, in order
 };
 
 // Parses the arguments after the program name. On a usage error returns false and

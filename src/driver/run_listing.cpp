@@ -219,7 +219,10 @@ LoopEnd ListLines(RunContext& ctx) {
     }
     if (ctx.end.ended) return LoopEnd::kQuit;
 
-    if (MayHoldIncludeDirective(reader.currentLine)) {
+    if (ctx.dialect.modern) {
+      CheckModernIncludeDirectives(ctx);
+      if (ctx.end.ended) return LoopEnd::kQuit;
+    } else if (MayHoldIncludeDirective(reader.currentLine)) {
       CheckIncludeDirective(ctx, reader.currentLine);
       if (ctx.end.ended) return LoopEnd::kQuit;
     }
@@ -316,6 +319,7 @@ int Startup(RunContext& ctx) {
   if (const int error = LoadPrinterDefinition(ctx); error != 0) return error;
   ApplyCommandLineOptions(ctx.commandLine, ctx.options);
   ctx.modelWanted = ctx.modelWanted || ModelOutputsWanted(ctx);
+  TakeIncludeSearchPath(ctx);
   ChooseDialect(ctx);
   if (ctx.dialect.modern) {
     FillModernReservedWords(ctx.reserved);
@@ -373,6 +377,7 @@ int RunSteps(RunContext& ctx) {
   ctx.page.pageLine = 1;
   ctx.reader.globalLineNumber = 1;
   FillModernModel(ctx);
+  if (ctx.dialect.modern) SizeModernLineNumbers(ctx);
   ShowProgress(ctx, Progress::kPage);
 
   switch (ListLines(ctx)) {

@@ -10,7 +10,6 @@
 #include "driver/format_characters.h"
 #include "driver/run_context.h"
 #include "driver/run_listing.h"
-#include "modern/reader.h"
 #include "text/line_chars.h"
 
 namespace corvex {
@@ -21,6 +20,7 @@ std::unique_ptr<ByteReader> OpenSourceFile(FileSystem& files, const std::string&
 }
 
 bool MainFileAtEnd(RunContext& ctx) {
+  if (ctx.dialect.modern) return ModernSourceAtEnd(ctx);
   return !ctx.reader.mainFile || TextAtEnd(*ctx.reader.mainFile);
 }
 
@@ -38,17 +38,29 @@ void CloseIncludeFile(ReaderState& reader) {
   reader.includeActive = false;
 }
 
+void TakeIncludeSearchPath(RunContext& ctx) {
+  std::vector<std::string>& path = ctx.reader.includeSearchPath;
+  path = ctx.commandLine.includePath;
+  if (const auto value = ctx.platform.environment.Get("CORVEX_INCLUDE_PATH")) {
+    std::size_t from = 0;
+    while (from <= value->size()) {
+      const std::size_t colon = std::min(value->find(':', from), value->size());
+      if (colon > from) path.push_back(value->substr(from, colon - from));
+      from = colon + 1;
+    }
+  }
+}
+
 void ReadSourceLine(RunContext& ctx) {
+  if (ctx.dialect.modern) {
+    ReadModernSourceLine(ctx);
+    return;
+  }
   ReaderState& reader = ctx.reader;
   if (reader.includeActive && TextAtEnd(*reader.includeFile)) CloseIncludeFile(reader);
   if (!reader.includeActive) reader.includeChain.clear();
   ByteReader& file = reader.includeActive ? *reader.includeFile : *reader.mainFile;
   ++(reader.includeActive ? reader.includeLinesRead : reader.mainLinesRead);
-  if (ctx.dialect.modern) {
-    ReadModernLine(file, reader.currentLine, reader.rawLine);
-    WatchFormatCharacters(ctx);
-    return;
-  }
 
   std::string& line = reader.currentLine;
   line.clear();
@@ -184,22 +196,34 @@ bool DirectiveWordEarly(const std::string& line) {
 
 }  // namespace
 
-namespace {
-
-// A batch run tells on standard error, once for each name, of an include file it
-// could not open; the listing goes on without it, as it always did.
-void WarnIncludeNotFound(RunContext& ctx, const std::string& name, int error, int line,
-                         const std::string& holder) {
+// The listing goes on without the file, as it always did.
+void WarnIncludeFailed(RunContext& ctx, const std::string& name, int error, int line, const std::string& holder) {
   if (ctx.interactive || name.empty()) return;
   if (!ctx.reader.warnedIncludes.insert(name).second) return;
   const std::string what = error == io_error::kFileNotFound || error == io_error::kPathNotFound
                                ? "not found"
                                : "not read: " + ctx.platform.files.LastFailure();
   const std::string where = holder == kStandardInputName ? "standard input" : holder;
-  const auto [folder, file] = OldStyleName(name);
-  const std::string shown = file.empty() ? name : folder + file;
-  ctx.platform.devices.ErrorLine("corvex: include file " + shown + " " + what + " (line " +
+  ctx.platform.devices.ErrorLine("corvex: include file " + name + " " + what + " (line " +
                                  std::to_string(line) + " of " + where + ")");
+}
+
+namespace {
+
+// A classic directive's name as a warning shows it: as the original file system read it.
+std::string ShownClassicName(const std::string& name) {
+  const auto [folder, file] = OldStyleName(name);
+  return file.empty() ? name : folder + file;
+}
+
+// Whether the directive word after "{$" or "(*$" is longer than I ({$IFNDEF X},
+// {$IFOPT ...}, {$INLINE ON}): a compiler directive, not an include, of which no warning
+// is told.
+bool LongerDirectiveWord(const std::string& line, std::size_t at) {
+  const std::size_t dollar = line.find('$', at);
+  if (dollar == std::string::npos || dollar + 2 >= line.size()) return false;
+  const char next = line[dollar + 2];
+  return (next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z');
 }
 
 }  // namespace
@@ -244,7 +268,13 @@ void CheckIncludeDirective(RunContext& ctx, const std::string& line) {
   const std::string& holder =
       reader.includeActive ? reader.includeFilePath : ctx.options.sourceFileName;
   const std::string folder = holder == kStandardInputName ? std::string() : FolderOf(holder);
-  const std::string path = ResolveIncludePath(files, reader.folders, name, folder);
+  std::string path = ResolveIncludePath(files, reader.folders, name, folder);
+  // The search path serves a name that neither folder holds.
+  for (auto dir = reader.includeSearchPath.begin(); dir != reader.includeSearchPath.end() && !files.Exists(path); ++dir) {
+    if (dir->empty()) continue;
+    const std::string found = ResolveIncludePath(files, reader.folders, name, dir->back() == '/' ? *dir : *dir + "/");
+    if (files.Exists(found)) path = found;
+  }
   const std::optional<FileId> identity = files.Identity(path);
   if (reader.includeActive && identity &&
       std::find(reader.includeChain.begin(), reader.includeChain.end(), *identity) !=
@@ -274,7 +304,10 @@ void CheckIncludeDirective(RunContext& ctx, const std::string& line) {
   reader.includeFile = files.OpenRead(path, &error);
   if (!reader.includeFile) {
     reader.includeActive = false;
-    WarnIncludeNotFound(ctx, name, error, directiveLine, directiveFile);
+    const bool compilerDirective = start == brace + 3 || parenStar != 0
+                                       ? LongerDirectiveWord(line, static_cast<std::size_t>(start - 4))
+                                       : false;
+    if (!compilerDirective) WarnIncludeFailed(ctx, ShownClassicName(name), error, directiveLine, directiveFile);
   } else {
     reader.includeFilePath = path;
     reader.includeLinesRead = 0;

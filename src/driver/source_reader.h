@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/word_scan.h"
+#include "modern/includes.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
 
@@ -57,6 +58,14 @@ struct ReaderState {
   std::optional<FileId> diskTarget;
   std::optional<FileId> screenFile;
   FolderNames folders;
+  // Folders searched for an include name after the folder of the file that holds the
+  // directive: -I/--include-path, then CORVEX_INCLUDE_PATH.
+  std::vector<std::string> includeSearchPath;
+  // The modern dialect: the include files a deeper one interrupted, and the lines
+  // read so far, which is the number of the line being listed (it does not wrap).
+  ModernIncludes modernIncludes;
+  std::int64_t listedLines = 0;
+  ModernLineNumbers modernNumbers;
 };
 
 // The file name that lists standard input.
@@ -64,6 +73,9 @@ inline constexpr const char* kStandardInputName = "-";
 
 // Opens the file to list: standard input for "-", else the file of that name.
 std::unique_ptr<ByteReader> OpenSourceFile(FileSystem& files, const std::string& name, int* error);
+
+// Takes the include search path from the command line (-I) and CORVEX_INCLUDE_PATH.
+void TakeIncludeSearchPath(RunContext& ctx);
 
 // Reads the next line from the include file being read or from the main file.
 void ReadSourceLine(RunContext& ctx);
@@ -73,6 +85,10 @@ void CheckIncludeDirective(RunContext& ctx, const std::string& line);
 // Whether one of columns 1 to 5 holds '.', '(' or '{', as every include directive's
 // first character does: false for most lines, told inline before any further look.
 inline bool MayHoldIncludeDirective(const std::string& line) { return FirstFiveHoldOneOf<'.', '(', '{'>(line); }
+
+// A batch run tells on standard error, once for each name, of an include file it
+// could not open (`error`), naming the line of the directive and the file holding it.
+void WarnIncludeFailed(RunContext& ctx, const std::string& name, int error, int line, const std::string& holder);
 
 // The error number of the first failed read of a source file, 0 when none failed.
 int SourceReadError(const ReaderState& reader);
