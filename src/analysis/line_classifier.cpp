@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "driver/run_context.h"
+#include "modern/dot_commands.h"
 
 namespace corvex {
 
@@ -127,10 +128,12 @@ void HandDeclarationsOrUses(RunContext& ctx, const KeywordColumns& keywords,
   }
 }
 
-void ApplyDotCommands(RunContext& ctx) {
+}  // namespace
+
+void ApplyDotCommands(RunContext& ctx, const std::string& line) {
   // Every dot command begins with a '.' in columns 1 to 5.
-  if (!FirstFiveHoldOneOf<'.'>(ctx.reader.currentLine)) return;
-  const std::string upper = UpperCase(ctx.reader.currentLine);
+  if (!FirstFiveHoldOneOf<'.'>(line)) return;
+  const std::string upper = UpperCase(line);
   StructureState& structure = ctx.structure;
   if (DotCommandPresent(upper, ".PO")) {
     SetMargin(ctx, upper);
@@ -165,6 +168,8 @@ void ApplyDotCommands(RunContext& ctx) {
   }
 }
 
+namespace {
+
 // The text after the first occurrence of `command`, from its first digit on (empty
 // when there is no digit).
 std::string DigitsAfter(const std::string& upperLine, std::string_view command) {
@@ -192,7 +197,7 @@ bool LeadingNumber(const std::string& text, std::int16_t& value) {
 void ClassifyLine(RunContext& ctx) {
   if (ctx.dialect.modern) {
     AnalyseModernLine(ctx);
-    ApplyDotCommands(ctx);
+    ApplyModernDotCommands(ctx);
     return;
   }
   const bool maskBuilt = ctx.procedures.lineMaskBuilt;
@@ -215,7 +220,7 @@ void ClassifyLine(RunContext& ctx) {
     if (structure) RaiseLevel(ctx, keywords, mainBodyOpened);
     if (declarations) HandDeclarationsOrUses(ctx, keywords, lineStartLevel, headingDropped);
   }
-  ApplyDotCommands(ctx);
+  ApplyDotCommands(ctx, ctx.reader.currentLine);
 }
 
 void CloseScopes(RunContext& ctx) {

@@ -27,6 +27,9 @@ void ClassifyLine(RunContext& ctx);
 // Applies the end-of-line rules: FORWARD, EXTERNAL, END and UNTIL.
 void CloseScopes(RunContext& ctx);
 // ".PO n" and ".PN n" on the upper-cased line.
+// Obeys the dot commands of a line ('.' in columns 1 to 5): page break, margin, page
+// numbers at the foot, no headings, no more page references; marks the line as one.
+void ApplyDotCommands(RunContext& ctx, const std::string& line);
 void SetMargin(RunContext& ctx, const std::string& upperLine);
 void SetFooterNumber(RunContext& ctx, const std::string& upperLine);
 

@@ -8,6 +8,7 @@
 #include "driver/run_context.h"
 #include "output/line_output.h"
 #include "output/listing_facts.h"
+#include "output/number_text.h"
 #include "platform/cp437.h"
 #include "text/identifier_runs.h"
 #include "text/short_word.h"
@@ -34,10 +35,18 @@ std::size_t ByteOfColumn(const std::string& line, int column) {
   return at < line.size() ? at : std::string::npos;
 }
 
+// How many columns the number prefix is wider than the classic one.
+int PrefixWidening(const RunContext& ctx) {
+  if (!ctx.options.numberLines) return 0;
+  return ctx.reader.modernNumbers.globalWidth - 5 + ctx.reader.modernNumbers.includeWidth - 4;
+}
+
+// The bars begin in the last four columns of the number prefix.
 void DrawBars(const RunContext& ctx, std::string& line) {
-  const int level = ctx.structure.level;
-  std::size_t at = ByteOfColumn(line, 11);
-  for (int column = 11; column <= level + 10 && at < line.size(); ++column, ++at) {
+  const int shift = PrefixWidening(ctx);
+  const int level = ctx.structure.level + shift;
+  std::size_t at = ByteOfColumn(line, 11 + shift);
+  for (int column = 11 + shift; column <= level + 10 && at < line.size(); ++column, ++at) {
     if (line[at] != ' ') break;
     line[at] = kVertical;
   }
@@ -58,9 +67,13 @@ void DrawBars(const RunContext& ctx, std::string& line) {
   if (m.lineCloses > 0) draw(kBottom);
 }
 
+// Whether a byte is one of the bar characters' stand-ins.
+bool IsBarByte(char c) { return c >= kVertical && c <= kTee; }
+
 // Marks the reserved words of line[from...]; mask[k] tells whether line[from + k] lies
-// in a comment or a string. A word is judged by the mask of the character after it, or
-// of its last character at the end of the line.
+// in a comment or a string, and a word is judged by its first character: a word in a
+// string or a comment is the program's text and stays as it is. A name is whole with
+// its UTF-8 letters, and "&begin" is a name.
 void MarkWords(RunContext& ctx, std::string& line, std::size_t from, std::string_view mask) {
   const bool toUpper = ctx.options.reservedUpperCase;
   const bool hilite = ctx.options.hiliteReserved;
@@ -69,12 +82,16 @@ void MarkWords(RunContext& ctx, std::string& line, std::size_t from, std::string
   std::size_t copied = 0;
   std::string word;
   // Most runs are ruled out by their length and end characters alone.
-  ForEachIdentifierRun(line, from, [&](std::size_t i, std::size_t end) {
+  ForEachIdentifierRun<true>(line, from, [&](std::size_t i, std::size_t end) {
+    // The bars drawn over the blanks before a word, or after it, are no part of it.
+    while (i < end && IsBarByte(line[i])) ++i;
+    while (end > i && IsBarByte(line[end - 1])) --end;
     const std::size_t length = end - i;
     if (length < 2 || length > 15 || !ctx.reserved.MayHold(length, line[i], line[end - 1])) return true;
     const bool letter = (line[i] | 0x20) >= 'a' && (line[i] | 0x20) <= 'z';
-    const std::size_t judged = (end < line.size() ? end : end - 1) - from;
+    const std::size_t judged = i - from;
     if (!letter || judged >= mask.size() || mask[judged] != '0') return true;
+    if (i > from && line[i - 1] == '&') return true;
     const ReservedWordTable::Packed packed = PackWord(line.data() + i, length, true);
     if (IsReservedPacked(ctx.reserved, packed)) {
       if (!hilite) {
@@ -96,6 +113,23 @@ void MarkWords(RunContext& ctx, std::string& line, std::size_t from, std::string
   line.swap(marked);
 }
 
+// The number prefix: the global number, a blank, the include number or blanks, four
+// blanks; the numbers in columns as wide as the listing needs (see
+// SizeModernLineNumbers), at least five and four, as the classic ones.
+void ModernLinePrefix(RunContext& ctx, std::string& line) {
+  line.clear();
+  if (!ctx.options.numberLines) return;
+  const ReaderState& reader = ctx.reader;
+  AppendRightAligned(line, static_cast<long>(reader.listedLines), reader.modernNumbers.globalWidth);
+  line += ' ';
+  if (reader.includeActive) {
+    AppendRightAligned(line, reader.includeLinesRead, reader.modernNumbers.includeWidth);
+  } else {
+    line.append(static_cast<std::size_t>(reader.modernNumbers.includeWidth), ' ');
+  }
+  line += "    ";
+}
+
 }  // namespace
 
 std::string_view BoxCharacter(unsigned char code) {
@@ -110,7 +144,7 @@ std::string_view BoxCharacter(unsigned char code) {
 
 void WriteModernSourceLine(RunContext& ctx) {
   std::string& line = ctx.page.outputLine;
-  line = LinePrefix(ctx);
+  ModernLinePrefix(ctx, line);
   const std::size_t sourceAt = line.size();
   line += ctx.reader.currentLine;
   CutToCharacters(line, kMaxText);
@@ -118,7 +152,7 @@ void WriteModernSourceLine(RunContext& ctx) {
   std::size_t barsEnd = 0;
   if (ctx.structure.level > 0) {
     DrawBars(ctx, line);
-    barsEnd = std::min(ByteOfColumn(line, ctx.structure.level + 13), line.size());
+    barsEnd = std::min(ByteOfColumn(line, ctx.structure.level + PrefixWidening(ctx) + 13), line.size());
   }
   if (ctx.options.reservedUpperCase || ctx.options.hiliteReserved) {
     const std::size_t before = line.size();

@@ -142,7 +142,7 @@ void ModernTokens(std::string_view upper, std::string_view mask, std::vector<Tok
     }
   };
   std::size_t gapFrom = 0;
-  ForEachIdentifierRun(text, 0, [&](std::size_t start, std::size_t end) {
+  ForEachIdentifierRun<true>(text, 0, [&](std::size_t start, std::size_t end) {
     gap(gapFrom, start);
     gapFrom = end;
     if (mask[start] != '0') return true;

@@ -20,14 +20,22 @@ inline bool IsIdentifierChar(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// kWithNonAscii: the bytes from 128 on count as identifier characters too, as the
+// bytes of a UTF-8 letter in a name do.
+template <bool kWithNonAscii>
+inline bool IsIdentifierByte(unsigned char c) {
+  return IsIdentifierChar(c) || (kWithNonAscii && c >= 128);
+}
+
 namespace plain {
 
 // IdentifierPlaces, one byte at a time.
+template <bool kWithNonAscii = false>
 inline std::uint64_t IdentifierPlaces(std::string_view text, std::size_t chunk) {
   const std::size_t length = std::min<std::size_t>(text.size() - chunk, 64);
   std::uint64_t identifiers = 0;
   for (std::size_t at = 0; at < length; ++at) {
-    identifiers |= std::uint64_t{IsIdentifierChar(static_cast<unsigned char>(text[chunk + at]))} << at;
+    identifiers |= std::uint64_t{IsIdentifierByte<kWithNonAscii>(static_cast<unsigned char>(text[chunk + at]))} << at;
   }
   return identifiers;
 }
@@ -37,6 +45,7 @@ inline std::uint64_t IdentifierPlaces(std::string_view text, std::size_t chunk) 
 #if defined(__SSE2__)
 // One bit for each of the sixteen bytes from `bytes`, the lowest for the first: set where
 // the byte is an identifier character.
+template <bool kWithNonAscii = false>
 inline std::uint64_t IdentifierBitsOfSixteen(const char* bytes) {
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   // Signed compares: the bytes from 128 up are below every range.
@@ -47,29 +56,32 @@ inline std::uint64_t IdentifierBitsOfSixteen(const char* bytes) {
   const __m128i folded = _mm_or_si128(block, _mm_set1_epi8(0x20));
   const __m128i identifiers = _mm_or_si128(_mm_or_si128(inRange(block, '0', '9'), inRange(folded, 'a', 'z')),
                                            _mm_cmpeq_epi8(block, _mm_set1_epi8('_')));
-  return static_cast<std::uint64_t>(_mm_movemask_epi8(identifiers));
+  // The top bit of a byte from 128 up is its sign.
+  const __m128i kept = kWithNonAscii ? _mm_or_si128(identifiers, block) : identifiers;
+  return static_cast<std::uint64_t>(_mm_movemask_epi8(kept));
 }
 #endif
 
 // The identifier characters among the 64 places of `text` from `chunk` on (fewer at
 // its end): bit k is set where place chunk + k holds one. Reads no byte outside the
 // text.
+template <bool kWithNonAscii = false>
 inline std::uint64_t IdentifierPlaces(std::string_view text, std::size_t chunk) {
 #if defined(__SSE2__)
   const std::size_t length = std::min<std::size_t>(text.size() - chunk, 64);
-  if (text.size() < 16) return plain::IdentifierPlaces(text, chunk);
+  if (text.size() < 16) return plain::IdentifierPlaces<kWithNonAscii>(text, chunk);
   const char* bytes = text.data() + chunk;
   std::uint64_t identifiers = 0;
   std::size_t at = 0;
-  for (; at + 16 <= length; at += 16) identifiers |= IdentifierBitsOfSixteen(bytes + at) << at;
+  for (; at + 16 <= length; at += 16) identifiers |= IdentifierBitsOfSixteen<kWithNonAscii>(bytes + at) << at;
   if (at < length) {
     // The last few places: from the sixteen bytes that end where the chunk ends.
     const std::size_t overlap = at + 16 - length;
-    identifiers |= IdentifierBitsOfSixteen(bytes + length - 16) >> overlap << at;
+    identifiers |= IdentifierBitsOfSixteen<kWithNonAscii>(bytes + length - 16) >> overlap << at;
   }
   return identifiers;
 #else
-  return plain::IdentifierPlaces(text, chunk);
+  return plain::IdentifierPlaces<kWithNonAscii>(text, chunk);
 #endif
 }
 
@@ -99,13 +111,13 @@ void ForEachIdentifierRunEnd(std::string_view text, std::size_t from, Visit&& vi
 // until a call returns false. False when a call stopped the walk. The runs are found
 // from the places where the text changes between identifier characters and others, 64
 // places at a time.
-template <typename Run>
+template <bool kWithNonAscii = false, typename Run>
 bool ForEachIdentifierRun(std::string_view text, std::size_t from, Run&& run) {
   const std::size_t size = text.size();
   std::uint64_t before = 0;  // 1 when the place before the 64 is an identifier character
   std::size_t start = 0;
   for (std::size_t at = from; at < size; at += 64) {
-    const std::uint64_t places = IdentifierPlaces(text, at);
+    const std::uint64_t places = IdentifierPlaces<kWithNonAscii>(text, at);
     for (std::uint64_t changes = places ^ (places << 1 | before); changes != 0; changes &= changes - 1) {
       const auto k = static_cast<std::size_t>(std::countr_zero(changes));
       if ((places >> k & 1) != 0) {
@@ -124,14 +136,14 @@ bool ForEachIdentifierRun(std::string_view text, std::size_t from, Run&& run) {
 namespace plain {
 
 // ForEachIdentifierRun, one byte at a time.
-template <typename Run>
+template <bool kWithNonAscii = false, typename Run>
 bool ForEachIdentifierRun(std::string_view text, std::size_t from, Run&& run) {
   std::size_t at = from;
   while (at < text.size()) {
-    while (at < text.size() && !IsIdentifierChar(static_cast<unsigned char>(text[at]))) ++at;
+    while (at < text.size() && !IsIdentifierByte<kWithNonAscii>(static_cast<unsigned char>(text[at]))) ++at;
     if (at >= text.size()) break;
     const std::size_t start = at;
-    while (at < text.size() && IsIdentifierChar(static_cast<unsigned char>(text[at]))) ++at;
+    while (at < text.size() && IsIdentifierByte<kWithNonAscii>(static_cast<unsigned char>(text[at]))) ++at;
     if (!run(start, at)) return false;
   }
   return true;

@@ -38,6 +38,39 @@ TEST(IdentifierRuns, EveryVersionFindsTheSamePlacesAndRuns) {
   }
 }
 
+// With the bytes from 128 on as identifier characters: the versions agree, and a UTF-8
+// name is one run.
+TEST(IdentifierRuns, NonAsciiBytesJoinTheRunsWhenAsked) {
+  using Runs = std::vector<std::pair<std::size_t, std::size_t>>;
+  std::vector<std::string> texts = testing::SampleTexts();
+  texts.push_back("Gr\xC3\xB6\xC3\x9F" "e := \xCE\xB1\xCE\xB2 + x\xE2\x82\xAC" "1; // " + std::string(70, '\xC3'));
+  for (const std::string& text : texts) {
+    for (std::size_t from = 0; from < text.size(); from += 1 + from % 13) {
+      ASSERT_EQ(IdentifierPlaces<true>(text, from), plain::IdentifierPlaces<true>(text, from)) << from;
+      Runs fast;
+      Runs slow;
+      ForEachIdentifierRun<true>(text, from, [&](std::size_t start, std::size_t end) {
+        fast.emplace_back(start, end);
+        return true;
+      });
+      plain::ForEachIdentifierRun<true>(text, from, [&](std::size_t start, std::size_t end) {
+        slow.emplace_back(start, end);
+        return true;
+      });
+      ASSERT_EQ(fast, slow) << from << " in " << text;
+    }
+  }
+  Runs runs;
+  ForEachIdentifierRun<true>(texts.back(), 0, [&](std::size_t start, std::size_t end) {
+    runs.emplace_back(start, end);
+    return true;
+  });
+  ASSERT_GE(runs.size(), 3U);
+  EXPECT_EQ(runs[0], (std::pair<std::size_t, std::size_t>{0, 7}));   // Größe
+  EXPECT_EQ(runs[1], (std::pair<std::size_t, std::size_t>{11, 15}));  // αβ
+  EXPECT_EQ(runs[2], (std::pair<std::size_t, std::size_t>{18, 23}));  // x€1
+}
+
 TEST(IdentifierRuns, AWalkStopsWhereACallSaysSo) {
   const std::string text = "one two three";
   std::vector<std::size_t> starts;
