@@ -103,7 +103,7 @@ _corvex() {
   fi
 
   if [[ $prev == -I || $prev == --include-path ]]; then
-    compopt -o filenames 2>/dev/null
+    compopt -o dirnames 2>/dev/null
     COMPREPLY=($(compgen -d -- "$cur"))
     return 0
   fi

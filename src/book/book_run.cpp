@@ -64,6 +64,9 @@ void StartChapter(RunContext& ctx, const std::string& path) {
   reader.mainLinesRead = 0;
   reader.includeLinesRead = 0;
   reader.globalLineNumber = 1;
+  reader.listedLines = 0;
+  reader.modernIncludes = ModernIncludes{};
+  reader.modernNumbers = ModernLineNumbers{};
   ctx.scan.commentState = {};
   ctx.structure.level = 0;
   ctx.modern = ModernState{};
@@ -96,6 +99,7 @@ bool ListChapters(RunContext& ctx, const Book& book, BookListing& listing) {
       listing.fileMissing = true;
       continue;
     }
+    if (ctx.dialect.modern) SizeModernLineNumbers(ctx);
     const int firstEntry = ctx.procedures.procedureCount + 1;
     FillModernModel(ctx);
     const LoopEnd end = ListLines(ctx);
