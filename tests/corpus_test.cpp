@@ -41,7 +41,8 @@ bool IsWarning(const std::string& line) {
   const auto has = [&](const char* text) { return line.find(text) != std::string::npos; };
   return line.rfind("corvex: ", 0) == 0 &&
          ((has("include file ") && has(" not found (line ")) ||
-          has(" looks like Object Pascal; --dialect=modern lists it better"));
+          has(" looks like Object Pascal; --dialect=modern lists it better") ||
+          has(" routines; the rest get no page references (--dialect=modern has no limit)"));
 }
 
 TEST(Corpus, IsPresent) {

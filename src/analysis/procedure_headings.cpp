@@ -64,12 +64,24 @@ int HeadingColumn(const KeywordColumns& keywords) {
   return keywords.column[kProcedure];
 }
 
+// A batch run says once that the table is full: the routines past it get no page
+// references and no rows.
+void TellRoutinesDropped(RunContext& ctx) {
+  if (ctx.interactive || ctx.procedures.droppedTold) return;
+  ctx.procedures.droppedTold = true;
+  const std::string& name = ctx.options.sourceFileName;
+  ctx.platform.devices.ErrorLine("corvex: " + (name == kStandardInputName ? std::string("standard input") : name) +
+                                 " has more than " + std::to_string(kMaxProcedures) +
+                                 " routines; the rest get no page references (--dialect=modern has no limit)");
+}
+
 // Registers the heading at `column`; false when the table is full.
 bool RegisterHeading(RunContext& ctx, const KeywordColumns& keywords, const std::string& upper,
                      int column) {
   ProcedureTables& tables = ctx.procedures;
   if (tables.procedureCount >= kMaxProcedures) {
     tables.headingDropped = true;
+    TellRoutinesDropped(ctx);
     return false;
   }
   tables.procedureCount = static_cast<std::int16_t>(tables.procedureCount + 1);

@@ -68,6 +68,7 @@ struct ProcedureTables {
   // describes the line, and a heading on it found the table full (its scope gets no name).
   bool lineMaskBuilt = false;
   bool headingDropped = false;
+  bool droppedTold = false;  // a batch run has said that routines were dropped
   // The heading scan met the BEGIN of the main program's body on this line and has
   // already started the body's chain there; the classifier does not start it again.
   bool mainBodyOpened = false;

@@ -229,3 +229,22 @@ TEST(IncludeLookup, MissingFileInAnIncludeIsPlacedInIt) {
 
 }  // namespace
 }  // namespace corvex
+
+namespace corvex {
+namespace {
+
+// A compiler directive whose word begins with I names no include file to warn of; a
+// file the search path holds is found there.
+TEST(IncludeLookup, CompilerDirectivesAreNotWarnedOfAndTheSearchPathIsTriedLast) {
+  testing::TestWorld world;
+  world.files.files["main.pas"] = "{$IFNDEF X}\n{$IFOPT I+}\n(*$INLINE ON*)\n{$I lib.inc}\n{$ENDIF}\n";
+  world.files.files["shared/lib.inc"] = "l1\n";
+  world.environment.variables["CORVEX_INCLUDE_PATH"] = "elsewhere:shared";
+  const std::vector<ListedLine> lines = ListMain(world);
+  ASSERT_EQ(lines.size(), 6U);
+  EXPECT_EQ(lines[4], (ListedLine{5, 1, "l1"}));
+  EXPECT_TRUE(world.devices.errorLines.empty()) << world.devices.errorLines.front();
+}
+
+}  // namespace
+}  // namespace corvex

@@ -82,7 +82,14 @@ const std::map<std::string, std::function<Limit()>>& LimitSources() {
              802,
              {},
              {},
-             [](const MemoryRun& run) { EXPECT_EQ(run.ctx->procedures.procedureCount, 299); }};
+             [](const MemoryRun& run) {
+               EXPECT_EQ(run.ctx->procedures.procedureCount, 299);
+               // Said once, however many routines are dropped.
+               const auto& devices = dynamic_cast<const MemoryDevices&>(run.ctx->platform.devices);
+               EXPECT_EQ(devices.errorLines, (std::vector<std::string>{
+                                                 "corvex: input.pas has more than 299 routines; the rest get no "
+                                                 "page references (--dialect=modern has no limit)"}));
+             }};
        }},
       // 400 headings without bodies: none of their scopes is ever closed.
       {"HeadingsWithoutBodies400",

@@ -102,7 +102,9 @@ std::string ListOnce(const fs::path& file, unsigned combination, const fs::path&
     if (end == std::string::npos) end = err.size();
     const std::string line = err.substr(from, end - from);
     from = end + 1;
-    const bool warning = line.rfind("corvex: include file ", 0) == 0 && line.find(" not found (line ") != std::string::npos;
+    const bool warning = (line.rfind("corvex: include file ", 0) == 0 && line.find(" not found (line ") != std::string::npos) ||
+                         line.find(" routines; the rest get no page references (--dialect=modern has no limit)") !=
+                             std::string::npos;
     if (!warning) return "standard error: " + line.substr(0, 200);
   }
   const std::string listing = ReadBytes(out);
