@@ -65,6 +65,7 @@ struct ReaderState {
   // read so far, which is the number of the line being listed (it does not wrap).
   ModernIncludes modernIncludes;
   std::int64_t listedLines = 0;
+  bool currentLineAscii = true;  // every byte of currentLine is below 128
   ModernLineNumbers modernNumbers;
 };
 

@@ -9,8 +9,9 @@ namespace corvex {
 
 void ApplyModernDotCommands(RunContext& ctx) {
   const std::string& line = ctx.reader.currentLine;
-  const std::size_t at = line.find_first_not_of(" \t");
-  if (at == std::string::npos || line.compare(at, 2, "{.") != 0) return;
+  std::size_t at = 0;
+  while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+  if (at + 1 >= line.size() || line[at] != '{' || line[at + 1] != '.') return;
   // The line's first character is program text, not the inside of a comment.
   const CommentState& state = ctx.scan.lineStartCommentState;
   if (state.inBraceComment || state.inParenStarComment) return;

@@ -129,7 +129,6 @@ void CountLines(RunContext& ctx, const std::string& path, std::vector<FileId>& c
   std::int64_t lines = 0;
   bool open = false;  // a line is begun and not yet ended
   std::vector<std::string> names;
-  std::string carry;  // the end of the last buffer, where a directive may begin
   bool ended = false;
   while (!ended) {
     const std::string_view held = file->Buffered();
@@ -139,28 +138,24 @@ void CountLines(RunContext& ctx, const std::string& path, std::vector<FileId>& c
       bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(stop) - bytes.data()));
       ended = true;
     }
-    for (const char* at = bytes.data(); (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(bytes.data() + bytes.size() - at)))) != nullptr; ++at) {
-      ++lines;
-    }
+    lines += std::count(bytes.begin(), bytes.end(), '\n');
     if (!bytes.empty()) open = bytes.back() != '\n';
-    // A directive: "$I" after "{" or "(*"; its text up to the line's end is enough.
-    const std::string text = carry + std::string(bytes);
-    for (std::size_t at = text.find('$'); at != std::string::npos; at = text.find('$', at + 1)) {
-      if (at + 1 >= text.size() || (text[at + 1] | 0x20) != 'i') continue;
+    // A directive: "$I" after "{" or "(*"; its text up to the line's end is enough. (One
+    // that a buffer's end cuts is not counted: its columns then widen where they must.)
+    for (const char* at = bytes.data(); (at = static_cast<const char*>(std::memchr(at, '$', static_cast<std::size_t>(bytes.data() + bytes.size() - at)))) != nullptr; ++at) {
+      const std::size_t k = static_cast<std::size_t>(at - bytes.data());
+      if (k + 1 >= bytes.size() || (bytes[k + 1] | 0x20) != 'i') continue;
       std::size_t begin;
-      if (at >= 1 && text[at - 1] == '{') {
-        begin = at - 1;
-      } else if (at >= 2 && text[at - 1] == '*' && text[at - 2] == '(') {
-        begin = at - 2;
+      if (k >= 1 && bytes[k - 1] == '{') {
+        begin = k - 1;
+      } else if (k >= 2 && bytes[k - 1] == '*' && bytes[k - 2] == '(') {
+        begin = k - 2;
       } else {
         continue;
       }
-      const std::size_t end = std::min(text.find('\n', at), text.size());
-      if (auto name = IncludeDirectiveName(std::string_view(text).substr(begin, end - begin))) names.push_back(*name);
+      const std::size_t end = std::min(bytes.find('\n', k), bytes.size());
+      if (auto name = IncludeDirectiveName(bytes.substr(begin, end - begin))) names.push_back(*name);
     }
-    const std::size_t lastLine = text.rfind('\n');
-    carry = lastLine == std::string::npos ? text : text.substr(lastLine + 1);
-    if (carry.size() > 4096) carry.erase(0, carry.size() - 4096);
     file->Skip(held.size());
   }
   if (open) ++lines;
@@ -187,8 +182,11 @@ void SizeModernLineNumbers(RunContext& ctx) {
   LineCount count;
   std::vector<FileId> chain;
   CountLines(ctx, ctx.options.sourceFileName, chain, false, count);
-  ctx.reader.modernNumbers.globalWidth = std::max(5, Digits(count.total));
-  ctx.reader.modernNumbers.includeWidth = std::max(4, Digits(count.widestInclude));
+  ModernLineNumbers& numbers = ctx.reader.modernNumbers;
+  numbers.globalWidth = std::max(5, Digits(count.total));
+  numbers.includeWidth = std::max(4, Digits(count.widestInclude));
+  numbers.globalText = CountedNumberText(numbers.globalWidth);
+  numbers.includeText = CountedNumberText(numbers.includeWidth);
 }
 
 void ReadModernSourceLine(RunContext& ctx) {
@@ -210,7 +208,7 @@ void ReadModernSourceLine(RunContext& ctx) {
   }
   ByteReader& file = reader.includeActive ? *reader.includeFile : *reader.mainFile;
   int& linesRead = reader.includeActive ? reader.includeLinesRead : reader.mainLinesRead;
-  ReadModernLine(file, reader.currentLine, reader.rawLine);
+  reader.currentLineAscii = ReadModernLine(file, reader.currentLine, reader.rawLine);
   if (linesRead == 0 && reader.currentLine.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     reader.currentLine.erase(0, 3);
     reader.rawLine.erase(0, 3);

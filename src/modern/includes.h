@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/number_text.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
 
@@ -46,6 +47,9 @@ struct ModernIncludes {
 struct ModernLineNumbers {
   int globalWidth = 5;
   int includeWidth = 4;
+  // Their texts, counted up from line to line.
+  CountedNumberText globalText{5};
+  CountedNumberText includeText{4};
 };
 
 // Counts the lines of the main file and of the include files it names (a directive in

@@ -8,7 +8,6 @@
 #include "driver/run_context.h"
 #include "output/line_output.h"
 #include "output/listing_facts.h"
-#include "output/number_text.h"
 #include "platform/cp437.h"
 #include "text/identifier_runs.h"
 #include "text/short_word.h"
@@ -28,9 +27,11 @@ constexpr char kTee = '\xFC';
 
 // The byte index of column `column` (1-based), or npos past the end. Where the bytes
 // before it are ASCII, as they nearly always are, the column is its byte.
-std::size_t ByteOfColumn(const std::string& line, int column) {
+// `ascii`: every character of the line is one byte (its source line is ASCII), as
+// nearly every line's is.
+std::size_t ByteOfColumn(const std::string& line, int column, bool ascii) {
   const auto index = static_cast<std::size_t>(column - 1);
-  if (index < line.size() && IsAscii(std::string_view(line).substr(0, index))) return index;
+  if (ascii) return index < line.size() ? index : std::string::npos;
   const std::size_t at = Utf8ByteIndexOfCharacter(line, index);
   return at < line.size() ? at : std::string::npos;
 }
@@ -42,10 +43,10 @@ int PrefixWidening(const RunContext& ctx) {
 }
 
 // The bars begin in the last four columns of the number prefix.
-void DrawBars(const RunContext& ctx, std::string& line) {
+void DrawBars(const RunContext& ctx, std::string& line, bool ascii) {
   const int shift = PrefixWidening(ctx);
   const int level = ctx.structure.level + shift;
-  std::size_t at = ByteOfColumn(line, 11 + shift);
+  std::size_t at = ByteOfColumn(line, 11 + shift, ascii);
   for (int column = 11 + shift; column <= level + 10 && at < line.size(); ++column, ++at) {
     if (line[at] != ' ') break;
     line[at] = kVertical;
@@ -53,11 +54,11 @@ void DrawBars(const RunContext& ctx, std::string& line) {
   const ModernState& m = ctx.modern;
   const int corner = level + 10;
   const auto draw = [&](char cornerChar) {
-    if (const std::size_t c = ByteOfColumn(line, corner); c != std::string::npos && line[c] == kVertical) {
+    if (const std::size_t c = ByteOfColumn(line, corner, ascii); c != std::string::npos && line[c] == kVertical) {
       line[c] = cornerChar;
     }
     for (const int column : {corner + 1, corner + 2}) {
-      if (const std::size_t c = ByteOfColumn(line, column); c != std::string::npos && line[c] == ' ') {
+      if (const std::size_t c = ByteOfColumn(line, column, ascii); c != std::string::npos && line[c] == ' ') {
         line[c] = kHorizontal;
       }
     }
@@ -119,13 +120,14 @@ void MarkWords(RunContext& ctx, std::string& line, std::size_t from, std::string
 void ModernLinePrefix(RunContext& ctx, std::string& line) {
   line.clear();
   if (!ctx.options.numberLines) return;
-  const ReaderState& reader = ctx.reader;
-  AppendRightAligned(line, static_cast<long>(reader.listedLines), reader.modernNumbers.globalWidth);
+  ReaderState& reader = ctx.reader;
+  ModernLineNumbers& numbers = reader.modernNumbers;
+  line += numbers.globalText.Text(static_cast<long>(reader.listedLines));
   line += ' ';
   if (reader.includeActive) {
-    AppendRightAligned(line, reader.includeLinesRead, reader.modernNumbers.includeWidth);
+    line += numbers.includeText.Text(reader.includeLinesRead);
   } else {
-    line.append(static_cast<std::size_t>(reader.modernNumbers.includeWidth), ' ');
+    line.append(static_cast<std::size_t>(numbers.includeWidth), ' ');
   }
   line += "    ";
 }
@@ -147,33 +149,47 @@ void WriteModernSourceLine(RunContext& ctx) {
   ModernLinePrefix(ctx, line);
   const std::size_t sourceAt = line.size();
   line += ctx.reader.currentLine;
-  CutToCharacters(line, kMaxText);
-  // The bars stand in the bytes before barsEnd; the marking may move them along.
+  // The page references put in the line are ASCII too.
+  const bool ascii = ctx.reader.currentLineAscii;
+  const auto cut = [&] {
+    if (!ascii) {
+      CutToCharacters(line, kMaxText);
+    } else if (line.size() > kMaxText) {
+      line.resize(kMaxText);
+    }
+  };
+  cut();
+  // The bars stand in the bytes from barsBegin to barsEnd; the marking may move them along.
+  std::size_t barsBegin = 0;
   std::size_t barsEnd = 0;
   if (ctx.structure.level > 0) {
-    DrawBars(ctx, line);
-    barsEnd = std::min(ByteOfColumn(line, ctx.structure.level + PrefixWidening(ctx) + 13), line.size());
+    DrawBars(ctx, line, ascii);
+    const int shift = PrefixWidening(ctx);
+    barsBegin = std::min(ByteOfColumn(line, 11 + shift, ascii), line.size());
+    barsEnd = std::min(ByteOfColumn(line, ctx.structure.level + shift + 13, ascii), line.size());
   }
   if (ctx.options.reservedUpperCase || ctx.options.hiliteReserved) {
     const std::size_t before = line.size();
     MarkWords(ctx, line, sourceAt, ctx.scan.lineMask);
     barsEnd += line.size() - before;
-    CutToCharacters(line, kMaxText);
+    cut();
     barsEnd = std::min(barsEnd, line.size());
   }
-  // The bars in their UTF-8 form.
-  if (ctx.structure.level > 0) {
+  // The bars in their UTF-8 form; the bytes before them are the number prefix.
+  if (ctx.structure.level > 0 && barsBegin < barsEnd) {
     const PrinterCodes& codes = ctx.codes;
+    const std::string_view glyphs[] = {
+        BoxCharacter(codes.barVertical), BoxCharacter(codes.barTop), BoxCharacter(codes.barBottom),
+        BoxCharacter(codes.barHorizontal),
+        codes.barVertical == 0xB3 ? Cp437Glyph(0xC3) : BoxCharacter(codes.barVertical)};
     std::string& out = ctx.page.markedLine;
-    out.clear();
-    for (const char c : std::string_view(line).substr(0, barsEnd)) {
-      switch (c) {
-        case kVertical: out += BoxCharacter(codes.barVertical); break;
-        case kTop: out += BoxCharacter(codes.barTop); break;
-        case kBottom: out += BoxCharacter(codes.barBottom); break;
-        case kHorizontal: out += BoxCharacter(codes.barHorizontal); break;
-        case kTee: out += codes.barVertical == 0xB3 ? Cp437Glyph(0xC3) : BoxCharacter(codes.barVertical); break;
-        default: out += c; break;
+    out.assign(line, 0, barsBegin);
+    for (std::size_t k = barsBegin; k < barsEnd; ++k) {
+      const char c = line[k];
+      if (IsBarByte(c)) {
+        out += glyphs[static_cast<unsigned char>(c) - static_cast<unsigned char>(kVertical)];
+      } else {
+        out += c;
       }
     }
     out.append(line, barsEnd, std::string::npos);

@@ -13,7 +13,7 @@ constexpr std::size_t kMaxRawBytes = 16384;
 
 }  // namespace
 
-void ReadModernLine(ByteReader& file, std::string& line, std::string& raw) {
+bool ReadModernLine(ByteReader& file, std::string& line, std::string& raw) {
   raw.clear();
   bool ended = false;
   while (!ended) {
@@ -40,10 +40,11 @@ void ReadModernLine(ByteReader& file, std::string& line, std::string& raw) {
   // Most lines are ASCII, which is UTF-8 as it stands.
   if (IsAscii(raw)) {
     line.assign(raw);
-    return;
+    return true;
   }
   line.clear();
   AppendAsUtf8(raw, line);
+  return false;
 }
 
 }  // namespace corvex

@@ -13,6 +13,7 @@ namespace corvex {
 
 // Reads one line from `file` into `line`: the bytes up to, not including, the line feed
 // that ends it; a byte 26 ends the file. `raw` is storage kept from line to line.
-void ReadModernLine(ByteReader& file, std::string& line, std::string& raw);
+// True when the line is ASCII, as most are: each of its characters is one byte.
+bool ReadModernLine(ByteReader& file, std::string& line, std::string& raw);
 
 }  // namespace corvex
