@@ -35,6 +35,7 @@ std::unique_ptr<RunContext> FirstPassContext(const RunContext& ctx, OutputDevice
   first->reader.diskTarget = ctx.reader.diskTarget;
   first->reader.screenFile = ctx.reader.screenFile;
   first->reader.folders = ctx.reader.folders;
+  first->reader.includeSearchPath = ctx.reader.includeSearchPath;
   first->modern.fillOnly = true;
   first->modelWanted = ctx.modelWanted;
   return first;

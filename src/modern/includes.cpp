@@ -138,7 +138,10 @@ void CountLines(RunContext& ctx, const std::string& path, std::vector<FileId>& c
       bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(stop) - bytes.data()));
       ended = true;
     }
-    lines += std::count(bytes.begin(), bytes.end(), '\n');
+    for (const char* at = bytes.data(), *end = bytes.data() + bytes.size();
+         (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr; ++at) {
+      ++lines;
+    }
     if (!bytes.empty()) open = bytes.back() != '\n';
     // A directive: "$I" after "{" or "(*"; its text up to the line's end is enough. (One
     // that a buffer's end cuts is not counted: its columns then widen where they must.)
