@@ -366,9 +366,11 @@ def _heading(m, frames, toks, up, i, in_interface, owners):
     # The directives after the ';'.
     directives = set()
     k += 1
+    in_type_body = bool(frames) and frames[-1][0] == "type"
     while k < n:
         tx = up[k]
-        if tx in DIRECTIVES:
+        # In a type body PUBLIC is a visibility section, not the directive.
+        if tx in DIRECTIVES and not (tx == "PUBLIC" and in_type_body):
             directives.add(tx)
             while k < n and up[k] != ";":
                 k += 1

@@ -20,7 +20,7 @@ _TOKEN = re.compile(r"""
  | (?P<str>'[^'\n]*(?:''[^'\n]*)*'?)
  | (?P<num>\$[0-9A-Fa-f]+|%[01]+|\d+(?:\.\d+)?(?:[eE][+-]?\d+)?)
  | (?P<ident>&?[^\W\d]\w*)
- | (?P<sym>:=|<=|>=|<>|\.\.|.)
+ | (?P<sym>:=|<=|>=|<>|\*\*|><|\.\.|.)
 """, re.VERBOSE)
 
 _INCLUDE = re.compile(r"^(?:\{|\(\*)\$(?:I|INCLUDE)\s+(.*?)\s*(?:\}|\*\))?$", re.IGNORECASE | re.DOTALL)

@@ -214,7 +214,7 @@ void ReadModernSourceLine(RunContext& ctx) {
   reader.currentLineAscii = ReadModernLine(file, reader.currentLine, reader.rawLine);
   if (linesRead == 0 && reader.currentLine.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     reader.currentLine.erase(0, 3);
-    reader.rawLine.erase(0, 3);
+    if (reader.rawLine.compare(0, 3, "\xEF\xBB\xBF") == 0) reader.rawLine.erase(0, 3);
   }
   ++linesRead;
   ++reader.listedLines;
@@ -291,9 +291,9 @@ void OpenModernInclude(RunContext& ctx, const std::string& name, const Directive
 
 void CheckModernIncludeDirectives(RunContext& ctx) {
   if (!ctx.options.listIncludedFiles) return;
-  // The bytes as read: a name is the file system's bytes, and no page reference stands
-  // in them.
-  const std::string& line = ctx.reader.rawLine;
+  // The bytes as read: a name is the file system's bytes. An ASCII line is its bytes
+  // (a page reference put in it is a comment of its own, and no directive).
+  const std::string& line = ctx.reader.currentLineAscii ? ctx.reader.currentLine : ctx.reader.rawLine;
   if (std::memchr(line.data(), '$', line.size()) == nullptr) return;
   CommentState state = ctx.scan.lineStartCommentState;
   std::string mask;

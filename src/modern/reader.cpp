@@ -37,9 +37,9 @@ bool ReadModernLine(ByteReader& file, std::string& line, std::string& raw) {
       if (raw.size() < kMaxRawBytes) raw.push_back(static_cast<char>(byte));
     }
   }
-  // Most lines are ASCII, which is UTF-8 as it stands.
+  // Most lines are ASCII, which is UTF-8 as it stands: the line takes the bytes' storage.
   if (IsAscii(raw)) {
-    line.assign(raw);
+    line.swap(raw);
     return true;
   }
   line.clear();

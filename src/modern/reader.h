@@ -13,7 +13,8 @@ namespace corvex {
 
 // Reads one line from `file` into `line`: the bytes up to, not including, the line feed
 // that ends it; a byte 26 ends the file. `raw` is storage kept from line to line.
-// True when the line is ASCII, as most are: each of its characters is one byte.
+// True when the line is ASCII, as most are: each of its characters is one byte, and
+// `line` holds the bytes (`raw` is then no longer the line's).
 bool ReadModernLine(ByteReader& file, std::string& line, std::string& raw);
 
 }  // namespace corvex

@@ -108,6 +108,8 @@ void ModernTokens(std::string_view upper, std::string_view mask, std::vector<Tok
   // is no identifier character.
   const auto gap = [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
+      // Most of the bytes between runs are blanks, which are no token wherever they stand.
+      if (bytes[i] == ' ') continue;
       if (mask[i] != '0') {
         const void* next = std::memchr(mask.data() + i, '0', to - i);
         if (next == nullptr) return;
