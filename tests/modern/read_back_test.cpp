@@ -23,7 +23,7 @@ TEST(ModernReadBack, RealObjectPascalKeepsItsLinesTextAndBars) {
   if (!FpcSourceInstalled()) GTEST_SKIP() << "fpc-source is not installed (apt-get install fpc-source)";
   if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
   const std::string command = std::string("python3 ") + CORVEX_SOURCE_DIR + "/bench/modern-check --corvex " +
-                              CORVEX_BINARY + " --limit 60 --jobs 4 --require bars=99 2>&1";
+                              CORVEX_BINARY + " --limit 60 --jobs 4 --require lines=99 --require text=99 --require bars=99 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string report;
