@@ -65,10 +65,24 @@ constexpr std::array<std::array<WordRange, 26>, kLongestWord + 1> kWordRanges = 
   return ranges;
 }();
 
+// For each length and first letter, one bit for the last letter of each keyword: most
+// names are ruled out by it before any compare.
+constexpr std::array<std::array<std::uint32_t, 26>, kLongestWord + 1> kLastLetters = [] {
+  std::array<std::array<std::uint32_t, 26>, kLongestWord + 1> bits{};
+  for (const NamedWord& word : kWords) {
+    bits[word.text.size()][static_cast<std::size_t>(word.text[0] - 'A')] |= 1U << (word.text.back() - 'A');
+  }
+  return bits;
+}();
+
 }  // namespace
 
 Word ModernWordOf(std::string_view upper) {
   if (upper.size() < 2 || upper.size() > kLongestWord || upper[0] < 'A' || upper[0] > 'Z') return Word::kNone;
+  const auto last = static_cast<unsigned>(static_cast<unsigned char>(upper.back()) - 'A');
+  if (last >= 26 || (kLastLetters[upper.size()][static_cast<std::size_t>(upper[0] - 'A')] >> last & 1) == 0) {
+    return Word::kNone;
+  }
   const WordRange range = kWordRanges[upper.size()][static_cast<std::size_t>(upper[0] - 'A')];
   // The range may hold words of other lengths between its own.
   for (std::size_t k = range.first; k < range.end; ++k) {
