@@ -6,6 +6,7 @@
 
 #include "analysis/reserved_words.h"
 #include "driver/run_context.h"
+#include "analysis/procedure_headings.h"
 #include "output/line_output.h"
 #include "output/listing_facts.h"
 #include "platform/cp437.h"
@@ -75,6 +76,33 @@ bool IsBarByte(char c) { return c >= kVertical && c <= kTee; }
 // in a comment or a string, and a word is judged by its first character: a word in a
 // string or a comment is the program's text and stays as it is. A name is whole with
 // its UTF-8 letters, and "&begin" is a name.
+// Calls mark(begin, end) for each name of the source line in program text, at its place
+// in `line` (behind the number prefix at `from`), from the tokens the line's analysis
+// took, moved along by the page references it put in the line since. False when the
+// tokens are not those of this line.
+template <typename Mark>
+bool ForEachTokenName(RunContext& ctx, const std::string& line, std::size_t from, Mark&& mark) {
+  const ModernState& m = ctx.modern;
+  std::array<std::pair<std::size_t, std::size_t>, 16> inserted{};  // where and how long
+  if (m.references.size() > inserted.size()) return false;
+  std::size_t total = 0;
+  for (std::size_t k = 0; k < m.references.size(); ++k) {
+    inserted[k] = {m.references[k].at, PageReference(ctx, m.references[k].page).size()};
+    total += inserted[k].second;
+  }
+  if (m.upper.size() + total != ctx.reader.currentLine.size()) return false;
+  std::size_t shift = 0;
+  std::size_t next = 0;
+  for (const Token& token : m.tokens) {
+    if (token.kind != TokenKind::kIdentifier) continue;
+    while (next < m.references.size() && inserted[next].first <= token.begin) shift += inserted[next++].second;
+    const std::size_t begin = from + token.begin + shift;
+    if (begin >= line.size()) break;
+    mark(begin, std::min(from + token.end + shift, line.size()));
+  }
+  return true;
+}
+
 void MarkWords(RunContext& ctx, std::string& line, std::size_t from, std::string_view mask) {
   const bool toUpper = ctx.options.reservedUpperCase;
   const bool hilite = ctx.options.hiliteReserved;
@@ -82,12 +110,12 @@ void MarkWords(RunContext& ctx, std::string& line, std::size_t from, std::string
   marked.clear();
   std::size_t copied = 0;
   std::string word;
-  // Most runs are ruled out by their length and end characters alone.
-  ForEachIdentifierRun<true>(line, from, [&](std::size_t i, std::size_t end) {
+  const auto markRun = [&](std::size_t i, std::size_t end) {
     // The bars drawn over the blanks before a word, or after it, are no part of it.
     while (i < end && IsBarByte(line[i])) ++i;
     while (end > i && IsBarByte(line[end - 1])) --end;
     const std::size_t length = end - i;
+    // Most names are ruled out by their length and end characters alone.
     if (length < 2 || length > 15 || !ctx.reserved.MayHold(length, line[i], line[end - 1])) return true;
     const bool letter = (line[i] | 0x20) >= 'a' && (line[i] | 0x20) <= 'z';
     const std::size_t judged = i - from;
@@ -108,7 +136,9 @@ void MarkWords(RunContext& ctx, std::string& line, std::size_t from, std::string
       copied = end;
     }
     return true;
-  });
+  };
+  // The names the analysis found serve; else every run of the line is looked at.
+  if (!ForEachTokenName(ctx, line, from, markRun)) ForEachIdentifierRun<true>(line, from, markRun);
   if (copied == 0) return;
   marked.append(line, copied, std::string::npos);
   line.swap(marked);
