@@ -260,6 +260,10 @@ TEST(AddressSpaceLimit, EndsTheRunWithHeapOverflow) {
   int overflows = 0;
   int listed = 0;
   for (int limit = 2000; limit <= 60000; limit += 2000) {
+    // A limit the program cannot even start under (the loader fails or dies before
+    // main) says nothing of the run.
+    const std::string ulimit = "ulimit -v " + std::to_string(limit) + "; ";
+    if (RunShell(dir.path(), ulimit + "exec \"$CORVEX\" --version").status != 0) continue;
     for (const char* run : {"-b --variables --flow --screen inventory.pas", "-b --variables -o out.lst big.pas"}) {
       const ShellResult result = RunShell(
           dir.path(), "ulimit -v " + std::to_string(limit) + "; exec \"$CORVEX\" " + run);
