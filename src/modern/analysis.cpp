@@ -630,8 +630,10 @@ void LineAnalysis::EndOfLine() {
   // The identifier a '.' on the next line may follow.
   if (qualifier_ != nullptr) m_.previousIdentifier.assign(TextOf(*qualifier_));
   qualifier_ = nullptr;
-  // A type keyword at the end of its line opens its body there.
-  if (m_.mode == Mode::kTypePending && !m_.pendingHelper && m_.pendingKind != model::TypeKind::kHelper) {
+  // A type keyword at the end of its line opens its body there; a helper's, once the
+  // type it helps is named.
+  if (m_.mode == Mode::kTypePending && !m_.pendingHelper &&
+      (m_.pendingKind != model::TypeKind::kHelper || m_.pendingHelped)) {
     m_.mode = Mode::kNormal;
     OpenPendingTypeBody();
   }

@@ -136,6 +136,7 @@ struct ModernState {
   std::string pendingSpelling;
   model::TypeKind pendingKind = model::TypeKind::kOther;
   bool pendingHelper = false;  // HELPER FOR: the helped type comes next
+  bool pendingHelped = false;  // and it has come
   std::string pendingParent;   // the parent class, or the helped type, upper case
   bool pendingIsRecord = false;
   bool pendingHeritageDone = false;

@@ -16,6 +16,7 @@ void LineAnalysis::PendingType(ModernState::Declarations& d, model::TypeKind kin
   m_.pendingIsRecord = kind == model::TypeKind::kRecord;
   m_.pendingHeritageDone = false;
   m_.pendingHelper = false;
+  m_.pendingHelped = false;
   m_.pendingParent.clear();
 }
 
@@ -36,7 +37,10 @@ void LineAnalysis::TypePending(const Token& token) {
   if (m_.pendingHelper) {
     // HELPER FOR the helped type: the helper's methods see its members.
     if (token.kind == TokenKind::kIdentifier) {
-      if (!NextIsSymbol('.')) m_.pendingHelper = false;
+      if (!NextIsSymbol('.')) {
+        m_.pendingHelper = false;
+        m_.pendingHelped = true;
+      }
       m_.pendingParent.assign(TextOf(token));
       return;
     }

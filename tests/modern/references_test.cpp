@@ -119,6 +119,13 @@ std::string ManyRoutines(int count) {
   return source + "begin\n  P" + std::to_string(count) + ";\nend.\n";
 }
 
+TEST(ModernReferences, AHelperIsATypeWithABar) {
+  const auto listing = List(ReadFixture("refs.pas"), {"--no-upper"});
+  EXPECT_EQ(Listed(listing->out, 38), "         38     \xe2\x94\x8c\xe2\x94\x80\xe2\x94\x80   TIntHelper = type helper for Integer");
+  EXPECT_EQ(Listed(listing->out, 39), "         39     \xe2\x94\x82       function Doubled: Integer;");
+  EXPECT_EQ(Listed(listing->out, 40), "         40     \xe2\x94\x94\xe2\x94\x80\xe2\x94\x80   end;");
+}
+
 TEST(ModernReferences, AnyNumberOfRoutinesWhileTheHeapHasRoom) {
   // 400 routines: past the classic table's 299, each call still refers to its routine.
   const auto listing = List(ManyRoutines(400), {"--no-upper", "--no-structure", "--cross-index"});
