@@ -1,5 +1,6 @@
 // The tags file and the JSON index of real listings: a unit of the fixtures, whose
-// tags are written out here by hand.
+// tags are written out here by hand, and Free Pascal's own classes unit, read back by
+// vim.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -93,6 +94,36 @@ TEST(TagsListing, TheIndexOfAListingValidatesAgainstTheSchema) {
       "json.load(open(sys.argv[1])), cls=jsonschema.Draft202012Validator)' '" + schema + "' '" +
       (scratch / "lists.json") + "'";
   EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// vim, given corvex's tags of Free Pascal's classes unit, jumps to the body of a
+// method in one of its include files, by qualified and by plain name.
+TEST(TagsListing, VimJumpsToAMethodOfFreePascalsClasses) {
+  const fs::path rtl = "/usr/share/fpcsrc/3.2.2/rtl";
+  if (!fs::is_regular_file(rtl / "unix/classes.pp")) GTEST_SKIP() << "fpc-source not installed";
+  if (std::system("command -v vim >/dev/null 2>&1") != 0) GTEST_SKIP() << "vim not installed";
+  ScratchDirectory scratch;
+  BinaryRun run;
+  run.args = {"--dialect=modern", "-I", (rtl / "objpas/classes").string(), "-I", (rtl / "inc").string(),
+              "--tags=" + (scratch / "tags"), (rtl / "unix/classes.pp").string()};
+  run.directory = scratch.path.string();
+  run.timeoutSeconds = 120;
+  const BinaryResult result = RunCorvex(run);
+  ASSERT_EQ(result.status, 0) << result.err;
+  for (const char* name : {"TFPList.Add", "TStringList.Sort"}) {
+    const std::string out = scratch / "jumped";
+    const std::string command = "cd '" + scratch.path.string() +
+                                "' && vim -es -u NONE -i NONE -N -c 'set tags=./tags' -c 'tag " + name +
+                                "' -c 'call writefile([expand(\"%:t\") . \":\" . getline(\".\")], \"" + out +
+                                "\")' -c 'qa!' </dev/null >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << name;
+    const std::string jumped = ReadFile(out);
+    if (std::string(name) == "TFPList.Add") {
+      EXPECT_EQ(jumped, "lists.inc:function TFPList.Add(Item: Pointer): Integer;\n");
+    } else {
+      EXPECT_EQ(jumped.rfind("stringl.inc:procedure TStringList.Sort", 0), 0u) << jumped;
+    }
+  }
 }
 
 }  // namespace
