@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/byte_search.h"
+
 namespace corvex {
 
 inline constexpr std::size_t kInvisibleFormatBytes = 3;
@@ -32,10 +34,11 @@ inline char32_t InvisibleFormatAt(std::string_view text, std::size_t at) {
 }
 
 // The index of the first of them in `text` from `from` on, or the text's size.
+// Each of them begins with byte E2 or EF, which the byte search finds sixteen at a time.
 inline std::size_t FindInvisibleFormat(std::string_view text, std::size_t from = 0) {
-  for (std::size_t i = from; i < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if ((b == 0xE2 || b == 0xEF) && InvisibleFormatAt(text, i) != 0) return i;
+  for (std::size_t i = FindFirstOf<'\xE2', '\xEF'>(text, from); i < text.size();
+       i = FindFirstOf<'\xE2', '\xEF'>(text, i + 1)) {
+    if (InvisibleFormatAt(text, i) != 0) return i;
   }
   return text.size();
 }
