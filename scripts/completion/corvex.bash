@@ -12,7 +12,7 @@ _corvex_options='-b --batch -o --output= --html= --pdf= --print-as= --paper=
   --level-limit= --line-numbers --no-line-numbers --cpi= --upper --no-upper
   --hilite --no-hilite --variables --no-variables --structure --no-structure
   --start-page= --end-page= --heap= --dialect= -u --units --unit-path= -I --include-path= --tags= --json= --gtags-filter
-  -h --help -V --version'
+  --flow= --callers --no-callers --unused --no-unused --call-graph= -h --help -V --version'
 
 # Adds the files (and directories) that start with $1 to COMPREPLY; with a
 # second argument only the names ending in .pas or .inc, in any case.
@@ -47,6 +47,11 @@ _corvex_value() {
         COMPREPLY+=("$prefix$word")
       done
       ;;
+    --flow)
+      for word in $(compgen -W 'full folded' -- "$value"); do
+        COMPREPLY+=("$prefix$word")
+      done
+      ;;
     --print-as)
       for word in $(compgen -W 'raw pdf' -- "$value"); do
         COMPREPLY+=("$prefix$word")
@@ -63,7 +68,7 @@ _corvex_value() {
         COMPREPLY+=("$prefix$word")
       done
       ;;
-    --output | --html | --pdf | --tags | --json)
+    --output | --html | --pdf | --tags | --json | --call-graph)
       _corvex_files "$value"
       if [[ -n $prefix ]]; then
         local i
@@ -107,7 +112,7 @@ _corvex() {
     COMPREPLY=($(compgen -d -- "$cur"))
     return 0
   fi
-  if [[ $prev == -o || $prev == --output || $prev == --html ]]; then
+  if [[ $prev == -o || $prev == --output || $prev == --html || $prev == --call-graph ]]; then
     _corvex_files "$cur"
     return 0
   fi

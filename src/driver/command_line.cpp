@@ -47,6 +47,9 @@ enum class OptionId {
   kJson,
   kGtagsFilter,
   kIncludePath,
+  kCallers,
+  kUnused,
+  kCallGraph,
   kHelp,
   kVersion,
 };
@@ -55,6 +58,7 @@ enum class Takes {
   kNothing,  // --NAME
   kYesNo,    // --NAME and --no-NAME
   kValue,    // --NAME=VALUE, --NAME VALUE, -X VALUE, -XVALUE
+  kYesNoValue,  // --NAME, --NAME=VALUE and --no-NAME
 };
 
 struct OptionRow {
@@ -79,7 +83,7 @@ constexpr OptionRow kOptions[] = {
     {"index-numbers", 0, Takes::kYesNo, OptionId::kIndexNumbers},
     {"cross-index", 0, Takes::kYesNo, OptionId::kCrossIndex},
     {"includes", 0, Takes::kYesNo, OptionId::kIncludes},
-    {"flow", 0, Takes::kYesNo, OptionId::kFlow},
+    {"flow", 0, Takes::kYesNoValue, OptionId::kFlow},
     {"level-limit", 0, Takes::kValue, OptionId::kLevelLimit},
     {"line-numbers", 0, Takes::kYesNo, OptionId::kLineNumbers},
     {"cpi", 0, Takes::kValue, OptionId::kCpi},
@@ -97,6 +101,9 @@ constexpr OptionRow kOptions[] = {
     {"json", 0, Takes::kValue, OptionId::kJson},
     {"gtags-filter", 0, Takes::kNothing, OptionId::kGtagsFilter},
     {"include-path", 'I', Takes::kValue, OptionId::kIncludePath},
+    {"callers", 0, Takes::kYesNo, OptionId::kCallers},
+    {"unused", 0, Takes::kYesNo, OptionId::kUnused},
+    {"call-graph", 0, Takes::kValue, OptionId::kCallGraph},
     {"help", 'h', Takes::kNothing, OptionId::kHelp},
     {"version", 'V', Takes::kNothing, OptionId::kVersion},
 };
@@ -245,6 +252,28 @@ bool ApplyOption(const Given& given, const char* value, CommandLine* line, std::
       return true;
     case OptionId::kFlow:
       line->flow = given.yes;
+      if (*value == '\0') return true;
+      if (std::strcmp(value, "full") == 0) {
+        line->flowForm = FlowForm::kFull;
+      } else if (std::strcmp(value, "folded") == 0) {
+        line->flowForm = FlowForm::kFolded;
+      } else {
+        *error = "option '" + given.spelled + "' needs full or folded";
+        return false;
+      }
+      return true;
+    case OptionId::kCallers:
+      line->callers = given.yes;
+      return true;
+    case OptionId::kUnused:
+      line->unused = given.yes;
+      return true;
+    case OptionId::kCallGraph:
+      if (*value == '\0') {
+        *error = "option '" + given.spelled + "' needs a file name";
+        return false;
+      }
+      line->callGraph = value;
       return true;
     case OptionId::kLevelLimit:
       return TakeNumber(given, value, 0, 99, &line->levelLimit, error);
@@ -317,7 +346,7 @@ std::vector<std::string> LongOptionsStartingWith(const std::string& typed) {
   std::vector<std::string> names;
   for (const OptionRow& row : kOptions) {
     for (const bool negated : {false, true}) {
-      if (negated && row.takes != Takes::kYesNo) continue;
+      if (negated && row.takes != Takes::kYesNo && row.takes != Takes::kYesNoValue) continue;
       const std::string name = std::string(negated ? "no-" : "") + row.name;
       if (name.compare(0, typed.size(), typed) == 0) names.push_back("--" + name);
     }
@@ -389,13 +418,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, s
   std::vector<option> longOptions;
   for (int i = 0; i < kOptionCount; ++i) {
     const OptionRow& row = kOptions[i];
-    const int hasArgument = row.takes == Takes::kValue ? required_argument : no_argument;
+    const int hasArgument = row.takes == Takes::kValue         ? required_argument
+                            : row.takes == Takes::kYesNoValue ? optional_argument
+                                                              : no_argument;
     if (row.shortName != 0) {
       shortOptions.push_back(row.shortName);
       if (row.takes == Takes::kValue) shortOptions.push_back(':');
     }
     longOptions.push_back({row.name, hasArgument, nullptr, LongCode(i, false)});
-    if (row.takes == Takes::kYesNo) {
+    if (row.takes == Takes::kYesNo || row.takes == Takes::kYesNoValue) {
       negatedNames.push_back(std::string("no-") + row.name);
       longOptions.push_back({negatedNames.back().c_str(), no_argument, nullptr, LongCode(i, true)});
     }
@@ -460,6 +491,10 @@ void ApplyCommandLineOptions(const CommandLine& line, ListingOptions& options) {
   apply(line.hilite, options.hiliteReserved);
   apply(line.variables, options.variableIndex);
   apply(line.structure, options.showStructure);
+  if (line.flowForm) options.flowForm = *line.flowForm;
+  if (line.callers) options.callersReport = *line.callers;
+  if (line.unused) options.unusedReport = *line.unused;
+  if (line.callGraph) options.callGraphFile = *line.callGraph;
   if (line.levelLimit) options.flowLevelLimit = static_cast<std::int16_t>(*line.levelLimit);
   if (line.charsPerInch) options.charsPerInch = SnapCharsPerInch(*line.charsPerInch);
   if (line.startPage) options.startingPage = static_cast<std::int16_t>(*line.startPage);
@@ -534,7 +569,12 @@ Yes/No options (--no-NAME turns each one off):
       --index-numbers      page references after calls of known routines
       --cross-index        procedure cross-reference after the listing
       --includes           expand include files in place
-      --flow               flow diagram of the calls from the main program
+      --flow[=FORM]        flow diagram of the calls from the main program:
+                           full (every call's whole subtree; the classic
+                           dialect's) or folded (each subtree once; the modern
+                           dialect's)
+      --callers            report of the routines that call each routine
+      --unused             report of the routines that nothing calls
       --line-numbers       global and include line numbers before each line
       --upper              reserved words in upper case
       --hilite             reserved words between the hilite codes
@@ -551,6 +591,8 @@ Options with a value:
                            // comments, units, classes, try and UTF-8 text
   -I, --include-path=DIR   a folder searched for include files (may be given
                            again; searched in order, after the others)
+      --call-graph=FILE    the call graph drawn to FILE: SVG, PNG, PDF or DOT by
+                           its ending
 
 Books (several FILEs, or one with its units, listed as one book in the modern
 dialect unless --dialect says otherwise):

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/dialect.h"
+#include "driver/options.h"
 #include "output/output_format.h"
 
 namespace corvex {
@@ -47,6 +48,9 @@ struct CommandLine {
   // --gtags-filter: answer GNU Global's plug-in parser on standard input and output.
   bool gtagsFilter = false;
   std::vector<std::string> includePath;  // -I DIR, --include-path=DIR, in order
+  std::optional<FlowForm> flowForm;  // --flow=full|folded
+  std::optional<bool> callers, unused;
+  std::optional<std::string> callGraph;  // --call-graph=FILE
 };
 
 // Parses the arguments after the program name. On a usage error returns false and

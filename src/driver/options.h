@@ -9,6 +9,10 @@ namespace corvex {
 
 struct RunContext;
 
+// The form of the flow diagram: every call's whole subtree (the classic dialect's), or
+// each routine's subtree once with later calls referring to it (the modern dialect's).
+enum class FlowForm : std::uint8_t { kDialectDefault, kFull, kFolded };
+
 // What is listed, where it goes, which additions and reports are made and which pages
 // are written.
 struct ListingOptions {
@@ -38,6 +42,10 @@ struct ListingOptions {
   bool twoUp = false;      // two listing pages to a PDF sheet, turned sideways
   // The listing goes nowhere: the run writes only the files made from what it found.
   bool listNowhere = false;
+  FlowForm flowForm = FlowForm::kDialectDefault;  // --flow=full|folded
+  bool callersReport = false;             // --callers
+  bool unusedReport = false;              // --unused
+  std::string callGraphFile;              // --call-graph=FILE; empty for none
 };
 
 // The control strings sent to the printer and the structure bar characters.

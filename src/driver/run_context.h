@@ -10,6 +10,7 @@
 #include "driver/date_time.h"
 #include "driver/options.h"
 #include "driver/source_reader.h"
+#include "model/classic_model.h"
 #include "model/program_model.h"
 #include "output/line_output.h"
 #include "output/listing_facts.h"
@@ -74,6 +75,7 @@ struct RunContext {
   // stream never reads it.
   bool modelWanted = false;
   model::ProgramModel model;
+  ClassicModelNotes modelNotes;  // the classic analysis's places, for the model
   UiState ui;
   RunEnd end;
 };

@@ -18,6 +18,7 @@
 #include "driver/listing_steps.h"
 #include "driver/model_outputs.h"
 #include "driver/run_context.h"
+#include "model/classic_model.h"
 #include "output/listing_facts.h"
 #include "output/output_format.h"
 #include "output/page_heading.h"
@@ -199,6 +200,7 @@ LoopEnd ListLines(RunContext& ctx) {
     ctx.structure.dotCommandLine = false;
     ctx.scan.lineStartCommentState = ctx.scan.commentState;
     if (AnalysisScanWanted(options) && !ctx.dialect.modern) ScanHeadings(ctx);
+    if (ctx.modelNotes.gathering) NoteClassicLine(ctx);
     ClassifyLine(ctx);
     if (ctx.dialect.watchForObjectPascal) WatchForObjectPascal(ctx);
     const bool listed = options.numberLines || !ctx.structure.dotCommandLine;
@@ -373,6 +375,7 @@ int RunSteps(RunContext& ctx) {
     if (closeError != 0) return SinkFailure(ctx, closeError);
     return kExitNotFound;
   }
+  PrepareClassicModel(ctx);
   ctx.page.pageNumber = 1;
   ctx.page.pageLine = 1;
   ctx.reader.globalLineNumber = 1;
@@ -397,7 +400,8 @@ int RunSteps(RunContext& ctx) {
   options.hiliteReserved = false;
   options.reservedUpperCase = false;
   ctx.structure.level = 0;
-  if (ctx.procedures.procedureCount > 0 && options.showProgramFlow) PrintFlowDiagram(ctx);
+  AddClassicModel(ctx);
+  if (ctx.procedures.procedureCount > 0 && FlowDiagramAsked(ctx)) PrintFlowDiagram(ctx);
   if (ctx.end.ended) return EndedRun(ctx);
   if (ctx.dialect.modern) {
     if (options.procedureCrossIndex && ModernCrossReferenceHasRows(ctx)) PrintModernCrossReference(ctx);

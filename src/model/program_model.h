@@ -82,6 +82,7 @@ struct Routine {
   bool isOverride = false;  // an override, or a message handler: called from outside
   bool isInterface = false; // declared in a unit's interface section
   bool isExported = false;  // named in a library's EXPORTS
+  bool isPublished = false; // declared in a published section: named by properties and forms
   // Where a reference to the routine leads: its body where it has one, else its prototype.
   const Place& Target() const { return body.Known() ? body : prototype; }
   Page TargetPage() const { return body.Known() ? bodyPage : prototypePage; }

@@ -28,7 +28,7 @@ enum class MarkKind : std::uint8_t {
   kReport,   // no bytes of its own: a report begins on the next page
 };
 
-enum class Report : std::uint8_t { kFlow, kCrossReference, kVariables };
+enum class Report : std::uint8_t { kFlow, kCrossReference, kVariables, kCallers, kUnused };
 
 struct ListingMark {
   std::uint64_t offset = 0;  // in the listing's byte stream

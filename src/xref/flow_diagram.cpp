@@ -2,6 +2,7 @@
 #include "xref/flow_diagram.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -66,13 +67,16 @@ void BuildFlowIndex(RunContext& ctx) {
 // Once the user has stopped the output the diagram writes nothing more, but it still
 // walks the tree and counts its lines and pages.
 // The name of routine `entry` stands at `nameAt` of the line.
-void PrintFlowLine(RunContext& ctx, std::string line, std::size_t nameAt, std::int16_t entry) {
+// A folded line that refers to a subtree names its page from `seeAt` on.
+void PrintFlowLine(RunContext& ctx, std::string line, std::size_t nameAt, std::int16_t entry,
+                   std::size_t seeAt = 0, std::int16_t seePage = 0) {
   if (ctx.flow.cutAtLastPage) return;
   CutText(line);
   if (!ctx.page.outputPaused) {
     if (ctx.facts.gathering) {
       const std::size_t nameLength = ctx.procedures.entries[entry].name.size();
       NoteRoutineRowLink(ctx.facts, nameAt, nameLength, entry);
+      if (seePage != 0) NoteRowLink(ctx.facts, seeAt, line.size() - seeAt, 0, seePage);
       PlaceRowLinks(ctx.facts, SinkOffset(ctx) + ctx.codes.marginText.size(), line.size());
     }
     WriteListingLine(ctx, std::move(line));
@@ -87,6 +91,17 @@ void CheckPage(RunContext& ctx) {
     return;
   }
   StartNewPage(ctx, PageForm::kReport);
+}
+
+// A call of a routine declared FORWARD that stands just before the heading of its body:
+// it is that heading's own name, which the scan takes as a call.
+bool NamesTheNextHeading(const ProcedureTables& tables, const FlowPath& flow, std::int32_t at,
+                         std::int16_t called) {
+  const std::int32_t next = tables.flowRecords[static_cast<std::size_t>(at)].next;
+  if (!IsRecord(tables, next)) return false;
+  const int nextIndex = IndexOf(tables.flowRecords[static_cast<std::size_t>(next)].code);
+  return nextIndex != called && flow.printedEntry[called] == nextIndex &&
+         flow.firstRecord[nextIndex] == next;
 }
 
 bool Finished(const RunContext& ctx) {
@@ -147,7 +162,22 @@ void PrintFlowTree(RunContext& ctx, std::int16_t index) {
   const std::size_t nameAt = line.size();
   line += name;
   if (headingCode < 0) line += " { Overlay }" + ctx.codes.hiliteOff;
+  if (flow.folded && flow.subtreePage[index] != 0) {
+    // Printed before: one line, which names the page of its subtree when it has one.
+    if (flow.subtreeHasCalls[index]) {
+      const std::size_t seeAt = line.size() + 5;
+      line += " ... see page " + std::to_string(flow.subtreePage[index]);
+      PrintFlowLine(ctx, std::move(line), nameAt, index, seeAt, flow.subtreePage[index]);
+    } else {
+      PrintFlowLine(ctx, std::move(line), nameAt, index);
+    }
+    flow.flowDepth = static_cast<std::int16_t>(flow.flowDepth - 1);
+    return;
+  }
+  if (flow.folded) flow.subtreePage[index] = ctx.page.pageNumber;
   PrintFlowLine(ctx, std::move(line), nameAt, index);
+  // The folded form: the callees printed under this routine.
+  std::bitset<kFlowLevelFactor> shown;
 
   const int level = LevelOf(headingCode);
   int highestIndex = index;
@@ -163,8 +193,16 @@ void PrintFlowTree(RunContext& ctx, std::int16_t index) {
       highestIndex = recordIndex;  // a routine nested in this one
     } else if (recordLevel == level && recordIndex <= highestIndex) {
       // A call made by this routine's body.
-      const auto called = static_cast<std::int16_t>(recordIndex);
+      auto called = static_cast<std::int16_t>(recordIndex);
       if (called == lastChild) continue;  // the child just printed, called again
+      if (flow.folded) {
+        // A call of a FORWARD routine is a call of its body, on the path as elsewhere.
+        if (NamesTheNextHeading(tables, flow, at, called)) continue;
+        called = flow.printedEntry[static_cast<std::size_t>(called)];
+        if (shown[static_cast<std::size_t>(called)]) continue;
+        shown.set(static_cast<std::size_t>(called));
+        flow.subtreeHasCalls[index] = true;
+      }
       if (IsOnPath(ctx, called)) {
         CheckPage(ctx);
         const int depth = called == index ? flow.flowDepth + 1 : flow.flowDepth;
@@ -182,7 +220,24 @@ void PrintFlowTree(RunContext& ctx, std::int16_t index) {
   flow.flowDepth = static_cast<std::int16_t>(flow.flowDepth - 1);
 }
 
+bool FlowDiagramAsked(const RunContext& ctx) {
+  return ctx.modelNotes.gathering ? ctx.modelNotes.flowDiagramAsked : ctx.options.showProgramFlow;
+}
+
+bool FlowDiagramFolded(const RunContext& ctx) {
+  switch (ctx.options.flowForm) {
+    case FlowForm::kFull:
+      return false;
+    case FlowForm::kFolded:
+      return true;
+    case FlowForm::kDialectDefault:
+      break;
+  }
+  return ctx.dialect.modern;
+}
+
 void PrintFlowDiagram(RunContext& ctx) {
+  ctx.flow.folded = FlowDiagramFolded(ctx);
   BuildFlowIndex(ctx);
   WritePageFeed(ctx);
   MarkListing(ctx, MarkKind::kReport, 0, static_cast<std::int16_t>(Report::kFlow));
@@ -192,11 +247,18 @@ void PrintFlowDiagram(RunContext& ctx) {
   WritePageHeading(ctx);
 
   const ProcedureTables& tables = ctx.procedures;
+  std::bitset<kFlowLevelFactor> shown;  // the folded form: the main block's callees printed
   std::size_t steps = 0;
   for (std::int32_t at = tables.mainFlowHead;
        IsRecord(tables, at) && steps < tables.flowRecords.size() && !Finished(ctx);
        at = tables.flowRecords[static_cast<std::size_t>(at)].next, ++steps) {
-    PrintFlowTree(ctx, tables.flowRecords[static_cast<std::size_t>(at)].code);
+    const std::int16_t code = tables.flowRecords[static_cast<std::size_t>(at)].code;
+    if (ctx.flow.folded) {
+      const auto called = static_cast<std::size_t>(ctx.flow.printedEntry[static_cast<std::size_t>(IndexOf(code))]);
+      if (shown[called]) continue;
+      shown.set(called);
+    }
+    PrintFlowTree(ctx, code);
     CheckPage(ctx);
   }
 }

@@ -12,8 +12,10 @@ namespace corvex {
 struct RunContext;
 
 inline constexpr int kFlowPathSize = 50;
-// The diagram prints a tree, which a small program calling each routine twice can
-// make exponentially large; it ends at the highest page number a listing can name.
+// The full diagram prints a tree, which a small program calling each routine twice can
+// make exponentially large; it ends at the highest page number a listing can name, so
+// it writes at most 9999 pages of 75 lines, each found by a walk of the records of one
+// routine's body.
 inline constexpr int kLastFlowPage = 9999;
 // A flow record's code is its table position plus 300 times its nesting depth.
 inline constexpr int kFlowLevelFactor = 300;
@@ -32,7 +34,20 @@ struct FlowPath {
   bool cutAtLastPage = false;
   std::array<std::int32_t, kFlowLevelFactor> firstRecord{};
   std::array<std::int16_t, kMaxProcedures + 1> printedEntry{};
+
+  // The folded form: each routine's subtree is printed once, and a later call of it is
+  // one line that names the page its subtree stands on. Under each routine a callee
+  // shows once, however often the body calls it. So the diagram holds at most one line
+  // per distinct call of the main block and per distinct caller and callee pair.
+  bool folded = false;
+  std::array<std::int16_t, kFlowLevelFactor> subtreePage{};  // 0: not printed yet
+  std::array<bool, kFlowLevelFactor> subtreeHasCalls{};
 };
+
+// Whether the run prints the flow diagram, and whether in the folded form: --flow=full
+// or --flow=folded, else the dialect's form (the classic dialect's is the full one).
+bool FlowDiagramAsked(const RunContext& ctx);
+bool FlowDiagramFolded(const RunContext& ctx);
 
 void PrintFlowDiagram(RunContext& ctx);
 void PrintFlowTree(RunContext& ctx, std::int16_t index);

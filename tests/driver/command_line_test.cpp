@@ -57,7 +57,18 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"no_includes",
                    {"--no-includes"},
                    [](const ListingOptions& o) { return !o.listIncludedFiles; }},
-        OptionCase{"flow", {"--flow"}, [](const ListingOptions& o) { return o.showProgramFlow; }},
+        OptionCase{"flow", {"--flow"},
+                   [](const ListingOptions& o) {
+                     return o.showProgramFlow && o.flowForm == FlowForm::kDialectDefault;
+                   }},
+        OptionCase{"flow_folded", {"--flow=folded"},
+                   [](const ListingOptions& o) { return o.showProgramFlow && o.flowForm == FlowForm::kFolded; }},
+        OptionCase{"flow_full_then_off", {"--flow=full", "--no-flow"},
+                   [](const ListingOptions& o) { return !o.showProgramFlow && o.flowForm == FlowForm::kFull; }},
+        OptionCase{"call_reports", {"--callers", "--unused", "--call-graph", "g.svg"},
+                   [](const ListingOptions& o) {
+                     return o.callersReport && o.unusedReport && o.callGraphFile == "g.svg";
+                   }},
         OptionCase{"no_line_numbers",
                    {"--no-line-numbers"},
                    [](const ListingOptions& o) { return !o.numberLines; }},
@@ -155,6 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"output_long_missing", {"--batch", "x.pas", "--output"}, "--output"},
         UsageCase{"flag_with_value", {"--batch=yes", "x.pas"}, "--batch"},
         UsageCase{"negation_with_value", {"--batch", "--no-flow=1", "x.pas"}, "--no-flow"},
+        UsageCase{"flow_form_unknown", {"--batch", "--flow=tree", "x.pas"}, "--flow' needs full or folded"},
+        UsageCase{"call_graph_empty", {"--batch", "--call-graph=", "x.pas"}, "--call-graph"},
         UsageCase{"ambiguous_prefix", {"--batch", "--h", "x.pas"}, "--headings, --hilite"},
         UsageCase{"ambiguous_negation", {"--batch", "--no-h", "x.pas"}, "--no-hilite"},
         UsageCase{"ambiguous_prefix_with_value", {"--batch", "--s=1", "x.pas"}, "'--s'"},

@@ -35,8 +35,9 @@ std::string Base64OfHex(std::string_view hex) {
   return text;
 }
 
-constexpr std::array<const char*, 3> kReportNames = {"Flow diagram", "Cross Reference List",
-                                                      "Variable cross index"};
+constexpr std::array<const char*, 5> kReportNames = {"Flow diagram", "Cross Reference List",
+                                                      "Variable cross index", "Callers List",
+                                                      "Routines never called"};
 
 // Calls `line` with each line of `bytes` and its offset from the start of `bytes`, its
 // line end (a line feed, and a carriage return before it) left out.

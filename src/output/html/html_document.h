@@ -68,7 +68,7 @@ class HtmlPageWriter {
   bool sectionOpen_ = false;
   std::size_t nextMark_ = 0;
   int pendingReport_ = -1;
-  std::array<std::int16_t, 3> reportPages_{};
+  std::array<std::int16_t, 5> reportPages_{};
 };
 
 }  // namespace corvex

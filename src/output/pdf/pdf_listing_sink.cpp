@@ -160,6 +160,8 @@ std::vector<OutlineEntry> PdfListingSink::Outline() const {
     const int page = start.page != 0 ? start.page : pagesBegun_ + 1;
     const char* title = start.report == Report::kFlow             ? "Flow diagram"
                         : start.report == Report::kCrossReference ? "Cross Reference List"
+                        : start.report == Report::kCallers        ? "Callers List"
+                        : start.report == Report::kUnused         ? "Routines never called"
                                                                   : "Variable index";
     outline.push_back(OutlineEntry{title, page, 0});
   }

@@ -1,0 +1,95 @@
+// The report of routines never called (see unused_report.h).
+#include "xref/unused_report.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/run_context.h"
+#include "output/number_text.h"
+#include "xref/model_reports.h"
+
+namespace corvex {
+namespace {
+
+constexpr std::size_t kNameWidth = 35;
+constexpr int kPageWidth = 4;
+
+bool SenderOnly(std::string_view signature) {
+  std::string squeezed;
+  for (const char c : signature) {
+    if (c != ' ' && c != '\t') squeezed += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  return squeezed == "(SENDER:TOBJECT)";
+}
+
+// The listing holds one file that is not an include file, and it is a unit.
+bool UnitListedAlone(const model::ProgramModel& program) {
+  int listed = 0;
+  bool unit = false;
+  for (const model::SourceFile& file : program.files) {
+    if (file.kind == model::FileKind::kInclude) continue;
+    ++listed;
+    unit = file.kind == model::FileKind::kUnit;
+  }
+  return listed == 1 && unit;
+}
+
+}  // namespace
+
+std::string_view EntryPointReason(const model::ProgramModel& program, const model::Routine& routine) {
+  if (routine.isOverride) return "override";
+  if (routine.isPublished || (routine.owner != model::kNone && SenderOnly(routine.signature))) {
+    return "event handler";
+  }
+  if (routine.isExported) return "exported";
+  if (routine.isInterface && routine.outer == model::kNone && UnitListedAlone(program)) return "interface";
+  return {};
+}
+
+std::vector<bool> CalledFromElsewhere(const model::ProgramModel& program) {
+  std::vector<bool> called(program.routines.size(), false);
+  for (const model::Call& call : program.calls) {
+    if (call.callee < called.size() && call.caller != call.callee) called[call.callee] = true;
+  }
+  return called;
+}
+
+void PrintUnusedReport(RunContext& ctx) {
+  const model::ProgramModel& program = ctx.model;
+  const std::vector<std::string> columns = {" Procedure/Function   Name            page",
+                                            "___________________________________    ___ ", ""};
+  std::vector<std::string> heading = {"                                    Routines Never Called", ""};
+  heading.insert(heading.end(), columns.begin(), columns.end());
+  ModelReport report(ctx, Report::kUnused, heading);
+
+  const std::vector<bool> called = CalledFromElsewhere(program);
+  std::vector<std::pair<model::RoutineId, std::string_view>> entryPoints;
+  const auto row = [&](const model::Routine& routine) {
+    report.LinkRoutine(0, routine.key.size(), routine.Target(), routine.TargetPage());
+    std::string text = Padded(routine.key, kNameWidth) + "   ";
+    report.LinkPage(text.size(), kPageWidth, routine.TargetPage());
+    return text + RightAligned(routine.TargetPage(), kPageWidth);
+  };
+  for (const model::RoutineId id : CrossReferenceOrder(program)) {
+    if (report.Stopped()) return;
+    const model::Routine& routine = program.routines[id];
+    if (called[id]) continue;
+    const std::string_view reason = EntryPointReason(program, routine);
+    if (!reason.empty()) {
+      entryPoints.emplace_back(id, reason);
+      continue;
+    }
+    report.Row(row(routine));
+  }
+  if (entryPoints.empty()) return;
+  report.Row("");
+  report.Row(" Entry points, called from outside the listing");
+  for (const std::string& line : columns) report.Row(line);
+  for (const auto& [id, reason] : entryPoints) {
+    if (report.Stopped()) return;
+    report.Row(row(program.routines[id]) + "    " + std::string(reason));
+  }
+}
+
+}  // namespace corvex
