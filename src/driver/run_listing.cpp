@@ -26,8 +26,10 @@
 #include "platform/fd_write.h"
 #include "platform/memory_use.h"
 #include "ui/main_menu.h"
+#include "xref/callers_report.h"
 #include "xref/cross_reference.h"
 #include "xref/flow_diagram.h"
+#include "xref/unused_report.h"
 #include "xref/variable_index.h"
 
 namespace corvex {
@@ -408,6 +410,9 @@ int RunSteps(RunContext& ctx) {
   } else if (ctx.procedures.procedureCount > 0 && options.procedureCrossIndex) {
     PrintCrossReference(ctx);
   }
+  if (ctx.end.ended) return EndedRun(ctx);
+  if (options.callersReport) PrintCallersReport(ctx);
+  if (options.unusedReport && !ctx.end.ended) PrintUnusedReport(ctx);
   if (ctx.end.ended) return EndedRun(ctx);
   if (SinkError(ctx) != 0) return SinkFailure(ctx, SinkError(ctx));
   CloseSource(ctx);

@@ -84,7 +84,9 @@ bool ModelWanted(const ListingOptions& options) {
 }
 
 void PrepareClassicModel(RunContext& ctx) {
-  if (ctx.dialect.modern || !ModelWanted(ctx.options)) return;
+  if (!ModelWanted(ctx.options)) return;
+  ctx.modelWanted = true;
+  if (ctx.dialect.modern) return;
   ClassicModelNotes& notes = ctx.modelNotes;
   notes.gathering = true;
   notes.flowDiagramAsked = ctx.options.showProgramFlow;

@@ -91,7 +91,7 @@ TEST(ModernListing, UnitLinesShowCommentsBlocksAndMethods) {
 }
 
 TEST(ModernListing, ProgramLinesShowAsmRepeatCaseAndWindows1252) {
-  const auto listing = List(ReadFixture("counter.pas"), {"--flow", "--variables"});
+  const auto listing = List(ReadFixture("counter.pas"), {"--flow=full", "--variables"});
   const std::string& out = listing->out;
   // A variant part has no block of its own.
   EXPECT_EQ(Listed(out, 22), "         22     \xe2\x94\x82       CASE Tagged: BOOLEAN OF");
