@@ -26,6 +26,7 @@ endif()
 set(root ${scratch}/root${prefix})
 set(expected
   bin/corvex
+  ${MODULE_DIR}/corvex-graph.so
   ${MODULE_DIR}/corvex-gtags.so
   ${MODULE_DIR}/corvex-pdf.so
   share/doc/corvex/corvex-index.schema.json

@@ -3,7 +3,7 @@
 #   cmake --install build [--prefix DIR]     (DESTDIR is honoured)
 #   cd build && cpack -G DEB
 #
-# Installs bin/corvex, its PDF module lib/corvex/corvex-pdf.so, the manual page, the bash completion, the README and the
+# Installs bin/corvex, its PDF module lib/corvex/corvex-pdf.so, its graph module lib/corvex/corvex-graph.so, the manual page, the bash completion, the README and the
 # example program under share/doc/corvex/.
 
 include(GNUInstallDirs)
@@ -32,6 +32,7 @@ endif()
 install(TARGETS corvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS corvex_pdf LIBRARY DESTINATION ${CORVEX_PDF_MODULE_DIR})
 install(TARGETS corvex_gtags LIBRARY DESTINATION ${CORVEX_GTAGS_MODULE_DIR})
+install(TARGETS corvex_graph LIBRARY DESTINATION ${CORVEX_PDF_MODULE_DIR})
 install(FILES ${CORVEX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/scripts/completion/corvex.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME corvex)

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "driver/run_context.h"
+#include "graph/graph_output.h"
 #include "ui/command_line_name.h"
 
 namespace corvex {
@@ -271,6 +272,10 @@ bool ApplyOption(const Given& given, const char* value, CommandLine* line, std::
     case OptionId::kCallGraph:
       if (*value == '\0') {
         *error = "option '" + given.spelled + "' needs a file name";
+        return false;
+      }
+      if (!GraphFormatOf(value)) {
+        *error = "option '" + given.spelled + "' needs a file name ending in .svg, .png, .pdf, .dot or .gv";
         return false;
       }
       line->callGraph = value;

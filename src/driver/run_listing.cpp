@@ -18,6 +18,7 @@
 #include "driver/listing_steps.h"
 #include "driver/model_outputs.h"
 #include "driver/run_context.h"
+#include "graph/graph_output.h"
 #include "model/classic_model.h"
 #include "output/listing_facts.h"
 #include "output/output_format.h"
@@ -414,6 +415,10 @@ int RunSteps(RunContext& ctx) {
   if (options.callersReport) PrintCallersReport(ctx);
   if (options.unusedReport && !ctx.end.ended) PrintUnusedReport(ctx);
   if (ctx.end.ended) return EndedRun(ctx);
+  if (const int status = DrawCallGraph(ctx); status != 0) {
+    EndRun(ctx, status);
+    return EndedRun(ctx);
+  }
   if (SinkError(ctx) != 0) return SinkFailure(ctx, SinkError(ctx));
   CloseSource(ctx);
   if (const int status = FinishListing(ctx, ctx.page.pageNumber <= options.endingPage && !ctx.page.outputPaused);

@@ -76,6 +76,8 @@ struct ListingFacts {
   std::vector<PendingReference> pending;
   // Spans of a report row, from the row's first byte, placed when the row is written.
   std::vector<LinkSpan> rowLinks;
+  // A section the HTML page shows after the listing: the call graph, when one is drawn.
+  std::string callGraphSection;
 };
 
 inline void NoteMark(ListingFacts& facts, std::uint64_t offset, MarkKind kind, std::int16_t page = 0,

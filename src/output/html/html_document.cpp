@@ -118,6 +118,7 @@ void HtmlPageWriter::Finish(std::string_view window, std::uint64_t windowStart) 
   if (!headWritten_) WriteHead();
   WriteMarks(window, windowStart, windowStart + window.size(), true);
   CloseSection();
+  body_ += listing_.facts.callGraphSection;
   body_ += "</main>\n";
   body_ += Contents();
   body_ += "<script>";
@@ -276,6 +277,7 @@ std::string HtmlPageWriter::Contents() const {
     AppendPageNumber(reports, page);
     reports += "</li>\n";
   }
+  if (!listing_.facts.callGraphSection.empty()) reports += "<li><a href=\"#call-graph\">Call graph</a></li>\n";
   if (!reports.empty()) out += "<h2>Reports</h2>\n<ul>\n" + reports + "</ul>\n";
   out += "</nav>\n";
   return out;
