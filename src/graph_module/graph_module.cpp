@@ -21,13 +21,12 @@ extern "C" __attribute__((visibility("default"))) int corvex_graph_render(
     const char* dot, std::size_t dotLength, const char* format, CorvexGraphWrite write, void* arg,
     char* error, std::size_t errorSize) {
   const std::string text(dot, dotLength);
-  GVC_t* gvc = gvContext();
+  // One context for the life of the process: Graphviz's text layout keeps the last
+  // font it measured, which a context freed and made again would leave dangling.
+  static GVC_t* const gvc = gvContext();
   if (gvc == nullptr) return Fail(error, errorSize, "Graphviz did not start");
   Agraph_t* graph = agmemread(text.c_str());
-  if (graph == nullptr) {
-    gvFreeContext(gvc);
-    return Fail(error, errorSize, "Graphviz did not read the graph");
-  }
+  if (graph == nullptr) return Fail(error, errorSize, "Graphviz did not read the graph");
   int result = 0;
   if (gvLayout(gvc, graph, "dot") != 0) {
     result = Fail(error, errorSize, "Graphviz could not lay out the graph");
@@ -43,6 +42,5 @@ extern "C" __attribute__((visibility("default"))) int corvex_graph_render(
     gvFreeLayout(gvc, graph);
   }
   agclose(graph);
-  gvFreeContext(gvc);
   return result;
 }

@@ -1,0 +1,88 @@
+// The call graph in a real browser: the section of the HTML page and the SVG file that
+// corvex draws, each opened in headless Chromium, where a click on a routine's node
+// lands on the routine's line in the page.
+//
+// Needs CORVEX_BINARY and Chromium, as listing.test.mjs does.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+import { chromium } from "playwright-core";
+
+const root = resolve(import.meta.dirname, "..", "..");
+const corvex = resolve(process.env.CORVEX_BINARY ?? join(root, "build", "test", "corvex"));
+
+// Pong's heading is line 6, Ping's body line 10.
+const source = [
+  "program Calls;",
+  "procedure Leaf;",
+  "begin",
+  "end;",
+  "procedure Ping(k: integer); forward;",
+  "procedure Pong(k: integer);",
+  "begin",
+  "  if k > 0 then Ping(k - 1) else Leaf",
+  "end;",
+  "procedure Ping(k: integer);",
+  "begin",
+  "  Pong(k)",
+  "end;",
+  "begin",
+  "  Ping(3)",
+  "end.",
+].join("\r\n");
+
+let work;
+let browser;
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), "corvex-graph-"));
+  writeFileSync(join(work, "calls.pas"), source + "\r\n");
+  execFileSync(corvex, ["--batch", "--html=calls.html", "--call-graph=calls.svg", "calls.pas"], {
+    cwd: work,
+    env: { ...process.env, SOURCE_DATE_EPOCH: "528016522" },
+  });
+  browser = await chromium.launch({
+    executablePath: process.env.CORVEX_CHROMIUM || undefined,
+    args: ["--no-sandbox"],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+// Clicks the node named `name` and returns the line the page then shows as its target.
+async function clickNode(page, scope, name) {
+  await page.locator(`${scope} g.node`, { hasText: name }).locator("a").click();
+  await page.waitForFunction(() => location.hash.startsWith("#L"));
+  return page.evaluate(() => ({ hash: location.hash, text: document.querySelector(":target")?.textContent ?? "" }));
+}
+
+test("the page's graph section leads from a node to the routine's line", async () => {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  page.on("console", (message) => message.type() === "error" && errors.push(message.text()));
+  await page.goto(pathToFileURL(join(work, "calls.html")).href);
+  const nodes = await page.locator("#call-graph g.node text").allTextContents();
+  assert.deepEqual(nodes.sort(), ["Leaf", "Ping", "Pong", "main program"]);
+  const landed = await clickNode(page, "#call-graph", "Pong");
+  assert.equal(landed.hash, "#L6");
+  assert.match(landed.text, /^\s+6\s+PROCEDURE Pong\(k: INTEGER\);/);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("the SVG file opens on its own and its nodes lead to the page", async () => {
+  const page = await browser.newPage();
+  await page.goto(pathToFileURL(join(work, "calls.svg")).href);
+  const landed = await clickNode(page, "", "Ping");
+  assert.match(page.url(), /calls\.html#L10$/);
+  assert.match(landed.text, /^\s+10\s+PROCEDURE Ping/);
+  await page.close();
+});
