@@ -9,6 +9,8 @@
 #include "modern/words.h"
 #include "analysis/reserved_words.h"
 #include "book/book_files.h"
+#include "graph/graph_output.h"
+#include "model/classic_model.h"
 #include "book/contents.h"
 #include "book/lazarus_project.h"
 #include "book/outside_calls.h"
@@ -147,10 +149,12 @@ int CloseBook(RunContext& ctx, const Book& book) {
   options.hiliteReserved = false;
   options.reservedUpperCase = false;
   ctx.structure.level = 0;
-  if (ctx.procedures.procedureCount > 0 && options.showProgramFlow) PrintFlowDiagram(ctx);
+  AddClassicModel(ctx);
+  if (ctx.procedures.procedureCount > 0 && FlowDiagramAsked(ctx)) PrintFlowDiagram(ctx);
   if (ctx.end.ended) return EndedRun(ctx);
   if (ctx.procedures.procedureCount > 0 && options.procedureCrossIndex) PrintCrossReference(ctx);
   if (ctx.end.ended) return EndedRun(ctx);
+  if (PrintCallOutputs(ctx) != 0 || ctx.end.ended) return EndedRun(ctx);
   if (SinkError(ctx) != 0) return SinkFailure(ctx, SinkError(ctx));
   return FinishListing(ctx, ctx.page.pageNumber <= options.endingPage && !ctx.page.outputPaused);
 }
@@ -265,6 +269,7 @@ int RunBook(RunContext& ctx) {
   if (!ctx.options.listToScreen) SendPrinterSetUp(ctx);
   BookListing listing;
   listing.outside = &outside;
+  PrepareClassicModel(ctx);
   if (!ListBook(ctx, *book, contents, listing)) return listing.status;
   int status = CloseBook(ctx, *book);
   if (status == 0) status = WriteModelOutputs(ctx);  // one tags file, one index for the book

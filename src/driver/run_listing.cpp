@@ -27,10 +27,8 @@
 #include "platform/fd_write.h"
 #include "platform/memory_use.h"
 #include "ui/main_menu.h"
-#include "xref/callers_report.h"
 #include "xref/cross_reference.h"
 #include "xref/flow_diagram.h"
-#include "xref/unused_report.h"
 #include "xref/variable_index.h"
 
 namespace corvex {
@@ -412,13 +410,7 @@ int RunSteps(RunContext& ctx) {
     PrintCrossReference(ctx);
   }
   if (ctx.end.ended) return EndedRun(ctx);
-  if (options.callersReport) PrintCallersReport(ctx);
-  if (options.unusedReport && !ctx.end.ended) PrintUnusedReport(ctx);
-  if (ctx.end.ended) return EndedRun(ctx);
-  if (const int status = DrawCallGraph(ctx); status != 0) {
-    EndRun(ctx, status);
-    return EndedRun(ctx);
-  }
+  if (PrintCallOutputs(ctx) != 0 || ctx.end.ended) return EndedRun(ctx);
   if (SinkError(ctx) != 0) return SinkFailure(ctx, SinkError(ctx));
   CloseSource(ctx);
   if (const int status = FinishListing(ctx, ctx.page.pageNumber <= options.endingPage && !ctx.page.outputPaused);

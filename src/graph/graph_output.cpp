@@ -9,7 +9,9 @@
 #include "driver/run_listing.h"
 #include "graph/call_graph.h"
 #include "graph/graph_module_loader.h"
+#include "xref/callers_report.h"
 #include "xref/model_reports.h"
+#include "xref/unused_report.h"
 
 namespace corvex {
 namespace {
@@ -158,6 +160,17 @@ int DrawCallGraph(RunContext& ctx) {
       section += SvgElement(svg);
     }
     ctx.facts.callGraphSection = section + "</section>\n";
+  }
+  return 0;
+}
+
+int PrintCallOutputs(RunContext& ctx) {
+  if (ctx.options.callersReport && !ctx.end.ended) PrintCallersReport(ctx);
+  if (ctx.options.unusedReport && !ctx.end.ended) PrintUnusedReport(ctx);
+  if (ctx.end.ended) return ctx.end.exitCode;
+  if (const int status = DrawCallGraph(ctx); status != 0) {
+    EndRun(ctx, status);
+    return status;
   }
   return 0;
 }

@@ -22,4 +22,9 @@ std::optional<GraphFormat> GraphFormatOf(std::string_view fileName);
 // run, its reason told on standard error.
 int DrawCallGraph(RunContext& ctx);
 
+// The outputs of the calls the run asks for, after the procedure cross-reference: the
+// callers report, the report of routines never called, the graph. Returns 0, or the
+// status that ended the run (EndRun has been called).
+int PrintCallOutputs(RunContext& ctx);
+
 }  // namespace corvex

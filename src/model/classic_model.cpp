@@ -99,7 +99,15 @@ void NoteClassicLine(RunContext& ctx) {
   ClassicModelNotes& notes = ctx.modelNotes;
   const ReaderState& reader = ctx.reader;
   const ProcedureTables& tables = ctx.procedures;
-  ClassicModelNotes::LinePlace place{0, static_cast<std::uint32_t>(reader.mainLinesRead), ctx.page.pageNumber};
+  // A book's files are listed one after another, each as a main file.
+  if (!reader.includeActive && reader.mainLinesRead == 1 &&
+      notes.filePaths[notes.mainFile] != ctx.options.sourceFileName) {
+    notes.mainFile = static_cast<model::FileId>(notes.filePaths.size());
+    notes.filePaths.push_back(ctx.options.sourceFileName);
+    notes.includedFrom.push_back(kNone);
+  }
+  ClassicModelNotes::LinePlace place{notes.mainFile, static_cast<std::uint32_t>(reader.mainLinesRead),
+                                     ctx.page.pageNumber};
   if (reader.includeActive) {
     place.file = IncludeFile(notes, reader.includeFilePath);
     place.line = static_cast<std::uint32_t>(reader.includeLinesRead);
@@ -156,7 +164,9 @@ model::FileModel ClassicFileModel(const RunContext& ctx) {
   for (std::size_t i = 0; i < notes.filePaths.size(); ++i) {
     model::SourceFile file;
     file.path = notes.filePaths[i];
-    file.kind = i == 0 ? model::FileKind::kProgram : model::FileKind::kInclude;
+    file.kind = notes.includedFrom[i] != kNone ? model::FileKind::kInclude
+                : i == 0                          ? model::FileKind::kProgram
+                                                  : model::FileKind::kUnit;
     file.includedFrom = notes.includedFrom[i];
     m.files.push_back(std::move(file));
   }

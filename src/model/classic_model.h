@@ -50,6 +50,7 @@ struct ClassicModelNotes {
   // the order they were met.
   std::vector<std::string> filePaths;
   std::vector<model::FileId> includedFrom;
+  model::FileId mainFile = 0;  // the main file being read (a book lists several)
 
   // What the heading of each registered entry showed.
   struct EntryNote {

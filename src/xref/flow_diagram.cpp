@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "book/book_run.h"
 #include "driver/run_context.h"
 #include "modern/line_output.h"
 #include "output/line_output.h"
@@ -233,7 +234,7 @@ bool FlowDiagramFolded(const RunContext& ctx) {
     case FlowForm::kDialectDefault:
       break;
   }
-  return ctx.dialect.modern;
+  return ctx.dialect.modern || book::IsBookRun(ctx.commandLine);
 }
 
 void PrintFlowDiagram(RunContext& ctx) {
