@@ -91,6 +91,7 @@ void PrepareClassicModel(RunContext& ctx) {
   notes.gathering = true;
   notes.flowDiagramAsked = ctx.options.showProgramFlow;
   ctx.options.showProgramFlow = true;
+  notes.entries.assign(kMaxProcedures + 1, {});
   notes.filePaths = {ctx.options.sourceFileName};
   notes.includedFrom = {kNone};
 }

@@ -16,10 +16,11 @@
 //   after it to the new one. Calls outside every routine are the main block's.
 // - Where one name is shared by several routines, a call of it is a call of the one
 //   registered last.
-// - The analysis cannot tell a constant from a variable: declarations are variables,
-//   except the names declared on their routine's heading line, which are parameters.
+// - The declarations and uses are those the run records, for the variable index
+//   (--variables). The analysis cannot tell a constant from a variable: declarations
+//   are variables, except the names declared on their routine's heading line, which
+//   are parameters.
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -64,7 +65,7 @@ struct ClassicModelNotes {
     std::string signature;         // the text after the name, to the heading's ';'
     std::uint32_t endLine = 0;     // the body's last line, by the run's count
   };
-  std::array<EntryNote, kMaxProcedures + 1> entries{};
+  std::vector<EntryNote> entries;  // by entry number, kMaxProcedures + 1 of them once started
 
   // A call found: its callee's entry, the caller's entry (0: a main block) and its line.
   struct CallNote {

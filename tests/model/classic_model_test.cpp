@@ -65,7 +65,8 @@ const std::string kInclude =
 TEST(ClassicModel, RoutinesCallsAndDeclarationsComeFromTheTables) {
   TestWorld world;
   world.files.files["part.inc"] = kInclude;
-  auto ctx = ListWith(world, kProgram, {"--callers"});
+  // The declarations and uses are recorded for the variable index.
+  auto ctx = ListWith(world, kProgram, {"--callers", "--variables"});
   const model::ProgramModel& program = ctx->model;
 
   ASSERT_EQ(program.files.size(), 2u);
