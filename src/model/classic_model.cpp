@@ -84,7 +84,7 @@ bool ModelWanted(const ListingOptions& options) {
 }
 
 void PrepareClassicModel(RunContext& ctx) {
-  if (!ModelWanted(ctx.options)) return;
+  if (!ModelWanted(ctx.options) && !ctx.modelWanted) return;
   ctx.modelWanted = true;
   if (ctx.dialect.modern) return;
   ClassicModelNotes& notes = ctx.modelNotes;

@@ -84,9 +84,9 @@ struct ClassicModelNotes {
 // Whether the options ask for an output that reads the program model.
 bool ModelWanted(const ListingOptions& options);
 
-// Before the source is read: a run that wants the model says so (modelWanted), and in
-// a classic run the analysis is made to keep the flow records and the scopes, and the
-// notes are started.
+// Before the source is read: a run that wants the model (for the outputs here, or
+// any other that set modelWanted) says so, and in a classic run the analysis is made
+// to keep the flow records and the scopes, and the notes are started.
 void PrepareClassicModel(RunContext& ctx);
 
 // After the heading scan of the line being read: notes its place and what the scan
