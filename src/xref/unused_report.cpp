@@ -1,7 +1,9 @@
 // The report of routines never called (see unused_report.h).
 #include "xref/unused_report.h"
 
+#include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,7 @@ bool UnitListedAlone(const model::ProgramModel& program) {
 
 std::string_view EntryPointReason(const model::ProgramModel& program, const model::Routine& routine) {
   if (routine.isOverride) return "override";
+  if (routine.kind == model::RoutineKind::kOperator) return "operator";
   if (routine.isPublished || (routine.owner != model::kNone && SenderOnly(routine.signature))) {
     return "event handler";
   }
@@ -51,6 +54,17 @@ std::vector<bool> CalledFromElsewhere(const model::ProgramModel& program) {
   std::vector<bool> called(program.routines.size(), false);
   for (const model::Call& call : program.calls) {
     if (call.callee < called.size() && call.caller != call.callee) called[call.callee] = true;
+  }
+  // Overloads (one name, one owner, one routine around them) stand or fall together: a
+  // call is told from another overload's by its arguments' types, which the analysis
+  // knows only in part, so none of them is said to be never called while one is.
+  std::map<std::tuple<std::string_view, model::TypeId, model::RoutineId>, bool> setCalled;
+  const auto setOf = [&](const model::Routine& r) { return std::make_tuple(std::string_view(r.key), r.owner, r.outer); };
+  for (std::size_t i = 0; i < called.size(); ++i) {
+    if (called[i]) setCalled[setOf(program.routines[i])] = true;
+  }
+  for (std::size_t i = 0; i < called.size(); ++i) {
+    if (!called[i] && setCalled.count(setOf(program.routines[i])) != 0) called[i] = true;
   }
   return called;
 }

@@ -151,6 +151,22 @@ TEST(CallReports, EntryPointsAreNamedWithTheirReason) {
   for (const model::Routine& r : program.routines) reasons.emplace_back(EntryPointReason(program, r));
   EXPECT_EQ(reasons, (std::vector<std::string>{"override", "event handler", "event handler", "interface", "", ""}));
 
+  // Overloads stand or fall together; a routine calling itself is not called.
+  model::ProgramModel calls;
+  model::FileModel one;
+  one.files.push_back(model::SourceFile{"w.pas", "W", "W", model::FileKind::kProgram, model::kNone, 9, 1, {}});
+  for (const char* key : {"WRITE", "WRITE", "LOOP", "+"}) {
+    model::Routine r;
+    r.key = key;
+    r.kind = key[0] == '+' ? model::RoutineKind::kOperator : model::RoutineKind::kProcedure;
+    one.routines.push_back(r);
+  }
+  one.calls.push_back(model::Call{model::kNone, 0, {0, 5, 1}, 1});
+  one.calls.push_back(model::Call{2, 2, {0, 6, 1}, 1});
+  model::Add(calls, std::move(one));
+  EXPECT_EQ(CalledFromElsewhere(calls), (std::vector<bool>{true, true, false, false}));
+  EXPECT_EQ(EntryPointReason(calls, calls.routines[3]), "operator");
+
   // A unit listed with the program that uses it: its interface is called or unused.
   model::FileModel main;
   main.files.push_back(model::SourceFile{"app.pas", "App", "APP", model::FileKind::kProgram, model::kNone, 9, 1, {}});
