@@ -77,6 +77,33 @@ void NoteHeadingText(const RunContext& ctx, int keywordColumn, ClassicModelNotes
   note.signature = std::move(signature);
 }
 
+// How many times the line assigns to the function named `upperName`: the name as a
+// whole word in program text, followed by blanks and ":=". The classic scan takes each
+// of them as a call of the function by itself.
+int ResultAssignments(const RunContext& ctx, const std::string& upperName) {
+  if (upperName.empty()) return 0;
+  const std::string upper = UpperCase(ctx.reader.currentLine);
+  const std::string& mask = ctx.scan.lineMask;
+  const auto identifier = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  int count = 0;
+  for (std::size_t at = upper.find(upperName); at != std::string::npos; at = upper.find(upperName, at + 1)) {
+    const std::size_t end = at + upperName.size();
+    if ((at > 0 && identifier(upper[at - 1])) || (end < upper.size() && identifier(upper[end]))) continue;
+    if (at < mask.size() && mask[at] != '0') continue;
+    std::size_t next = end;
+    const std::string& on = ctx.codes.underlineOn;  // a page reference put in after the name
+    if (!on.empty() && upper.compare(next, on.size(), on) == 0) {
+      const std::size_t close = upper.find('}', next);
+      if (close != std::string::npos) next = close + 1 + ctx.codes.underlineOff.size();
+    }
+    while (next < upper.size() && (upper[next] == ' ' || upper[next] == '\t')) ++next;
+    if (upper.compare(next, 2, ":=") == 0) ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 bool ModelWanted(const ListingOptions& options) {
@@ -127,13 +154,23 @@ void NoteClassicLine(RunContext& ctx) {
   const std::int16_t newEntry = tables.procedureCount > notes.notedEntries ? tables.procedureCount : 0;
   const std::int16_t outer = InnermostOpen(notes.open);
   bool headingSeen = false;
+  int assignments = -1;  // counted when a function's body is first found calling it
   for (std::size_t r = notes.notedRecords; r < tables.flowRecords.size(); ++r) {
     const int entry = EntryOfCode(tables.flowRecords[r].code);
     if (newEntry != 0 && entry == newEntry && !headingSeen) {
       headingSeen = true;  // the heading's own record: what follows is the new body's
       continue;
     }
-    notes.calls.push_back({static_cast<std::int16_t>(entry), headingSeen ? newEntry : outer, lineIndex});
+    const std::int16_t caller = headingSeen ? newEntry : outer;
+    if (entry == caller && notes.entries[static_cast<std::size_t>(entry)].function) {
+      // The assignment of the function's result is no call of it.
+      if (assignments < 0) assignments = ResultAssignments(ctx, tables.entries[static_cast<std::size_t>(entry)].name);
+      if (assignments > 0) {
+        --assignments;
+        continue;
+      }
+    }
+    notes.calls.push_back({static_cast<std::int16_t>(entry), caller, lineIndex});
   }
   notes.notedRecords = tables.flowRecords.size();
   notes.notedEntries = tables.procedureCount;

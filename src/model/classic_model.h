@@ -10,7 +10,8 @@
 // - A heading that carries FORWARD and the next heading of the same name are one
 //   routine: the first is its prototype, the second its body. Two headings of one name
 //   without FORWARD are two routines (nested routines of two others, say).
-// - The name of a routine on the heading of its body (after FORWARD) is no call.
+// - The name of a routine on the heading of its body (after FORWARD) is no call, nor
+//   is the assignment of a function's result (its name in its body before ":=").
 // - A call stands in the body of the innermost routine open on its line; on a heading
 //   line, what stands before the heading belongs to the routine around it, what stands
 //   after it to the new one. Calls outside every routine are the main block's.

@@ -93,9 +93,8 @@ TEST(ClassicModel, RoutinesCallsAndDeclarationsComeFromTheTables) {
   EXPECT_EQ(program.routines[2].outer, 1u);
   EXPECT_EQ(program.routines[2].endLine, 6u);
 
-  // The name on the body's heading is no call; the result assignment is one. The
-  // calls of one line are in the order their routines were registered.
-  EXPECT_EQ(Calls(program), (std::vector<std::string>{"Twice>Twice@0:8", "Twice>Note@0:8",
+  // Neither the name on the body's heading nor the result assignment is a call.
+  EXPECT_EQ(Calls(program), (std::vector<std::string>{"Twice>Note@0:8",
                                                       "Later>Later@1:2", "main>Twice@0:12",
                                                       "main>Later@0:12"}));
   EXPECT_EQ(program.calls[0].page, 1);
