@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "book/book_run.h"
 #include "driver/run_context.h"
 #include "output/line_output.h"
 #include "output/page_heading.h"
@@ -47,7 +48,11 @@ std::vector<model::RoutineId> CrossReferenceOrder(const model::ProgramModel& pro
 
 ListedLines::ListedLines(const RunContext& ctx) {
   const ClassicModelNotes& notes = ctx.modelNotes;
-  if (!notes.gathering) return;
+  if (!notes.gathering) {
+    // A run of one file that includes none numbers its lines as the file does.
+    oneFile_ = ctx.model.files.size() == 1 && !book::IsBookRun(ctx.commandLine);
+    return;
+  }
   // The classic run's files are the first of the model; its lines are numbered from 1.
   for (std::size_t i = notes.lines.size(); i-- > 0;) {
     const ClassicModelNotes::LinePlace& line = notes.lines[i];
@@ -56,6 +61,7 @@ ListedLines::ListedLines(const RunContext& ctx) {
 }
 
 std::int16_t ListedLines::Of(const model::Place& place) const {
+  if (oneFile_) return place.file == 0 && place.line <= 32767 ? static_cast<std::int16_t>(place.line) : 0;
   const auto found = lines_.find(PlaceKey(place.file, place.line));
   return found == lines_.end() ? 0 : found->second;
 }

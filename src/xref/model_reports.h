@@ -29,6 +29,7 @@ class ListedLines {
 
  private:
   std::unordered_map<std::uint64_t, std::int16_t> lines_;
+  bool oneFile_ = false;
 };
 
 // A report on pages of its own: `heading` is printed under the page heading on each.

@@ -159,12 +159,15 @@ INSTANTIATE_TEST_SUITE_P(Table, GraphFiles,
                                            FormatCase{"pic.pdf", "%PDF-"}, FormatCase{"pic.dot", "digraph"},
                                            FormatCase{"pic.gv", "digraph"}));
 
-TEST(GraphFiles, TheHtmlPageShowsTheGraphWithNodesLeadingToItsLines) {
+class GraphPage : public ::testing::TestWithParam<const char*> {};
+
+// In each dialect.
+TEST_P(GraphPage, ShowsTheGraphWithNodesLeadingToItsLines) {
   TestWorld world;
   world.files.files["pic.pas"] = kProgram;
   auto ctx = world.NewRun();
   std::string error;
-  ASSERT_TRUE(ParseCommandLine({"--batch", "--html=pic.html", "--call-graph=pic.svg", "pic.pas"},
+  ASSERT_TRUE(ParseCommandLine({"--batch", GetParam(), "--html=pic.html", "--call-graph=pic.svg", "pic.pas"},
                                &ctx->commandLine, &error));
   ASSERT_EQ(RunListing(*ctx), 0);
   const std::string& page = world.files.files["pic.html"];
@@ -176,6 +179,8 @@ TEST(GraphFiles, TheHtmlPageShowsTheGraphWithNodesLeadingToItsLines) {
   EXPECT_NE(page.find("<a href=\"#call-graph\">Call graph</a>"), std::string::npos);
   EXPECT_NE(world.files.files["pic.svg"].find("xlink:href=\"pic.html#L5\""), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialects, GraphPage, ::testing::Values("--dialect=classic", "--dialect=modern"));
 
 TEST(GraphFiles, AFileThatCannotBeWrittenEndsTheRunAndKeepsTheListingsOldFile) {
   TestWorld world;
