@@ -11,7 +11,7 @@ _corvex_options='-b --batch -o --output= --html= --pdf= --print-as= --paper=
   --cross-index --no-cross-index --includes --no-includes --flow --no-flow
   --level-limit= --line-numbers --no-line-numbers --cpi= --upper --no-upper
   --hilite --no-hilite --variables --no-variables --structure --no-structure
-  --start-page= --end-page= --heap= --dialect= -u --units --unit-path= -I --include-path= --tags= --json= --gtags-filter
+  --start-page= --end-page= --heap= --dialect= -u --units --unit-path= -I --include-path= --html-dir= --recursive= --tags= --json= --gtags-filter
   --flow= --callers --no-callers --unused --no-unused --call-graph= -h --help -V --version'
 
 # Adds the files (and directories) that start with $1 to COMPREPLY; with a
@@ -62,7 +62,7 @@ _corvex_value() {
         COMPREPLY+=("$prefix$word")
       done
       ;;
-    --unit-path | --include-path)
+    --unit-path | --include-path | --html-dir | --recursive)
       compopt -o dirnames 2>/dev/null
       for word in $(compgen -d -- "$value"); do
         COMPREPLY+=("$prefix$word")

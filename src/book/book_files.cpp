@@ -1,5 +1,8 @@
 #include "book/book_files.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -18,7 +21,39 @@ std::string FileKey(FileSystem& files, const std::string& path) {
   return "path:" + path;
 }
 
+bool IsPascalSource(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  const std::string extension = name.substr(dot + 1);
+  for (const char* known : {"pas", "pp", "p", "lpr", "dpr"}) {
+    if (::strcasecmp(extension.c_str(), known) == 0) return true;
+  }
+  return false;
+}
+
+void CollectPascalFiles(FileSystem& files, const std::string& folder, std::vector<std::string>& found, int depth) {
+  if (depth > 64) return;
+  std::vector<std::string> names = files.ListNames(folder);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (name.empty() || name.front() == '.') continue;
+    const std::string path = JoinPath(folder == "." ? "" : folder, name);
+    int error = 0;
+    if (files.OpenRead(path, &error) != nullptr) {
+      if (IsPascalSource(name)) found.push_back(path);
+    } else {
+      CollectPascalFiles(files, path, found, depth + 1);
+    }
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> PascalFilesUnder(FileSystem& files, const std::string& folder) {
+  std::vector<std::string> found;
+  CollectPascalFiles(files, folder.empty() ? "." : folder, found, 0);
+  return found;
+}
 
 std::optional<std::string> ReadWholeFile(FileSystem& files, const std::string& path) {
   int error = 0;
@@ -86,21 +121,40 @@ std::optional<Book> GatherBook(FileSystem& files, const BookRequest& request, st
     if (added) book.files.push_back(BookFile{path, {}});
     return it->second;
   };
+  for (const std::string& folder : request.recursive) {
+    for (const std::string& path : PascalFilesUnder(files, folder)) named.push_back(path);
+  }
   for (const std::string& path : named) take(path);
+  // A tree's units are found among its files first, by the names they give themselves.
+  std::vector<std::optional<FileHead>> heads(book.files.size());
+  if (!request.recursive.empty()) {
+    for (std::size_t i = 0; i < book.files.size(); ++i) {
+      if (const std::optional<std::string> text = ReadWholeFile(files, book.files[i].path)) {
+        heads[i] = ReadFileHead(*text);
+        if (heads[i]->kind == model::FileKind::kUnit) byUnit.try_emplace(UpperCase(heads[i]->spelling), i);
+      }
+    }
+  }
   // The files are read in book order; each names the units that follow it.
   for (std::size_t i = 0; i < book.files.size(); ++i) {
     const std::string path = book.files[i].path;
-    const std::optional<std::string> text = ReadWholeFile(files, path);
-    if (!text) continue;
-    FileHead head = ReadFileHead(*text);
-    if (followUnits) {
+    FileHead head;
+    if (i < heads.size() && heads[i]) {
+      head = std::move(*heads[i]);
+    } else if (const std::optional<std::string> text = ReadWholeFile(files, path)) {
+      head = ReadFileHead(*text);
+    } else {
+      continue;
+    }
+    if (followUnits || !request.recursive.empty()) {
       const std::string folder = FolderOf(path);
       for (model::UsesEntry& entry : head.uses) {
         if (const auto known = byUnit.find(entry.key); known != byUnit.end() && entry.inPath.empty()) {
           entry.resolved = static_cast<model::FileId>(known->second);
           continue;
         }
-        const std::optional<std::string> found = finder.Find(entry.spelling, folder, entry.inPath);
+        const std::optional<std::string> found =
+            followUnits || !entry.inPath.empty() ? finder.Find(entry.spelling, folder, entry.inPath) : std::nullopt;
         if (found) {
           entry.resolved = static_cast<model::FileId>(take(*found));
           byUnit.try_emplace(entry.key, entry.resolved);

@@ -19,6 +19,9 @@ struct BookRequest {
   std::vector<std::string> files;     // as named on the command line
   bool followUnits = false;
   std::vector<std::string> unitPath;  // -Fu and --unit-path entries, then CORVEX_UNIT_PATH's
+  // Folders whose every Pascal file (.pas, .pp, .p, .lpr, .dpr in any case) is a file of
+  // the book, in the order of their paths; their uses name the units among them first.
+  std::vector<std::string> recursive;
 };
 
 struct BookFile {
@@ -39,6 +42,10 @@ std::optional<std::string> ReadWholeFile(FileSystem& files, const std::string& p
 // Lazarus project cannot be read; a source file that cannot be read stays in the book
 // (its listing tells it) and names no units.
 std::optional<Book> GatherBook(FileSystem& files, const BookRequest& request, std::string* error);
+
+// The Pascal files under `folder`, sorted by path; folders whose names begin with '.'
+// are passed over.
+std::vector<std::string> PascalFilesUnder(FileSystem& files, const std::string& folder);
 
 // The one line that sums up the units not found, or "" when there are none.
 std::string MissingUnitsLine(const Book& book);

@@ -14,6 +14,7 @@
 #include "book/contents.h"
 #include "book/lazarus_project.h"
 #include "book/outside_calls.h"
+#include "book/site_run.h"
 #include "book/unit_path.h"
 #include "driver/listing_steps.h"
 #include "driver/model_outputs.h"
@@ -232,12 +233,13 @@ OutsideCalls CallsAcrossFiles(const Book& book, const std::vector<Chapter>& chap
 }
 
 bool IsBookRun(const CommandLine& line) {
-  if (line.files.size() > 1 || line.units) return true;
+  if (line.files.size() > 1 || line.units || line.htmlDir) return true;
   return line.files.size() == 1 && IsLazarusProject(line.files.front());
 }
 
 int RunBook(RunContext& ctx) {
   const CommandLine& line = ctx.commandLine;
+  if (line.htmlDir) return RunSite(ctx);
   BookRequest request;
   request.files = line.files;
   request.followUnits = line.units;

@@ -51,6 +51,8 @@ enum class OptionId {
   kCallers,
   kUnused,
   kCallGraph,
+  kHtmlDir,
+  kRecursive,
   kHelp,
   kVersion,
 };
@@ -105,6 +107,8 @@ constexpr OptionRow kOptions[] = {
     {"callers", 0, Takes::kYesNo, OptionId::kCallers},
     {"unused", 0, Takes::kYesNo, OptionId::kUnused},
     {"call-graph", 0, Takes::kValue, OptionId::kCallGraph},
+    {"html-dir", 0, Takes::kValue, OptionId::kHtmlDir},
+    {"recursive", 0, Takes::kValue, OptionId::kRecursive},
     {"help", 'h', Takes::kNothing, OptionId::kHelp},
     {"version", 'V', Takes::kNothing, OptionId::kVersion},
 };
@@ -336,6 +340,18 @@ bool ApplyOption(const Given& given, const char* value, CommandLine* line, std::
       }
       line->includePath.emplace_back(value);
       return true;
+    case OptionId::kHtmlDir:
+    case OptionId::kRecursive:
+      if (*value == '\0') {
+        *error = "option '" + given.spelled + "' needs a folder";
+        return false;
+      }
+      if (given.row->id == OptionId::kHtmlDir) {
+        line->htmlDir = value;
+      } else {
+        line->recursive.emplace_back(value);
+      }
+      return true;
     case OptionId::kHelp:
       line->help = true;
       return true;
@@ -467,7 +483,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, s
     line->files.emplace_back(argv[i]);
   }
 
-  if (line->batch && !line->file && !line->help && !line->version) {
+  if (!line->recursive.empty() && !line->htmlDir) {
+    *error = "--recursive needs --html-dir";
+    return false;
+  }
+  if (line->batch && !line->file && line->recursive.empty() && !line->help && !line->version) {
     *error = "--batch needs the file to list";
     return false;
   }
@@ -606,6 +626,11 @@ dialect unless --dialect says otherwise):
                            file, with its units and search paths)
       --unit-path=DIR      look for units in DIR too (may be given again; '*'
                            in DIR matches folders); -FuDIR and -Fu DIR as in fpc
+      --html-dir=DIR       write the book as an HTML site in DIR: index.html with
+                           the files and routines, one page per file, each call
+                           a link to the routine's line
+      --recursive=DIR      with --html-dir: every Pascal file under DIR, each a
+                           file of the book (may be given again)
 
   -h, --help               show this help and exit
   -V, --version            show the version and exit

@@ -51,6 +51,8 @@ struct CommandLine {
   std::optional<FlowForm> flowForm;  // --flow=full|folded
   std::optional<bool> callers, unused;
   std::optional<std::string> callGraph;  // --call-graph=FILE
+  std::optional<std::string> htmlDir;    // --html-dir=DIR: the book as an HTML site in DIR
+  std::vector<std::string> recursive;    // --recursive=DIR: every Pascal file under DIR
 };
 
 // Parses the arguments after the program name. On a usage error returns false and

@@ -1,0 +1,268 @@
+#include "book/light_reader.h"
+
+#include "modern/tokens.h"
+#include "text/upper_case.h"
+
+namespace corvex::book {
+namespace {
+
+constexpr std::size_t kLongestLine = 65535;
+
+class LightReader {
+ public:
+  LightReader(LightFile* file, const std::function<void(const NameInCode&)>* each) : file_(file), each_(each) {}
+
+  void Read(std::string_view text) {
+    std::uint32_t number = 0;
+    std::size_t from = 0;
+    while (from < text.size()) {
+      std::size_t to = text.find('\n', from);
+      if (to == std::string_view::npos) to = text.size();
+      std::string_view line = text.substr(from, to - from);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (line.size() > kLongestLine) line = line.substr(0, kLongestLine);
+      from = to + 1;
+      Line(line, ++number);
+    }
+    if (file_ != nullptr) file_->lineCount = number;
+  }
+
+ private:
+  struct Open {
+    std::string ownClass;
+    int blocksAtHeading;
+    bool started = false;
+  };
+
+  void Line(std::string_view line, std::uint32_t number) {
+    ModernCommentMaskInto(line, comments_, mask_);
+    UpperCaseInto(line, upper_);
+    ModernTokens(upper_, mask_, tokens_);
+    for (const Token& token : tokens_) {
+      if (token.kind != TokenKind::kDirective) Take(token, line, number);
+    }
+  }
+
+  std::string_view Upper(const Token& token) const {
+    return std::string_view(upper_).substr(token.begin, token.end - token.begin);
+  }
+
+  void Take(const Token& token, std::string_view line, std::uint32_t number) {
+    const bool identifier = token.kind == TokenKind::kIdentifier;
+    const char symbol = token.kind == TokenKind::kSymbol ? token.symbol : '\0';
+    const Word word = identifier ? token.word : Word::kNone;
+    if (symbol == '(' || symbol == '[') ++parens_;
+    if ((symbol == ')' || symbol == ']') && parens_ > 0) --parens_;
+
+    if (heading_ == Heading::kName) {
+      if (identifier) {
+        headingKey_ += Upper(token);
+        headingSpelling_ += line.substr(token.begin, token.end - token.begin);
+        return;
+      }
+      if (symbol == '.') {
+        headingKey_ += '.';
+        headingSpelling_ += '.';
+        return;
+      }
+      if (symbol == '<') {
+        heading_ = Heading::kGeneric;
+        return;
+      }
+      EndHeadingName(number);
+    } else if (heading_ == Heading::kGeneric) {
+      if (symbol == '>') heading_ = Heading::kName;
+      return;
+    }
+    if (heading_ == Heading::kRest) {
+      if (symbol == ';' && parens_ == 0) heading_ = Heading::kDirectives;
+      return;
+    }
+    if (heading_ == Heading::kDirectives) {
+      if (word == Word::kForward || word == Word::kExternal) {
+        MarkPrototype();
+        return;
+      }
+      if ((identifier && word == Word::kNone) || symbol == ';' || token.kind == TokenKind::kNumber) return;
+      heading_ = Heading::kNone;
+    }
+
+    if (identifier && word != Word::kNone) {
+      Keyword(word);
+      previous_ = '\0';
+      previousName_.clear();
+      return;
+    }
+    if (identifier) {
+      Name(token, number);
+      return;
+    }
+    previous_ = symbol;
+    if (symbol != '.') previousName_.clear();
+  }
+
+  void Keyword(Word word) {
+    switch (word) {
+      case Word::kInterface:
+        if (previous_ == '=' && typeDepth_ == 0) {
+          ++typeDepth_;
+          OpenType();
+          return;
+        }
+        if (typeDepth_ == 0 && blocks_ == 0) interface_ = true;
+        return;
+      case Word::kImplementation:
+        interface_ = false;
+        return;
+      case Word::kClass:
+      case Word::kObject:
+      case Word::kRecord:
+      case Word::kDispinterface:
+        if (previous_ == '=' || previous_ == ':' || packed_) {
+          // "TFoo = class;" and "class of" have no body: the next token tells.
+          pendingType_ = true;
+        }
+        packed_ = false;
+        return;
+      case Word::kPacked:
+        packed_ = previous_ == '=' || previous_ == ':';
+        return;
+      case Word::kOf:
+        pendingType_ = false;
+        return;
+      case Word::kProcedure:
+      case Word::kFunction:
+      case Word::kConstructor:
+      case Word::kDestructor:
+      case Word::kOperator:
+        TypeBodyBegins();
+        if (previous_ == '=' || previous_ == ':' || parens_ > 0) return;  // a procedural type
+        heading_ = Heading::kName;
+        headingKey_.clear();
+        headingSpelling_.clear();
+        return;
+      case Word::kBegin:
+      case Word::kTry:
+      case Word::kAsm:
+        TypeBodyBegins();
+        ++blocks_;
+        if (!open_.empty() && !open_.back().started) open_.back().started = true;
+        return;
+      case Word::kCase:
+        TypeBodyBegins();
+        if (typeDepth_ == 0) ++blocks_;
+        return;
+      case Word::kEnd:
+        TypeBodyBegins();
+        if (typeDepth_ > 0) {
+          --typeDepth_;
+        } else if (blocks_ > 0) {
+          --blocks_;
+          if (!open_.empty() && open_.back().started && blocks_ == open_.back().blocksAtHeading) open_.pop_back();
+        }
+        return;
+      case Word::kInitialization:
+      case Word::kFinalization:
+        open_.clear();
+        return;
+      default:
+        TypeBodyBegins();
+        return;
+    }
+  }
+
+  // The token after CLASS, RECORD or OBJECT: a body begins unless it is ';' or OF.
+  void TypeBodyBegins() {
+    if (!pendingType_) return;
+    pendingType_ = false;
+    if (previous_ == ';') return;
+    ++typeDepth_;
+    OpenType();
+  }
+
+  void OpenType() {
+    if (typeDepth_ == 1) {
+      owner_ = lastName_;
+      if (file_ != nullptr && !owner_.empty()) file_->types.push_back(owner_);
+    }
+  }
+
+  void Name(const Token& token, std::uint32_t number) {
+    if (pendingType_) {
+      pendingType_ = false;
+      ++typeDepth_;
+      OpenType();
+    }
+    const std::string_view key = Upper(token);
+    if (blocks_ > 0 && typeDepth_ == 0 && each_ != nullptr) {
+      std::string_view qualifier;
+      if (previous_ == '.') qualifier = previousName_.empty() ? std::string_view(".") : std::string_view(previousName_);
+      const std::string_view ownClass = open_.empty() ? std::string_view() : std::string_view(ClassOf());
+      (*each_)(NameInCode{number, token.begin, static_cast<std::uint32_t>(token.end - token.begin), key, qualifier,
+                          ownClass});
+    }
+    if (previous_ != '.') lastName_.assign(key);
+    previousName_.assign(key);
+    previous_ = '\0';
+  }
+
+  const std::string& ClassOf() const {
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+      if (!it->ownClass.empty()) return it->ownClass;
+    }
+    return open_.back().ownClass;
+  }
+
+  void EndHeadingName(std::uint32_t number) {
+    heading_ = Heading::kRest;
+    if (headingKey_.empty()) return;
+    const bool prototype = interface_ || typeDepth_ > 0;
+    std::string key = typeDepth_ > 0 && !owner_.empty() ? owner_ + "." + headingKey_ : headingKey_;
+    if (file_ != nullptr) {
+      file_->routines.push_back(LightRoutine{key, headingSpelling_, number, !prototype});
+    }
+    if (!prototype) {
+      const std::size_t dot = key.rfind('.');
+      open_.push_back(Open{dot == std::string::npos ? std::string() : key.substr(0, dot), blocks_});
+    }
+  }
+
+  // FORWARD or EXTERNAL after a heading: it was a prototype, and no body follows.
+  void MarkPrototype() {
+    if (file_ != nullptr && !file_->routines.empty()) file_->routines.back().body = false;
+    if (!open_.empty() && !open_.back().started) open_.pop_back();
+  }
+
+  enum class Heading { kNone, kName, kGeneric, kRest, kDirectives };
+
+  LightFile* file_;
+  const std::function<void(const NameInCode&)>* each_;
+  CommentState comments_;
+  std::string mask_, upper_;
+  std::vector<Token> tokens_;
+  Heading heading_ = Heading::kNone;
+  std::string headingKey_, headingSpelling_;
+  std::vector<Open> open_;
+  int blocks_ = 0;
+  int typeDepth_ = 0;
+  int parens_ = 0;
+  bool interface_ = false;
+  bool pendingType_ = false;
+  bool packed_ = false;
+  char previous_ = ';';
+  std::string owner_, lastName_, previousName_;
+};
+
+}  // namespace
+
+LightFile ReadLightFile(std::string_view text) {
+  LightFile file;
+  LightReader(&file, nullptr).Read(text);
+  return file;
+}
+
+void ForEachNameInCode(std::string_view text, const std::function<void(const NameInCode&)>& each) {
+  LightReader(nullptr, &each).Read(text);
+}
+
+}  // namespace corvex::book

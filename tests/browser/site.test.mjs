@@ -1,0 +1,116 @@
+// corvex's HTML site of a book in a real browser: headless Chromium, driven by
+// Playwright, opens the site corvex writes for the fixture project under
+// tests/fixtures/book/atlas and follows the links a reader follows.
+//
+// Needs CORVEX_BINARY and Chromium on PATH or in CORVEX_CHROMIUM, as listing.test.mjs.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync, accessSync, constants } from "node:fs";
+import { tmpdir } from "node:os";
+import { delimiter, join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+import { chromium } from "playwright-core";
+
+const root = resolve(import.meta.dirname, "..", "..");
+const corvex = resolve(process.env.CORVEX_BINARY ?? join(root, "build", "test", "corvex"));
+
+function findChromium() {
+  if (process.env.CORVEX_CHROMIUM) return process.env.CORVEX_CHROMIUM;
+  for (const dir of (process.env.PATH ?? "").split(delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      try {
+        accessSync(join(dir, name), constants.X_OK);
+        return join(dir, name);
+      } catch {}
+    }
+  }
+  return null;
+}
+
+let work;
+let site;
+let browser;
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), "corvex-site-"));
+  site = join(work, "site");
+  execFileSync(corvex, ["--batch", "--units", "-Fu", "units", `--html-dir=${site}`, "atlas.pas"], {
+    cwd: join(root, "tests", "fixtures", "book", "atlas"),
+    stdio: ["ignore", "ignore", "ignore"],
+  });
+  const executablePath = findChromium();
+  assert.ok(executablePath, "no chromium on PATH and no CORVEX_CHROMIUM");
+  browser = await chromium.launch({ executablePath, headless: true, args: ["--headless", "--disable-gpu"] });
+});
+
+after(async () => {
+  await browser?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+const pageUrl = (name) => pathToFileURL(join(site, name)).href;
+
+// Clicks the link on `line` of the open page whose text is `name` (the nth of them on
+// the line) and returns the page and line it opened, with whether that line shows.
+async function follow(page, line, name, nth = 0) {
+  await page.locator(`#L${line} a`, { hasText: new RegExp(`^${name}$`) }).nth(nth).click();
+  await page.waitForLoadState();
+  const url = new URL(page.url());
+  const target = url.hash.slice(1);
+  const shown = await page.locator(`#${target}`).isVisible();
+  const box = await page.locator(`#${target}`).boundingBox();
+  const viewport = page.viewportSize();
+  return { file: url.pathname.split("/").pop(), line: target, shown: shown && box.y >= 0 && box.y < viewport.height };
+}
+
+test("every call of the program opens the routine's page at its line", async () => {
+  const page = await browser.newPage({ javaScriptEnabled: false });
+  const calls = [
+    [14, "PrintLine", 0, "lib_report.pas.html", "L13"],
+    [18, "Area", 0, "geo.pas.html", "L15"],
+    [19, "Area", 0, "shapes.pas.html", "L34"],
+    [20, "Create", 0, "shapes.pas.html", "L24"],
+    [21, "Area", 0, "shapes.pas.html", "L29"],
+    [22, "Count", 0, "units_tally.pas.html", "L17"],
+    [24, "ShowTotal", 0, "atlas.pas.html", "L12"],
+    [25, "Describe", 0, "geo.pas.html", "L20"],
+  ];
+  for (const [line, name, nth, file, target] of calls) {
+    await page.goto(pageUrl("atlas.pas.html"));
+    const opened = await follow(page, line, name, nth);
+    assert.deepEqual(opened, { file, line: target, shown: true }, `atlas.pas line ${line}: ${name}`);
+  }
+  await page.close();
+});
+
+test("the units' calls into each other lead to the right unit", async () => {
+  const page = await browser.newPage({ javaScriptEnabled: false });
+  for (const [from, line, name, file, target] of [
+    ["geo.pas.html", 22, "Unitless", "shapes.pas.html", "L39"],
+    ["shapes.pas.html", 31, "Area", "shapes.pas.html", "L34"],
+    ["shapes.pas.html", 41, "Area", "geo.pas.html", "L15"],
+    ["units_tally.pas.html", 21, "PrintLine", "lib_report.pas.html", "L13"],
+  ]) {
+    await page.goto(pageUrl(from));
+    assert.deepEqual(await follow(page, line, name), { file, line: target, shown: true }, `${from} ${line}`);
+  }
+  await page.close();
+});
+
+test("the index lists every file and routine, and its filter narrows the routines", async () => {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
+  await page.goto(pageUrl("index.html"));
+  assert.deepEqual(await page.locator("#files a").allTextContents(),
+                   ["atlas.pas", "geo.pas", "shapes.pas", "lib/report.pas", "units/tally.pas"]);
+  const hrefs = await page.locator("#routines a").evaluateAll((links) => links.map((a) => a.getAttribute("href")));
+  assert.ok(hrefs.every((href) => !href.includes("/") && !href.includes(":")), "relative links only");
+  await page.fill("#filter", "area");
+  assert.deepEqual(await page.locator("#routines li:not(.hidden)").allTextContents(),
+                   ["Area", "TCircle.Area", "Area"]);
+  if (process.env.CORVEX_SCREENSHOT) await page.screenshot({ path: process.env.CORVEX_SCREENSHOT });
+  await page.locator("#routines li:not(.hidden) a").nth(1).click();
+  await page.waitForLoadState();
+  assert.equal(new URL(page.url()).hash, "#L29");
+  await page.close();
+});
