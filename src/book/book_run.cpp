@@ -13,7 +13,10 @@
 #include "model/classic_model.h"
 #include "book/contents.h"
 #include "book/lazarus_project.h"
+#include "book/book_graph.h"
+#include "book/book_reports.h"
 #include "book/outside_calls.h"
+#include "book/site_scope.h"
 #include "book/site_run.h"
 #include "book/unit_path.h"
 #include "driver/listing_steps.h"
@@ -143,7 +146,7 @@ bool ListBook(RunContext& ctx, const Book& book, const std::vector<Chapter>& con
 }
 
 // The closing reports and steps, as a single file's run ends.
-int CloseBook(RunContext& ctx, const Book& book) {
+int CloseBook(RunContext& ctx, const Book& book, const std::vector<Chapter>& contents) {
   ListingOptions& options = ctx.options;
   // The reports are the book's: their headings name its first file.
   options.sourceFileName = book.files.front().path;
@@ -151,9 +154,16 @@ int CloseBook(RunContext& ctx, const Book& book) {
   options.reservedUpperCase = false;
   ctx.structure.level = 0;
   AddClassicModel(ctx);
-  if (ctx.procedures.procedureCount > 0 && FlowDiagramAsked(ctx)) PrintFlowDiagram(ctx);
-  if (ctx.end.ended) return EndedRun(ctx);
-  if (ctx.procedures.procedureCount > 0 && options.procedureCrossIndex) PrintCrossReference(ctx);
+  const bool flow = FlowDiagramAsked(ctx);
+  if (flow || options.procedureCrossIndex) {
+    std::vector<char> readable;
+    const std::vector<LightFile> light = ReadLightFiles(ctx.platform.files, book, readable);
+    const BookGraph graph = BuildBookGraph(ctx.platform.files, book, light, BuildSiteScope(book, light));
+    const std::vector<std::int16_t> pages = RoutinePages(graph, contents);
+    if (!graph.routines.empty() && flow) PrintBookFlow(ctx, book, graph, pages);
+    if (ctx.end.ended) return EndedRun(ctx);
+    if (!graph.routines.empty() && options.procedureCrossIndex) PrintBookCrossReference(ctx, book, graph, pages);
+  }
   if (ctx.end.ended) return EndedRun(ctx);
   if (PrintCallOutputs(ctx) != 0 || ctx.end.ended) return EndedRun(ctx);
   if (SinkError(ctx) != 0) return SinkFailure(ctx, SinkError(ctx));
@@ -261,11 +271,15 @@ int RunBook(RunContext& ctx) {
   if (const int refused = RefuseBookFile(ctx, *book); refused != 0) return refused;
 
   const std::vector<Chapter> contents = LayOutBook(ctx, *book);
+  ctx.bookChapters = &contents;
   OutsideCalls outside = CallsAcrossFiles(*book, contents);
   ctx.outsideCalls = &outside;
   struct Forget {
     RunContext& ctx;
-    ~Forget() { ctx.outsideCalls = nullptr; }
+    ~Forget() {
+      ctx.outsideCalls = nullptr;
+      ctx.bookChapters = nullptr;
+    }
   } forget{ctx};
   if (const int failed = OpenSink(ctx); failed != 0) return failed;
   if (!ctx.options.listToScreen) SendPrinterSetUp(ctx);
@@ -273,7 +287,7 @@ int RunBook(RunContext& ctx) {
   listing.outside = &outside;
   PrepareClassicModel(ctx);
   if (!ListBook(ctx, *book, contents, listing)) return listing.status;
-  int status = CloseBook(ctx, *book);
+  int status = CloseBook(ctx, *book, contents);
   if (status == 0) status = WriteModelOutputs(ctx);  // one tags file, one index for the book
   return status == 0 && listing.fileMissing ? kExitNotFound : status;
 }

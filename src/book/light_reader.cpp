@@ -31,6 +31,7 @@ class LightReader {
   struct Open {
     std::string ownClass;
     int blocksAtHeading;
+    std::uint32_t line;
     bool started = false;
   };
 
@@ -69,7 +70,7 @@ class LightReader {
         heading_ = Heading::kGeneric;
         return;
       }
-      EndHeadingName(number);
+      EndHeadingName();
     } else if (heading_ == Heading::kGeneric) {
       if (symbol == '>') heading_ = Heading::kName;
       return;
@@ -88,6 +89,7 @@ class LightReader {
     }
 
     if (identifier && word != Word::kNone) {
+      line_ = number;
       Keyword(word);
       previous_ = '\0';
       previousName_.clear();
@@ -138,6 +140,7 @@ class LightReader {
         TypeBodyBegins();
         if (previous_ == '=' || previous_ == ':' || parens_ > 0) return;  // a procedural type
         heading_ = Heading::kName;
+        headingLine_ = line_;
         headingKey_.clear();
         headingSpelling_.clear();
         return;
@@ -199,7 +202,7 @@ class LightReader {
       if (previous_ == '.') qualifier = previousName_.empty() ? std::string_view(".") : std::string_view(previousName_);
       const std::string_view ownClass = open_.empty() ? std::string_view() : std::string_view(ClassOf());
       (*each_)(NameInCode{number, token.begin, static_cast<std::uint32_t>(token.end - token.begin), key, qualifier,
-                          ownClass});
+                          ownClass, open_.empty() ? 0 : open_.back().line});
     }
     if (previous_ != '.') lastName_.assign(key);
     previousName_.assign(key);
@@ -213,17 +216,17 @@ class LightReader {
     return open_.back().ownClass;
   }
 
-  void EndHeadingName(std::uint32_t number) {
+  void EndHeadingName() {
     heading_ = Heading::kRest;
     if (headingKey_.empty()) return;
     const bool prototype = interface_ || typeDepth_ > 0;
     std::string key = typeDepth_ > 0 && !owner_.empty() ? owner_ + "." + headingKey_ : headingKey_;
     if (file_ != nullptr) {
-      file_->routines.push_back(LightRoutine{key, headingSpelling_, number, !prototype});
+      file_->routines.push_back(LightRoutine{key, headingSpelling_, headingLine_, !prototype});
     }
     if (!prototype) {
       const std::size_t dot = key.rfind('.');
-      open_.push_back(Open{dot == std::string::npos ? std::string() : key.substr(0, dot), blocks_});
+      open_.push_back(Open{dot == std::string::npos ? std::string() : key.substr(0, dot), blocks_, headingLine_});
     }
   }
 
@@ -241,6 +244,8 @@ class LightReader {
   std::string mask_, upper_;
   std::vector<Token> tokens_;
   Heading heading_ = Heading::kNone;
+  std::uint32_t line_ = 0;         // the line of the token being taken
+  std::uint32_t headingLine_ = 0;  // the line of the heading's first word
   std::string headingKey_, headingSpelling_;
   std::vector<Open> open_;
   int blocks_ = 0;

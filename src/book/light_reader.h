@@ -37,6 +37,7 @@ struct NameInCode {
   std::string_view key;
   std::string_view qualifier;
   std::string_view ownClass;
+  std::uint32_t routineLine;  // the heading line of the routine whose body holds it; 0 in a main block
 };
 
 // Reads the file's declarations.

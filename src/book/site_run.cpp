@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "book/book_files.h"
+#include "book/book_graph.h"
 #include "book/light_reader.h"
+#include "book/thread_files.h"
 #include "book/parallel.h"
 #include "book/site_scope.h"
 #include "book/unit_path.h"
@@ -22,27 +24,6 @@
 
 namespace corvex::book {
 namespace {
-
-// The files each thread reads and writes through: a real disk's files are opened by
-// a file system of each thread's own; files in memory are one store, read and written
-// by one thread.
-struct Disks {
-  std::vector<std::unique_ptr<RealFileSystem>> own;
-  FileSystem* shared = nullptr;
-  unsigned workers = 1;
-  FileSystem& For(unsigned worker) { return shared != nullptr ? *shared : *own[worker]; }
-};
-
-Disks DisksFor(RunContext& ctx, std::size_t count) {
-  Disks disks;
-  if (dynamic_cast<RealFileSystem*>(&ctx.platform.files) == nullptr) {
-    disks.shared = &ctx.platform.files;
-    return disks;
-  }
-  disks.workers = WorkersFor(count);
-  for (unsigned w = 0; w < disks.workers; ++w) disks.own.push_back(std::make_unique<RealFileSystem>());
-  return disks;
-}
 
 // Makes the folder and the folders above it that are missing; "" when it stands, else
 // the system's reason.
@@ -107,16 +88,10 @@ int RunSite(RunContext& ctx) {
   }
 
   const std::size_t count = book->files.size();
-  Disks disks = DisksFor(ctx, count);
   // What each file declares.
-  std::vector<LightFile> light(count);
-  std::vector<char> readable(count, 0);
-  ForEachInParallel(count, disks.workers, [&](std::size_t i, unsigned worker) {
-    if (const std::optional<std::string> text = ReadWholeFile(disks.For(worker), book->files[i].path)) {
-      light[i] = ReadLightFile(*text);
-      readable[i] = 1;
-    }
-  });
+  std::vector<char> readable;
+  const std::vector<LightFile> light = ReadLightFiles(ctx.platform.files, *book, readable);
+  ThreadFiles disks = ThreadFilesFor(ctx.platform.files, count);
   const SiteScope scope = BuildSiteScope(*book, light);
   std::vector<std::string> taken = {"index.html"};
   std::vector<std::string> pages;

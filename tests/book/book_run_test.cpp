@@ -190,3 +190,64 @@ TEST(Book, CallsIntoOtherUnitsLeadToThePagesOfTheirBodies) {
 
 }  // namespace
 }  // namespace corvex::testing
+
+namespace corvex::testing {
+namespace {
+
+// The lines of a listing from the one that holds `title` to the next page feed or end,
+// blank ones left out, trailing blanks cut.
+std::vector<std::string> Report(const std::vector<std::string>& lines, const std::string& title) {
+  std::vector<std::string> report;
+  bool in = false;
+  for (std::string line : lines) {
+    if (line.find(title) != std::string::npos) in = true;
+    if (!in) continue;
+    if (line.find('\f') != std::string::npos || line.find("Listing Program") != std::string::npos) break;
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (!line.empty()) report.push_back(line);
+  }
+  return report;
+}
+
+TEST(Book, TheReportsNameEachRoutineWithItsUnitAndEachCallWithItsFile) {
+  TestWorld world;
+  LoadAtlas(world);
+  ASSERT_EQ(RunBatch(world, {"-u", "-Fuunits", "--flow", "--cross-index", "-o", "r.lst", "atlas.pas"}), 0);
+  const std::vector<std::string> lines = Lines(world.files.files["r.lst"]);
+  EXPECT_EQ(Report(lines, "Cross Reference List"),
+            (std::vector<std::string>{
+                "                                    Cross Reference List",
+                " Procedure/Function   Name            page   Calls: file line",
+                "___________________________________    ___   ____________________",
+                "ATLAS.SHOWTOTAL                          2   atlas.pas 24",
+                "GEO.AREA                                 3   atlas.pas 18 shapes.pas 41",
+                "GEO.DESCRIBE                             3   atlas.pas 25",
+                "REPORT.PRINTLINE                         5   atlas.pas 14 units/tally.pas 21",
+                "SHAPES.AREA                              4   atlas.pas 19 shapes.pas 31",
+                "SHAPES.TCIRCLE.AREA                      4   atlas.pas 21",
+                "SHAPES.TCIRCLE.CREATE                    4   atlas.pas 20",
+                "SHAPES.UNITLESS                          4   geo.pas 22",
+                "TALLY.COUNT                              6   atlas.pas 22",
+            }));
+  // From the program's main block into the units, each routine's calls once.
+  EXPECT_EQ(Report(lines, "Flow of the Program"),
+            (std::vector<std::string>{
+                "                                    Flow of the Program",
+                "ATLAS (main block)",
+                "  GEO.AREA  3",
+                "  SHAPES.AREA  4",
+                "  SHAPES.TCIRCLE.CREATE  4",
+                "  SHAPES.TCIRCLE.AREA  4",
+                "    SHAPES.AREA  4",
+                "  TALLY.COUNT  6",
+                "    REPORT.PRINTLINE  5",
+                "  ATLAS.SHOWTOTAL  2",
+                "    REPORT.PRINTLINE  5",
+                "  GEO.DESCRIBE  3",
+                "    SHAPES.UNITLESS  4",
+                "      GEO.AREA  3",
+            }));
+}
+
+}  // namespace
+}  // namespace corvex::testing
