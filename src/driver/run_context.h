@@ -26,6 +26,7 @@ namespace corvex {
 
 namespace book {
 struct OutsideCalls;
+struct Chapter;
 }
 
 // How a run ends when it does not run to its last step.
@@ -62,6 +63,8 @@ struct RunContext {
   // A book's routines in the other files, for the calls a file makes into its units
   // (src/book/); none for a single file.
   const book::OutsideCalls* outsideCalls = nullptr;
+  // A book's files with their first pages and routines, for an outline by file.
+  const std::vector<book::Chapter>* bookChapters = nullptr;
   ProcedureTables procedures;
   DeclarationTable declarations;
   UsageList usages;

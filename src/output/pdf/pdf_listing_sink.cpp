@@ -10,6 +10,7 @@
 #include <new>
 #include <utility>
 
+#include "book/contents.h"
 #include "driver/run_context.h"
 #include "version.h"
 
@@ -130,6 +131,23 @@ int PdfListingSink::Place() {
   return error;
 }
 
+// A book's outline: each file at its first page, its routines below it.
+std::vector<OutlineEntry> PdfListingSink::BookOutline() const {
+  std::vector<OutlineEntry> outline;
+  for (const book::Chapter& chapter : *ctx_.bookChapters) {
+    const int first = PdfPageOf(chapter.firstPage);
+    if (first < 1) continue;
+    outline.push_back(OutlineEntry{Utf8Name(ctx_, chapter.path), first, 0});
+    for (const book::ContentsRoutine& routine : chapter.routines) {
+      const int page = PdfPageOf(routine.page);
+      if (page < 1) continue;
+      outline.push_back(
+          OutlineEntry{Utf8Name(ctx_, routine.name) + " (page " + std::to_string(routine.page) + ")", page, 1});
+    }
+  }
+  return outline;
+}
+
 std::vector<OutlineEntry> PdfListingSink::Outline() const {
   // The routines in the order their headings were met: the cross-reference sorts the
   // table by name and leaves each entry's place before the sort in entryNumber.
@@ -153,8 +171,12 @@ std::vector<OutlineEntry> PdfListingSink::Outline() const {
                    [](const OutlineEntry& a, const OutlineEntry& b) { return a.page < b.page; });
 
   std::vector<OutlineEntry> outline;
-  outline.push_back(OutlineEntry{"Listing of " + Utf8Name(ctx_, ctx_.options.sourceFileName), 1, 0});
-  outline.insert(outline.end(), routines.begin(), routines.end());
+  if (ctx_.bookChapters != nullptr) {
+    outline = BookOutline();
+  } else {
+    outline.push_back(OutlineEntry{"Listing of " + Utf8Name(ctx_, ctx_.options.sourceFileName), 1, 0});
+    outline.insert(outline.end(), routines.begin(), routines.end());
+  }
   for (const ReportStart& start : reports_) {
     // A report whose mark is after the last page feed begins on the page after it.
     const int page = start.page != 0 ? start.page : pagesBegun_ + 1;

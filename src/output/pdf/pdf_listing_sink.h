@@ -38,6 +38,7 @@ class PdfListingSink : public ByteSink {
   // The error number of the first failure, its text noted; 0 while all goes well.
   int Failure();
   std::vector<OutlineEntry> Outline() const;
+  std::vector<OutlineEntry> BookOutline() const;
 
   RunContext& ctx_;
   std::unique_ptr<ByteSink> destination_;
