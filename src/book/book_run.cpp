@@ -84,6 +84,7 @@ struct BookListing {
   bool fileMissing = false;
   bool tellMissing = true;  // the first pass leaves the message to the second
   OutsideCalls* outside = nullptr;  // the second pass's calls into the other files
+  std::string margin;  // the run's left margin, which each file starts with
   int status = -1;  // the status a failure ended the run with; -1 while none did
 };
 
@@ -95,6 +96,8 @@ bool ListChapters(RunContext& ctx, const Book& book, BookListing& listing) {
     const std::string& path = book.files[i].path;
     if (ctx.page.pageLine != 1) StartNewPage(ctx, PageForm::kListing);
     StartChapter(ctx, path);
+    // A dot command's margin holds within its file.
+    ctx.codes.marginText = listing.margin;
     if (listing.outside != nullptr) listing.outside->current = static_cast<std::uint32_t>(i);
     pages[i].path = path;
     pages[i].firstPage = ctx.page.pageNumber;
@@ -138,6 +141,9 @@ bool ListChapters(RunContext& ctx, const Book& book, BookListing& listing) {
 
 // The book from the first page: the contents, then the chapters.
 bool ListBook(RunContext& ctx, const Book& book, const std::vector<Chapter>& contents, BookListing& listing) {
+  listing.margin = ctx.codes.marginText;
+  // The contents' headings name the book's first file, as the reports' do.
+  ctx.options.sourceFileName = book.files.front().path;
   ctx.page.pageNumber = 1;
   ctx.page.pageLine = 1;
   WriteContents(ctx, contents);
@@ -265,6 +271,10 @@ int RunBook(RunContext& ctx) {
   }
   if (const std::string missing = MissingUnitsLine(*book); !missing.empty()) {
     ctx.platform.devices.ErrorLine("corvex: " + missing);
+  }
+  if (book->files.empty()) {
+    ctx.platform.devices.ErrorLine("corvex: no file to list");
+    return kExitUsage;
   }
   ChooseBookDialect(ctx);
   ApplyCommandLineName(ctx, kBatchNameCut);

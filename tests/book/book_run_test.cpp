@@ -122,6 +122,17 @@ TEST(Book, SeveralFilesAreOneBookInTheOrderGiven) {
   EXPECT_EQ(PageHeadings(lines), (std::vector<std::string>{"1 units/tally.pas", "2 units/tally.pas", "3 geo.pas"}));
 }
 
+TEST(Book, EachFileStartsWithTheRunsMarginWhateverADotCommandSetBefore) {
+  TestWorld world;
+  world.files.files["a.pas"] = ".PO 2\r\nprogram A;\r\nbegin end.\r\n";
+  world.files.files["b.pas"] = "unit B;\r\ninterface\r\nimplementation\r\nend.\r\n";
+  ASSERT_EQ(RunBatch(world, {"--no-flow", "--no-cross-index", "-o", "m.lst", "a.pas", "b.pas"}), 0);
+  const std::string& bytes = world.files.files["m.lst"];
+  EXPECT_NE(bytes.find("\r\n  Listing File : a.pas"), std::string::npos);
+  EXPECT_NE(bytes.find("\r\n      Listing File : b.pas"), std::string::npos);
+  EXPECT_NE(bytes.find("\r\n          1         UNIT B;"), std::string::npos);
+}
+
 TEST(Book, TellsAProjectThatCannotBeReadAndAFileThatIsMissing) {
   TestWorld world;
   LoadAtlas(world);
