@@ -126,11 +126,12 @@ TEST(Book, EachFileStartsWithTheRunsMarginWhateverADotCommandSetBefore) {
   TestWorld world;
   world.files.files["a.pas"] = ".PO 2\r\nprogram A;\r\nbegin end.\r\n";
   world.files.files["b.pas"] = "unit B;\r\ninterface\r\nimplementation\r\nend.\r\n";
-  ASSERT_EQ(RunBatch(world, {"--no-flow", "--no-cross-index", "-o", "m.lst", "a.pas", "b.pas"}), 0);
+  // The classic dialect obeys dot commands; the modern one lists them as text.
+  ASSERT_EQ(RunBatch(world, {"--dialect=classic", "--no-flow", "--no-cross-index", "-o", "m.lst", "a.pas", "b.pas"}), 0);
   const std::string& bytes = world.files.files["m.lst"];
   EXPECT_NE(bytes.find("\r\n  Listing File : a.pas"), std::string::npos);
   EXPECT_NE(bytes.find("\r\n      Listing File : b.pas"), std::string::npos);
-  EXPECT_NE(bytes.find("\r\n          1         UNIT B;"), std::string::npos);
+  EXPECT_NE(bytes.find("\r\n          1         unit B;"), std::string::npos);
 }
 
 TEST(Book, TellsAProjectThatCannotBeReadAndAFileThatIsMissing) {
