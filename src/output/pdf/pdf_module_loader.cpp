@@ -50,7 +50,7 @@ bool OutOfMemory(const char* error) {
          text.find("cannot allocate memory") != std::string_view::npos;
 }
 
-LoadedModule Load() {
+[[maybe_unused]] LoadedModule Load() {
   LoadedModule loaded;
   std::string reason;
   for (const std::string& folder : ModuleFolders()) {
@@ -79,7 +79,13 @@ LoadedModule Load() {
 }
 
 const LoadedModule& Module() {
+#if defined(CORVEX_WITHOUT_PDF)
+  static const LoadedModule module{
+      nullptr, "this corvex was built without PDF output; install libfontconfig-dev, "
+               "libharfbuzz-dev and libdeflate-dev (Debian's names) and build it again"};
+#else
   static const LoadedModule module = Load();  // a Load that throws is tried again
+#endif
   return module;
 }
 
