@@ -14,6 +14,7 @@
 #include "driver/command_line.h"
 #include "driver/run_context.h"
 #include "driver/run_listing.h"
+#include "driver/run_mode.h"
 #include "driver/source_reader.h"
 #include "gtags/filter.h"
 #include "platform/fd_write.h"
@@ -75,13 +76,11 @@ std::optional<std::int64_t> SourceDateEpoch(const corvex::Environment& environme
   return seconds;
 }
 
-// The printer command: CORVEX_PRINTER, else lp, told to pass the printer's codes on
-// untouched unless the listing goes to it as PDF.
-std::string PrinterCommand(const corvex::Environment& environment, const corvex::CommandLine& line) {
+// The printer command: CORVEX_PRINTER, else none, for the default one, which the
+// devices choose by the form the listing goes to the printer in.
+std::string PrinterCommand(const corvex::Environment& environment, const corvex::CommandLine&) {
   const auto printer = environment.Get("CORVEX_PRINTER");
-  if (printer && !printer->empty()) return *printer;
-  return line.printAs == corvex::OutputFormat::kPdf ? corvex::kDefaultPdfPrinterCommand
-                                                   : corvex::kDefaultPrinterCommand;
+  return printer ? *printer : std::string();
 }
 
 // What the command line leaves to the environment: the print format (CORVEX_PRINT_AS)
@@ -216,6 +215,10 @@ int main(int argc, char** argv) {
     }
   }
   if (line.gtagsFilter) return AnswerGtagsPlugin(line);
+  if (!ResolveRunMode(line, {::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1}, &error)) {
+    std::fprintf(stderr, "corvex: %s\nTry 'corvex --help' for more information.\n", error.c_str());
+    return kExitUsage;
+  }
   if (!line.batch) return RunInteractive(line);
 
   // A closed pipe or printer must show up as a failed write, not end the process; so

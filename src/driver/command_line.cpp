@@ -53,6 +53,10 @@ enum class OptionId {
   kCallGraph,
   kHtmlDir,
   kRecursive,
+  kText,
+  kColor,
+  kPrint,
+  kMenu,
   kHelp,
   kVersion,
 };
@@ -62,6 +66,7 @@ enum class Takes {
   kYesNo,    // --NAME and --no-NAME
   kValue,    // --NAME=VALUE, --NAME VALUE, -X VALUE, -XVALUE
   kYesNoValue,  // --NAME, --NAME=VALUE and --no-NAME
+  kOptional, // --NAME or --NAME=VALUE
 };
 
 struct OptionRow {
@@ -109,6 +114,10 @@ constexpr OptionRow kOptions[] = {
     {"call-graph", 0, Takes::kValue, OptionId::kCallGraph},
     {"html-dir", 0, Takes::kValue, OptionId::kHtmlDir},
     {"recursive", 0, Takes::kValue, OptionId::kRecursive},
+    {"text", 0, Takes::kOptional, OptionId::kText},
+    {"color", 0, Takes::kValue, OptionId::kColor},
+    {"print", 'p', Takes::kNothing, OptionId::kPrint},
+    {"menu", 0, Takes::kNothing, OptionId::kMenu},
     {"help", 'h', Takes::kNothing, OptionId::kHelp},
     {"version", 'V', Takes::kNothing, OptionId::kVersion},
 };
@@ -176,9 +185,12 @@ bool ApplyOption(const Given& given, const char* value, CommandLine* line, std::
     case OptionId::kBatch:
       line->batch = true;
       return true;
+    case OptionId::kText:
     case OptionId::kOutput:
     case OptionId::kHtml:
     case OptionId::kPdf: {
+      // --text alone is text on standard output.
+      if (given.row->id == OptionId::kText && *value == '\0') value = kStandardOutputName.data();
       if (*value == '\0') {
         *error = "option '" + given.spelled + "' needs a file name";
         return false;
@@ -192,17 +204,37 @@ bool ApplyOption(const Given& given, const char* value, CommandLine* line, std::
       // and -o name one file.
       const bool html = given.row->id == OptionId::kHtml;
       const bool pdf = given.row->id == OptionId::kPdf;
-      if (line->output && (html || pdf || line->html || line->pdf)) {
-        const std::string first = line->html ? "--html" : line->pdf ? "--pdf" : "--output";
-        const std::string second = html ? "--html" : pdf ? "--pdf" : "--output";
+      const bool text = given.row->id == OptionId::kText;
+      if (line->output && (html || pdf || text || line->html || line->pdf || line->text)) {
+        const std::string first = line->html ? "--html" : line->pdf ? "--pdf" : line->text ? "--text" : "--output";
+        const std::string second = html ? "--html" : pdf ? "--pdf" : text ? "--text" : "--output";
         *error = "options '" + first + "' and '" + second + "' both name the output file";
         return false;
       }
       line->output = value;
       line->html = html;
       line->pdf = pdf;
+      line->text = text;
       return true;
     }
+    case OptionId::kColor:
+      if (std::strcmp(value, "always") == 0) {
+        line->color = true;
+      } else if (std::strcmp(value, "never") == 0) {
+        line->color = false;
+      } else if (std::strcmp(value, "auto") == 0) {
+        line->color.reset();
+      } else {
+        *error = "option '" + given.spelled + "' needs always, never or auto";
+        return false;
+      }
+      return true;
+    case OptionId::kPrint:
+      line->print = true;
+      return true;
+    case OptionId::kMenu:
+      line->menu = true;
+      return true;
     case OptionId::kPrintAs: {
       const std::optional<OutputFormat> format = PrintFormatNamed(value);
       if (!format) {
@@ -439,9 +471,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, s
   std::vector<option> longOptions;
   for (int i = 0; i < kOptionCount; ++i) {
     const OptionRow& row = kOptions[i];
-    const int hasArgument = row.takes == Takes::kValue         ? required_argument
-                            : row.takes == Takes::kYesNoValue ? optional_argument
-                                                              : no_argument;
+    const int hasArgument = row.takes == Takes::kValue                                      ? required_argument
+                            : row.takes == Takes::kYesNoValue || row.takes == Takes::kOptional ? optional_argument
+                                                                                             : no_argument;
     if (row.shortName != 0) {
       shortOptions.push_back(row.shortName);
       if (row.takes == Takes::kValue) shortOptions.push_back(':');
@@ -528,6 +560,7 @@ void ApplyCommandLineOptions(const CommandLine& line, ListingOptions& options) {
   if (line.output) options.listToDisk = true;
   if (line.html) options.diskFileFormat = OutputFormat::kHtml;
   if (line.pdf) options.diskFileFormat = OutputFormat::kPdf;
+  if (line.text) options.diskFileFormat = OutputFormat::kText;
   if (line.printAs) options.printFormat = *line.printAs;
   if (line.paper) options.paper = *line.paper;
   apply(line.landscape, options.landscape);

@@ -26,6 +26,12 @@ struct CommandLine {
   std::optional<std::string> output;  // -o FILE, or the FILE of --html=FILE or --pdf=FILE
   bool html = false;                  // --html=FILE: the disk file is an HTML page
   bool pdf = false;                   // --pdf=FILE: the disk file is a PDF
+  bool text = false;                  // --text[=FILE]: the disk file is text for people
+  // --color: bold and underline of a text listing as the terminal's codes; unset for
+  // auto, which the run mode settles (on when the text goes to a terminal).
+  std::optional<bool> color;
+  bool print = false;  // -p, --print: to the printer, also when standard output is no terminal
+  bool menu = false;   // --menu: the menu, also with an output named or in a pipe
   // The form of the printer listing (--print-as, or CORVEX_PRINT_AS as the program's
   // start puts it here) and the paper of a PDF.
   std::optional<OutputFormat> printAs;

@@ -20,6 +20,7 @@
 #include "driver/run_context.h"
 #include "graph/graph_output.h"
 #include "model/classic_model.h"
+#include "driver/run_mode.h"
 #include "output/listing_facts.h"
 #include "output/output_format.h"
 #include "output/page_heading.h"
@@ -108,6 +109,7 @@ int RefuseModelOutputs(RunContext& ctx) {
 int OpenSink(RunContext& ctx) {
   int error = 0;
   if (const int refused = RefuseModelOutputs(ctx); refused != 0) return refused;
+  if (ctx.options.listToScreen && ctx.platform.devices.ScreenTakesText()) ListScreenAsText(ctx.options);
   if (ctx.options.listNowhere) {
     ctx.page.sink = std::make_unique<DiscardSink>();
   } else if (ctx.options.listToScreen) {
@@ -116,6 +118,7 @@ int OpenSink(RunContext& ctx) {
     ctx.reader.screenFile = ctx.platform.devices.ScreenFile();
   } else if (!ctx.options.listToDisk) {
     if (PdfModuleMissing(ctx, ctx.options.printFormat)) return kExitNoPdfModule;
+    ctx.platform.devices.PrinterTakesPdf(ctx.options.printFormat == OutputFormat::kPdf);
     ctx.page.sink = MakeListingSink(ctx.options.printFormat, ctx.platform.devices.OpenPrinter(&error), ctx);
   } else if (ctx.options.diskFileName == kStandardOutputName) {
     const OutputFormat format = DiskFileFormat(ctx.options.diskFileFormat, "");
@@ -323,6 +326,7 @@ int Startup(RunContext& ctx) {
   ApplyCommandLineOptions(ctx.commandLine, ctx.options);
   ctx.modelWanted = ctx.modelWanted || ModelOutputsWanted(ctx);
   TakeIncludeSearchPath(ctx);
+  ChoosePrintFormat(ctx);
   ChooseDialect(ctx);
   if (ctx.dialect.modern) {
     FillModernReservedWords(ctx.reserved);
@@ -333,6 +337,20 @@ int Startup(RunContext& ctx) {
 }
 
 namespace {
+
+// Opens the file to list. Returns 0, or the status that ends the run after its
+// message; a sink already open is closed.
+int OpenMainFile(RunContext& ctx) {
+  int error = 0;
+  ctx.reader.mainFile = OpenSourceFile(ctx.platform.files, ctx.options.sourceFileName, &error);
+  if (ctx.reader.mainFile) return 0;
+  ReportNotFound(ctx, error);
+  if (ctx.page.sink) {
+    const int closeError = ctx.page.sink->Close();
+    if (closeError != 0) return SinkFailure(ctx, closeError);
+  }
+  return kExitNotFound;
+}
 
 // The listing after the command line: start-up, menu, one listing with its reports,
 // closing.
@@ -358,6 +376,10 @@ int RunSteps(RunContext& ctx) {
   }
   ctx.ui.helpContext = kNoHelp;
 
+  // A printer is sent nothing for a source that cannot be read.
+  if (!options.listToScreen && !options.listToDisk && !options.sourceFileName.empty()) {
+    if (const int status = OpenMainFile(ctx); status != 0) return status;
+  }
   if (const int error = OpenSink(ctx); error != 0) return error;
   if (options.sourceFileName.empty()) return FinishListing(ctx, true);
   if (!options.listToScreen) SendPrinterSetUp(ctx);
@@ -368,13 +390,8 @@ int RunSteps(RunContext& ctx) {
   }
   screen.ClearToEndOfLine();
 
-  int error = 0;
-  ctx.reader.mainFile = OpenSourceFile(ctx.platform.files, options.sourceFileName, &error);
   if (!ctx.reader.mainFile) {
-    ReportNotFound(ctx, error);
-    const int closeError = ctx.page.sink->Close();
-    if (closeError != 0) return SinkFailure(ctx, closeError);
-    return kExitNotFound;
+    if (const int status = OpenMainFile(ctx); status != 0) return status;
   }
   PrepareClassicModel(ctx);
   ctx.page.pageNumber = 1;

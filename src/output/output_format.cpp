@@ -1,5 +1,5 @@
 // Which form a disk file is written in, and the sink made for each form. The forms'
-// renderers are in their own folders (output/html/, output/pdf/).
+// renderers are in their own folders (output/html/, output/pdf/, output/text/).
 #include "output/output_format.h"
 
 #include <string>
@@ -7,6 +7,7 @@
 #include "driver/run_context.h"
 #include "output/html/html_sink.h"
 #include "output/pdf/pdf_listing_sink.h"
+#include "output/text/text_sink.h"
 
 namespace corvex {
 namespace {
@@ -27,6 +28,7 @@ OutputFormat DiskFileFormat(OutputFormat asked, std::string_view name) {
   if (asked != OutputFormat::kByName) return asked;
   if (EndsWithInAnyCase(name, ".html") || EndsWithInAnyCase(name, ".htm")) return OutputFormat::kHtml;
   if (EndsWithInAnyCase(name, ".pdf")) return OutputFormat::kPdf;
+  if (EndsWithInAnyCase(name, ".txt")) return OutputFormat::kText;
   return OutputFormat::kListing;
 }
 
@@ -48,6 +50,10 @@ std::unique_ptr<ByteSink> MakeListingSink(OutputFormat format, std::unique_ptr<B
       // The facts give the outline: where the reports begin.
       ctx.facts.gathering = true;
       return std::make_unique<PdfListingSink>(ctx, std::move(destination));
+    case OutputFormat::kText:
+      // The facts tell where the printer's codes stand.
+      ctx.facts.gathering = true;
+      return std::make_unique<TextSink>(ctx, std::move(destination), ctx.commandLine.color.value_or(false));
     case OutputFormat::kByName:
     case OutputFormat::kListing:
       break;

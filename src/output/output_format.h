@@ -19,14 +19,15 @@ enum class OutputFormat : std::uint8_t {
   kListing,  // the printer's bytes
   kHtml,     // one self-contained HTML page
   kPdf,      // the pages as the printer prints them, as PDF
+  kText,     // UTF-8 text for people, without the printer's codes
 };
 
 // The paper a PDF listing is laid out on.
 enum class PaperSize : std::uint8_t { kA4, kLetter };
 
 // The form a disk file named `name` is written in: `asked`, unless that is kByName;
-// then HTML for a name that ends in ".html" or ".htm", PDF for one that ends in ".pdf"
-// (in any case), else the listing.
+// then HTML for a name that ends in ".html" or ".htm", PDF for one that ends in ".pdf",
+// text for one that ends in ".txt" (in any case), else the listing.
 OutputFormat DiskFileFormat(OutputFormat asked, std::string_view name);
 
 // The disk file name that stands for standard output ("-o -").

@@ -226,6 +226,8 @@ std::unique_ptr<ByteSink> RealDevices::OpenStandardOutput() {
   return std::make_unique<StdoutSink>(hiliteOn_, hiliteOff_, utf8_, true);
 }
 
+bool RealDevices::ScreenTakesText() { return ::isatty(STDOUT_FILENO) != 1; }
+
 namespace {
 
 // Whether a program of that name is an executable file in a folder of PATH, as the
@@ -254,11 +256,15 @@ bool FoundOnPath(const std::string& program) {
 
 std::unique_ptr<ByteSink> RealDevices::OpenPrinter(int* error) {
   *error = 0;
+  const std::string printerCommand =
+      !printerCommand_.empty() ? printerCommand_
+      : printerTakesPdf_       ? std::string(kDefaultPdfPrinterCommand)
+                               : std::string(kDefaultPrinterCommand);
   // Without lp the shell would only say "lp: not found"; the listing is not begun,
   // and the message says what to do instead.
-  if ((printerCommand_ == kDefaultPrinterCommand || printerCommand_ == kDefaultPdfPrinterCommand) &&
+  if ((printerCommand == kDefaultPrinterCommand || printerCommand == kDefaultPdfPrinterCommand) &&
       !FoundOnPath(kDefaultPrinterProgram)) {
-    ErrorLine("corvex: printer command '" + printerCommand_ + "' " + kPrinterNotFound);
+    ErrorLine("corvex: printer command '" + printerCommand + "' " + kPrinterNotFound);
     *error = io_error::kDeviceWrite;
     return nullptr;
   }
@@ -272,7 +278,7 @@ std::unique_ptr<ByteSink> RealDevices::OpenPrinter(int* error) {
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
   const char* shell = "/bin/sh";
   char* const argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
-                        const_cast<char*>(printerCommand_.c_str()), nullptr};
+                        const_cast<char*>(printerCommand.c_str()), nullptr};
   // The command starts with the default action for SIGPIPE, which this program
   // ignores for itself.
   posix_spawnattr_t attributes;
@@ -292,7 +298,7 @@ std::unique_ptr<ByteSink> RealDevices::OpenPrinter(int* error) {
     *error = io_error::kDeviceWrite;
     return nullptr;
   }
-  return std::make_unique<PrinterSink>(pipeEnds[1], child, printerCommand_);
+  return std::make_unique<PrinterSink>(pipeEnds[1], child, printerCommand);
 }
 
 void RealDevices::ErrorLine(std::string_view text) {

@@ -36,11 +36,18 @@ class OutputDevices {
   // The listing is UTF-8 text (the modern dialect): a screen opened after this shows
   // its characters on a terminal.
   void ListingIsUtf8() { utf8_ = true; }
+  // The screen is no terminal (standard output goes to a pipe or a file): a listing to
+  // the screen is then written as text for people.
+  virtual bool ScreenTakesText() { return false; }
+  // The printer command to use when none is set: the one for PDF, or the one for the
+  // printer's own bytes.
+  void PrinterTakesPdf(bool pdf) { printerTakesPdf_ = pdf; }
 
  protected:
   std::string hiliteOn_;
   std::string hiliteOff_;
   bool utf8_ = false;
+  bool printerTakesPdf_ = false;
 };
 
 // The printer command when CORVEX_PRINTER names none (for the printer's own bytes, and
@@ -51,13 +58,16 @@ inline constexpr const char* kDefaultPrinterProgram = "lp";
 
 class RealDevices : public OutputDevices {
  public:
-  // printerCommand is a shell command that receives a printer listing on its input.
+  // printerCommand is a shell command that receives a printer listing on its input;
+  // empty for the default one (lp, told to pass the printer's bytes on untouched unless
+  // the printer takes PDF).
   explicit RealDevices(std::string printerCommand) : printerCommand_(std::move(printerCommand)) {}
   std::unique_ptr<ByteSink> OpenScreen() override;
   std::unique_ptr<ByteSink> OpenPrinter(int* error) override;
   std::unique_ptr<ByteSink> OpenStandardOutput() override;
   void ErrorLine(std::string_view text) override;
   std::optional<FileId> ScreenFile() override;
+  bool ScreenTakesText() override;
 
  private:
   std::string printerCommand_;
@@ -70,6 +80,8 @@ class MemoryDevices : public OutputDevices {
   std::vector<std::string> errorLines;
   int printerOpenError = 0;
   std::optional<FileId> screenFile;
+  bool screenTakesText = false;
+  bool ScreenTakesText() override { return screenTakesText; }
 
   std::unique_ptr<ByteSink> OpenScreen() override;
   std::unique_ptr<ByteSink> OpenPrinter(int* error) override;

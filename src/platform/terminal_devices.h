@@ -29,6 +29,8 @@ class TerminalDevices : public RealDevices {
   TerminalDevices& operator=(const TerminalDevices&) = delete;
 
   std::unique_ptr<ByteSink> OpenScreen() override;
+  // The screen listing goes to standard output away from the terminal: as text.
+  bool ScreenTakesText() override { return screenToStandardOutput_; }
 
   // Hands what the screen sink holds in its buffer to the screen model, so that a
   // drawing of the model shows everything listed so far.

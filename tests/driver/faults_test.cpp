@@ -194,7 +194,8 @@ class FailingPrinters : public Faults, public ::testing::WithParamInterface<Prin
 
 TEST_P(FailingPrinters, AreADeviceWriteFault) {
   if (GetParam().largeListing) dir.Write("a.pas", LargeSource());
-  const BinaryResult result = Run({"--batch", "a.pas"}, {"CORVEX_PRINTER=" + GetParam().command});
+  const BinaryResult result =
+      Run({"--batch", "--print", "--print-as=raw", "a.pas"}, {"CORVEX_PRINTER=" + GetParam().command});
   ExpectEnded(result);
   EXPECT_EQ(result.status, 160);
   const std::string text = "Runtime error 160\n";
@@ -231,10 +232,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Without CORVEX_PRINTER the listing goes to lp; where there is none, the message
-// says what to do.
+// says what to do. Without a printer definition lp is sent PDF.
 TEST_F(Faults, MissingDefaultPrinterCommandSaysWhatToDo) {
   BinaryRun run;
-  run.args = {"--batch", "a.pas"};
+  run.args = {"--batch", "--print", "a.pas"};
   run.directory = dir.path.string();
   run.environment = {"PATH=" + dir.path.string(), "SOURCE_DATE_EPOCH=0"};
   const BinaryResult result = RunCorvex(run);
@@ -242,22 +243,38 @@ TEST_F(Faults, MissingDefaultPrinterCommandSaysWhatToDo) {
   EXPECT_EQ(result.status, 160);
   // Nothing is started, so no shell adds its own message.
   EXPECT_EQ(result.err,
-            "corvex: printer command 'lp -o raw' " + kNotFound + "\nRuntime error 160\n");
+            "corvex: printer command 'lp' " + kNotFound + "\nRuntime error 160\n");
 }
 
+// The lp found on PATH gets PDF, which every queue of today prints, unless a printer
+// definition says which codes the printer obeys or --print-as=raw asks for them.
 TEST_F(Faults, DefaultPrinterCommandRunsTheLpFoundOnThePath) {
   ASSERT_EQ(::mkdir((dir / "bin").c_str(), 0755), 0);
   dir.Write("bin/lp", "#!/bin/sh\necho \"$@\" > options.txt\ncat > printed.lst\n");
   ASSERT_EQ(::chmod((dir / "bin/lp").c_str(), 0755), 0);
-  BinaryRun run;
-  run.args = {"--batch", "a.pas"};
-  run.directory = dir.path.string();
-  run.environment = {"PATH=" + dir.path.string() + "/bin:/usr/bin:/bin", "SOURCE_DATE_EPOCH=0"};
-  const BinaryResult result = RunCorvex(run);
-  ExpectEnded(result);
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(dir.Read("options.txt"), "-o raw\n");
-  EXPECT_EQ(dir.Read("printed.lst").substr(0, 5), kSetUp17);
+  struct Case {
+    std::vector<std::string> args;
+    bool definition;
+    std::string options, start;
+  };
+  for (const Case& c : {Case{{"--batch", "--print", "a.pas"}, false, "\n", "%PDF-"},
+                        Case{{"--batch", "--print", "--print-as=raw", "a.pas"}, false, "-o raw\n", kSetUp17},
+                        Case{{"--batch", "-p", "a.pas"}, true, "-o raw\n", "\x1b\x40"}}) {
+    std::string record(147, '\0');
+    record[137] = 1;  // headings
+    if (c.definition) dir.Write("corvex.pdf", record);
+    BinaryRun run;
+    run.args = c.args;
+    run.directory = dir.path.string();
+    run.environment = {"PATH=" + dir.path.string() + "/bin:/usr/bin:/bin", "SOURCE_DATE_EPOCH=0"};
+    const BinaryResult result = RunCorvex(run);
+    ExpectEnded(result);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(dir.Read("options.txt"), c.options) << c.args[2];
+    EXPECT_EQ(dir.Read("printed.lst").substr(0, c.start.size()), c.start) << c.args[2];
+    std::filesystem::remove(dir.path / "corvex.pdf");
+  }
 }
 
 // Files the program may not read or write, as a user without root's rights meets them.
@@ -285,7 +302,8 @@ TEST_F(Faults, PrinterCommandGetsTheSameBytesAsADiskFile) {
   const BinaryResult disk = Run({"--batch", "-o", "out.lst", "a.pas"});
   ExpectEnded(disk);
   ASSERT_EQ(disk.status, 0);
-  const BinaryResult printer = Run({"--batch", "a.pas"}, {"CORVEX_PRINTER=cat > printed.lst"});
+  const BinaryResult printer =
+      Run({"--batch", "--print", "--print-as=raw", "a.pas"}, {"CORVEX_PRINTER=cat > printed.lst"});
   ExpectEnded(printer);
   EXPECT_EQ(printer.status, 0);
   EXPECT_EQ(printer.err, "");
@@ -297,7 +315,7 @@ TEST_F(Faults, PrinterCommandGetsTheSameBytesAsADiskFile) {
 // pipeline in it would no longer end quietly when its reader goes away.
 TEST_F(Faults, PrinterCommandStartsWithTheDefaultSignalActions) {
   const BinaryResult result =
-      Run({"--batch", "a.pas"},
+      Run({"--batch", "--print", "a.pas"},
           {"CORVEX_PRINTER=grep SigIgn /proc/self/status > ignored.txt; cat >/dev/null"});
   ExpectEnded(result);
   ASSERT_EQ(result.status, 0);
@@ -312,7 +330,8 @@ TEST_F(Faults, SlowPrinterGetsTheWholeListing) {
   const BinaryResult disk = Run({"--batch", "-o", "out.lst", "big.pas"});
   ASSERT_EQ(disk.status, 0);
   const BinaryResult printer =
-      Run({"--batch", "big.pas"}, {"CORVEX_PRINTER=sleep 1; cat > printed.lst"});
+      Run({"--batch", "--print", "--print-as=raw", "big.pas"},
+          {"CORVEX_PRINTER=sleep 1; cat > printed.lst"});
   ExpectEnded(printer);
   EXPECT_EQ(printer.status, 0);
   EXPECT_EQ(dir.Read("printed.lst"), dir.Read("out.lst"));
@@ -332,18 +351,18 @@ TEST_F(Faults, ScreenIntoAClosedPipeEndsQuietly) {
   }
 }
 
-TEST_F(Faults, ScreenThroughAPipeGetsTheListingBytes) {
+TEST_F(Faults, ScreenThroughAPipeGetsTheListingAsText) {
   dir.Write("c.pas", std::string("x\x01\x1b-\x01y\xb3\r\n", 9));
   const BinaryResult result =
       Run({"--batch", "--screen", "--no-headings", "--no-structure", "c.pas"});
   ExpectEnded(result);
   EXPECT_EQ(result.status, 0);
-  const std::string blank = "       \r\n";
-  // Not a terminal: the bytes as the listing gives them (the top bit cleared on
-  // reading, ESC '-' rewritten as ESC 'l' for the screen).
+  const std::string blank = "       \n";
+  // Not a terminal: the printer's pages as text (the top bit cleared on reading, the
+  // source's own underline code taken as the printer would take it, ^A as its glyph,
+  // no set-up or end codes, the page feed a form feed).
   EXPECT_EQ(result.out, blank + blank + blank + blank + blank + "          1" +
-                            std::string(9, ' ') + "x\x01\x1bl\x01y3\r\n" +
-                            "      \r\n      ------- Page feed -------\r\n      \r\n");
+                            std::string(9, ' ') + "x\u263Ay3\n\f");
 }
 
 TEST_F(Faults, SourceDateEpochFixesTheHeading) {
@@ -431,17 +450,39 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"out_of_range",
                   {"--batch", "--end-page=10000", "-o", "out.lst", "a.pas"},
                   "--end-page"},
-        UsageCase{"no_file", {"--batch", "-o", "out.lst"}, "--batch"},
         // The command line is checked first: before the missing source file.
         UsageCase{
             "before_not_found", {"--batch", "--heap=0", "-o", "out.lst", "nofile.pas"}, "--heap"},
-        UsageCase{"without_batch", {"-o", "out.lst", "a.pas"}, "--batch"},
         UsageCase{"no_page_in_the_range",
                   {"-b", "--start-page=5", "--end-page=3", "-o", "out.lst", "a.pas"},
                   "--end-page=3"}),
     [](const ::testing::TestParamInfo<UsageCase>& param) {
       return std::string(param.param.label);
     });
+
+// Away from a terminal corvex is a filter: without --batch it lists at once, and
+// without FILE it lists standard input; without an output named, standard output gets
+// the listing as text, and nothing is printed.
+TEST_F(Faults, InAPipeTheRunIsABatchRun) {
+  const BinaryResult toDisk = Run({"-o", "out.lst", "a.pas"});
+  ExpectEnded(toDisk);
+  EXPECT_EQ(toDisk.status, 0) << toDisk.err;
+  EXPECT_EQ(dir.Read("out.lst").substr(0, 5), kSetUp17);
+
+  BinaryRun filter;
+  filter.directory = dir.path.string();
+  filter.standardInput = dir / "a.pas";
+  filter.environment.push_back("CORVEX_PRINTER=cat > printed.lst");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--batch"}}) {
+    filter.args = args;
+    const BinaryResult result = RunCorvex(filter);
+    ExpectEnded(result);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Listing File : -\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("PROGRAM A;\n"), std::string::npos) << result.out;
+    EXPECT_FALSE(dir.Has("printed.lst"));
+  }
+}
 
 TEST_F(Faults, UsageErrorComesBeforeTheShortPrinterDefinition) {
   dir.Write("corvex.pdf", "short");

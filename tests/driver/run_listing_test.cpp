@@ -55,15 +55,20 @@ TEST(RunListing, ScreenWinsOverTheDiskFile) {
 TEST(RunListing, PrinterIsTheDestinationWithoutOutputOrScreen) {
   testing::TestWorld world;
   world.files.files["a.pas"] = "";
-  ASSERT_EQ(RunBatch(world, {"a.pas"}), 0);
+  ASSERT_EQ(RunBatch(world, {"--print-as=raw", "a.pas"}), 0);
   EXPECT_EQ(world.devices.printerBytes, kSetUp17 + "\r\x0c" + kEndCodes);
   EXPECT_EQ(world.files.files.count("a.LST"), 0u);
+  // Without a printer definition, and not asked for the printer's codes, the printer
+  // gets PDF.
+  world.devices.printerBytes.clear();
+  ASSERT_EQ(RunBatch(world, {"a.pas"}), 0);
+  EXPECT_EQ(world.devices.printerBytes.substr(0, 5), "%PDF-");
 }
 
-TEST(RunListing, MissingSourceLeavesOnlyThePrinterSetUp) {
+TEST(RunListing, MissingSourceSendsNothingToThePrinter) {
   testing::TestWorld world;
-  EXPECT_EQ(RunBatch(world, {"--cpi=12", "nofile.pas"}), kExitNotFound);
-  EXPECT_EQ(world.devices.printerBytes, kReset + "\x1b\x42\x02");
+  EXPECT_EQ(RunBatch(world, {"--cpi=12", "--print-as=raw", "nofile.pas"}), kExitNotFound);
+  EXPECT_EQ(world.devices.printerBytes, "");
   EXPECT_EQ(world.devices.errorLines, std::vector<std::string>{"FILE : nofile.pas Not Found"});
   EXPECT_TRUE(ScreenShows(world.screen, "FILE : nofile.pas Not Found"));
 }
@@ -83,11 +88,10 @@ TEST(RunListing, UnreadableOrDirectorySourceIsNotFound) {
   world.files.files["locked.pas"] = "x\n";
   world.files.unreadable.insert("locked.pas");
   world.files.directories.insert("folder.pas");
-  EXPECT_EQ(RunBatch(world, {"locked.pas"}), kExitNotFound);
-  EXPECT_EQ(world.devices.printerBytes, kSetUp17);
-  world.devices.printerBytes.clear();
+  EXPECT_EQ(RunBatch(world, {"--print-as=raw", "locked.pas"}), kExitNotFound);
+  EXPECT_EQ(world.devices.printerBytes, "");
   EXPECT_EQ(RunBatch(world, {"folder.pas"}), kExitNotFound);
-  EXPECT_EQ(world.devices.printerBytes, kSetUp17);
+  EXPECT_EQ(world.devices.printerBytes, "");
 }
 
 TEST(RunListing, EmptyFileNameListsNothingButEndsThePage) {

@@ -300,7 +300,7 @@ TEST_F(TerminalRun, TheTerminalIsRestoredWhenTheRunIsKilledOrCrashes) {
 TEST_F(TerminalRun, ARuntimeErrorIsShownAfterTheTerminalIsBack) {
   Terminal terminal(dir_, 80, 25);
   // A directory cannot be listed to: access denied.
-  terminal.Command(RunLine("-o . tiny.pas"));
+  terminal.Command(RunLine("--menu -o . tiny.pas"));
   ASSERT_TRUE(terminal.WaitForRow(23, "Command >"));
   terminal.Keys("p");
   ASSERT_TRUE(terminal.WaitForText("exit=5"));
@@ -312,7 +312,7 @@ TEST_F(TerminalRun, ARuntimeErrorIsShownAfterTheTerminalIsBack) {
 // the screen listing goes into the file: the bytes a batch run writes, no prompt.
 TEST_F(TerminalRun, MenuWithRedirectedOutputListsIntoTheFile) {
   Terminal terminal(dir_, 80, 25);
-  terminal.Command(RunLine("--screen tiny.pas > listing.txt"));
+  terminal.Command(RunLine("--menu --screen tiny.pas > listing.txt"));
   ASSERT_TRUE(terminal.WaitForRow(23, "            Command >"));
   EXPECT_EQ(terminal.Row(4), "  File to list <tiny.pas                 >");
   EXPECT_EQ(terminal.Row(9), "  List to screen ?       (Yes)");
@@ -397,9 +397,9 @@ TEST(Interactive, WithoutATerminalTheMenuIsRefused) {
   }
   int status = -1;
   const std::string text =
-      Output("setsid -w " + ShellQuoted(kBinary) + " tiny.pas </dev/null 2>&1 | cat", &status);
+      Output("setsid -w " + ShellQuoted(kBinary) + " --menu tiny.pas </dev/null 2>&1 | cat", &status);
   EXPECT_EQ(text, "corvex: the menu needs a terminal; use --batch\n");
-  Output("setsid -w " + ShellQuoted(kBinary) + " tiny.pas </dev/null >/dev/null 2>&1", &status);
+  Output("setsid -w " + ShellQuoted(kBinary) + " --menu tiny.pas </dev/null >/dev/null 2>&1", &status);
   EXPECT_EQ(status, 64);
 }
 

@@ -537,11 +537,11 @@ TEST(PdfOutput, PrintAsFromTheEnvironmentReachesThePrinterCommand) {
   run.directory = scratch.path.string();
   run.environment = {"PATH=/usr/bin:/bin", "SOURCE_DATE_EPOCH=0", "CORVEX_PRINT_AS=pdf",
                      "CORVEX_PRINTER=cat > printed"};
-  run.args = {"--batch", "a.pas"};
+  run.args = {"--batch", "--print", "a.pas"};
   ASSERT_EQ(testing::RunCorvex(run).status, 0);
   EXPECT_EQ(scratch.Read("printed").rfind("%PDF-", 0), 0u);
   // The command line wins over the environment.
-  run.args = {"--batch", "--print-as=raw", "a.pas"};
+  run.args = {"--batch", "--print", "--print-as=raw", "a.pas"};
   ASSERT_EQ(testing::RunCorvex(run).status, 0);
   EXPECT_EQ(scratch.Read("printed").rfind("\x1b\x40", 0), 0u);
 }
