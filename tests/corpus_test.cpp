@@ -42,7 +42,8 @@ bool IsWarning(const std::string& line) {
   return line.rfind("corvex: ", 0) == 0 &&
          ((has("include file ") && has(" not found (line ")) ||
           has(" looks like Object Pascal; --dialect=modern lists it better") ||
-          has(" routines; the rest get no page references (--dialect=modern has no limit)"));
+          has(" routines; the rest get no page references (--dialect=modern has no limit)") ||
+          (line.rfind("corvex: UTF-8 text in ", 0) == 0 && has("--dialect=modern keeps the text")));
 }
 
 TEST(Corpus, IsPresent) {

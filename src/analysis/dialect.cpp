@@ -36,6 +36,7 @@ void ChooseDialect(RunContext& ctx) {
   ctx.dialect.modern = dialect == Dialect::kModern;
   // Who chose classic needs no advice.
   ctx.dialect.watchForObjectPascal = !chosen && !ctx.interactive;
+  ctx.dialect.watchForUtf8 = ctx.dialect.watchForObjectPascal;
 }
 
 namespace {

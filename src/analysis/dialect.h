@@ -22,6 +22,7 @@ struct DialectState {
   // Batch runs in classic that no option or variable chose: a line showed an Object
   // Pascal sign and the note was given.
   bool watchForObjectPascal = false;
+  bool watchForUtf8 = false;  // the same runs, until a line held UTF-8 text
   bool objectPascalNoted = false;
   bool sawUnitHeading = false;  // a line began with UNIT (INTERFACE then tells)
   bool notText = false;         // a line held control bytes: the watch ends

@@ -6,6 +6,7 @@
 #include <getopt.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "driver/run_context.h"
@@ -407,6 +408,38 @@ std::vector<std::string> LongOptionsStartingWith(const std::string& typed) {
   return names;
 }
 
+// The number of one-character edits (insertions, deletions, changes) from a to b.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The long option nearest to `typed` (with its "--"), when it is near enough to be
+// what was meant: at most half of its letters changed.
+std::string NearestLongOption(const std::string& typed) {
+  std::string best;
+  std::size_t bestDistance = std::string::npos;
+  for (const std::string& name : LongOptionsStartingWith("")) {
+    const std::size_t distance = EditDistance(typed, name);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = name;
+    }
+  }
+  const std::size_t allowed = std::max<std::size_t>(1, (best.size() - 2) / 2);
+  return bestDistance <= allowed ? best : std::string();
+}
+
 // The message for an option getopt_long refused: `refused` is the code it gives for
 // the option, 0 for a long name it does not know; `word` the argument it read last.
 std::string RefusedOption(int refused, const std::string& word) {
@@ -428,6 +461,8 @@ std::string RefusedOption(int refused, const std::string& word) {
     }
     return message;
   }
+  const std::string nearest = typed.rfind("--", 0) == 0 ? NearestLongOption(typed) : std::string();
+  if (!nearest.empty()) return "unknown option '" + typed + "'; did you mean '" + nearest + "'?";
   return "unknown option '" + typed + "'";
 }
 

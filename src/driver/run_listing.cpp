@@ -154,14 +154,12 @@ void SendPrinterSetUp(RunContext& ctx) {
   }
 }
 
-// A file that is missing is told by the message itself; any other reason, such as a
-// directory or a file that may not be read, goes before it.
-void ReportNotFound(RunContext& ctx, int error) {
-  if (error != io_error::kFileNotFound) {
-    const std::string& name = ctx.options.sourceFileName;
-    TellReason(ctx, (name == kStandardInputName ? std::string("standard input") : name) + ": " +
-                        ctx.platform.files.LastFailure());
-  }
+// The reason, a missing file, a directory or a file that may not be read, goes before
+// the message itself in the usual form.
+void ReportNotFound(RunContext& ctx, int) {
+  const std::string& name = ctx.options.sourceFileName;
+  TellReason(ctx, (name == kStandardInputName ? std::string("standard input") : name) + ": " +
+                      ctx.platform.files.LastFailure());
   ScreenModel& screen = ctx.platform.screen;
   screen.Write("\x07\n\r");
   screen.WriteLine("FILE : " + ctx.options.sourceFileName + " Not Found");

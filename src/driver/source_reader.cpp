@@ -11,6 +11,7 @@
 #include "driver/run_context.h"
 #include "driver/run_listing.h"
 #include "text/line_chars.h"
+#include "text/utf8_text.h"
 
 namespace corvex {
 
@@ -51,6 +52,24 @@ void TakeIncludeSearchPath(RunContext& ctx) {
   }
 }
 
+namespace {
+
+// A classic run clears the top bit of every byte: a source that holds UTF-8 text is
+// told once that the modern dialect keeps it.
+void WatchForUtf8(RunContext& ctx, std::string_view raw) {
+  if (IsAscii(raw)) return;
+  for (std::size_t at = 0; at < raw.size(); ++at) {
+    if (static_cast<unsigned char>(raw[at]) < 0xC2 || Utf8SequenceLength(raw, at) < 2) continue;
+    ctx.dialect.watchForUtf8 = false;
+    ctx.platform.devices.ErrorLine("corvex: UTF-8 text in " + ctx.options.sourceFileName +
+                                   ": the classic dialect keeps 7 bits of each byte; "
+                                   "--dialect=modern keeps the text");
+    return;
+  }
+}
+
+}  // namespace
+
 void ReadSourceLine(RunContext& ctx) {
   if (ctx.dialect.modern) {
     ReadModernSourceLine(ctx);
@@ -73,6 +92,7 @@ void ReadSourceLine(RunContext& ctx) {
     const std::string_view held = file.Buffered();
     if (held.empty()) break;
     const std::size_t stop = TakeLineChars(held, kept, count, kMaxText);
+    if (ctx.dialect.watchForUtf8) WatchForUtf8(ctx, held.substr(0, stop));
     if (stop == held.size()) {
       file.Skip(stop);
       continue;

@@ -94,9 +94,11 @@ TEST_P(BadInputs, ListToDiskAndEndNormally) {
     ASSERT_GE(out.size(), 6u);
     EXPECT_EQ(out.substr(out.size() - 6), "\r\x0c" + kEndCodes)
         << ::testing::PrintToString(options);
-    // Only warnings of include files that are not there, never an error.
+    // Only warnings of include files that are not there, or of UTF-8 text that the
+    // classic dialect cuts to 7 bits, never an error.
     for (const std::string& line : world.devices.errorLines) {
-      EXPECT_EQ(line.rfind("corvex: include file ", 0), 0u) << line;
+      EXPECT_TRUE(line.rfind("corvex: include file ", 0) == 0 || line.rfind("corvex: UTF-8 text in ", 0) == 0)
+          << line;
     }
   }
 }

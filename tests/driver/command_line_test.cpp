@@ -347,3 +347,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace corvex
+
+namespace corvex {
+namespace {
+
+// A misspelt long option gets the nearest one by edit distance, when one is near.
+TEST(ParseCommandLine, SuggestsTheNearestOption) {
+  const struct {
+    const char* typed;
+    const char* told;  // "" for no suggestion
+  } cases[] = {{"--scren", "--screen"},     {"--hilight", "--hilite"}, {"--no-flw", "--no-flow"},
+               {"--varaibles", "--variables"}, {"--textt=a", "--text"}, {"--zzzzzzzz", ""},
+               {"--q", ""}};
+  for (const auto& c : cases) {
+    CommandLine line;
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine({c.typed, "x.pas"}, &line, &error)) << c.typed;
+    const std::string told = *c.told == '\0' ? "" : std::string("; did you mean '") + c.told + "'?";
+    const std::string typed = std::string(c.typed).substr(0, std::string(c.typed).find('='));
+    EXPECT_EQ(error, "unknown option '" + typed + "'" + told) << c.typed;
+  }
+}
+
+}  // namespace
+}  // namespace corvex

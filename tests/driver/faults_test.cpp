@@ -54,7 +54,7 @@ TEST_F(Faults, MissingSourceReportsNotFoundAndWritesNoFile) {
   const BinaryResult result = Run({"--batch", "-o", "out.lst", "nofile.pas"});
   ExpectEnded(result);
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "FILE : nofile.pas Not Found\n");
+  EXPECT_EQ(result.err, "corvex: nofile.pas: No such file or directory\nFILE : nofile.pas Not Found\n");
   EXPECT_EQ(result.out, "");
   EXPECT_FALSE(dir.Has("out.lst"));
 }

@@ -69,7 +69,9 @@ TEST(RunListing, MissingSourceSendsNothingToThePrinter) {
   testing::TestWorld world;
   EXPECT_EQ(RunBatch(world, {"--cpi=12", "--print-as=raw", "nofile.pas"}), kExitNotFound);
   EXPECT_EQ(world.devices.printerBytes, "");
-  EXPECT_EQ(world.devices.errorLines, std::vector<std::string>{"FILE : nofile.pas Not Found"});
+  EXPECT_EQ(world.devices.errorLines,
+            (std::vector<std::string>{"corvex: nofile.pas: No such file or directory",
+                                      "FILE : nofile.pas Not Found"}));
   EXPECT_TRUE(ScreenShows(world.screen, "FILE : nofile.pas Not Found"));
 }
 
@@ -244,6 +246,30 @@ TEST(RunListing, UnseenScreenChangesNoListedByte) {
   }
   EXPECT_FALSE(listed[0].empty());
   EXPECT_EQ(listed[1], listed[0]);
+}
+
+
+// The classic dialect keeps 7 bits of a byte: a source with UTF-8 text is told once,
+// unless the dialect was named; other 8-bit text is not UTF-8 and is not told.
+TEST(RunListing, Utf8TextInAClassicRunIsToldOnce) {
+  const std::string told =
+      "corvex: UTF-8 text in a.pas: the classic dialect keeps 7 bits of each byte; "
+      "--dialect=modern keeps the text";
+  const struct {
+    std::string source;
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"x := 'Gr\xc3\xb6\xc3\x9f" "e';\r\ny := '\xc3\xa4';\r\n", {"-o", "out.lst", "a.pas"}, {told}},
+      {"x := 'Gr\xc3\xb6\xc3\x9f" "e';\r\n", {"--dialect=classic", "-o", "out.lst", "a.pas"}, {}},
+      {"x := 'Gr\xf6\xdf" "e';\r\n", {"-o", "out.lst", "a.pas"}, {}},
+  };
+  for (const auto& c : cases) {
+    testing::TestWorld world;
+    world.files.files["a.pas"] = c.source;
+    ASSERT_EQ(RunBatch(world, c.args), 0);
+    EXPECT_EQ(world.devices.errorLines, c.lines) << c.source;
+  }
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ std::string ListOnce(const fs::path& file, unsigned combination, const fs::path&
     from = end + 1;
     const bool warning = (line.rfind("corvex: include file ", 0) == 0 && line.find(" not found (line ") != std::string::npos) ||
                          line.find(" routines; the rest get no page references (--dialect=modern has no limit)") !=
-                             std::string::npos;
+                             std::string::npos ||
+                         line.rfind("corvex: UTF-8 text in ", 0) == 0;
     if (!warning) return "standard error: " + line.substr(0, 200);
   }
   const std::string listing = ReadBytes(out);

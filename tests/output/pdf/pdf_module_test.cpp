@@ -38,7 +38,7 @@ TEST(PdfModule, WithoutItAPdfRunFailsNamingItAndKeepsTheOldFile) {
   EXPECT_EQ(result.err.find("Runtime error"), std::string::npos) << result.err;
   EXPECT_TRUE(dir.Read("a.pdf") == "old");
   const ShellResult printed = RunShell(
-      dir.path(), "CORVEX_PRINTER='cat >printed' ./corvex --batch --print-as=pdf a.pas");
+      dir.path(), "CORVEX_PRINTER='cat >printed' ./corvex --batch --print --print-as=pdf a.pas");
   EXPECT_EQ(printed.status, 69) << printed.err;
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "printed"));
   // A listing that writes no PDF runs as ever without the module.
