@@ -12,7 +12,9 @@
 namespace corvex {
 
 std::optional<PaperMillimetres> LocalePaper() {
-#if defined(__GLIBC__) && defined(_NL_PAPER_WIDTH)
+// _NL_PAPER_WIDTH and _NL_PAPER_HEIGHT are enumerators of glibc's (with _GNU_SOURCE),
+// not macros, so only the C library is tested here.
+#if defined(__GLIBC__)
   const char* current = std::setlocale(LC_PAPER, nullptr);
   const std::string kept = current != nullptr ? current : "C";
   if (std::setlocale(LC_PAPER, "") == nullptr) return std::nullopt;
