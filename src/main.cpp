@@ -24,6 +24,7 @@
 #include "platform/platform.h"
 #include "platform/removal_on_signal.h"
 #include "platform/terminal_devices.h"
+#include "platform/terminal_display.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_session.h"
 #include "version.h"
@@ -128,11 +129,11 @@ int RunInteractive(const corvex::CommandLine& line) {
     return kExitUsage;
   }
   const auto size = TerminalSizeOf(terminal.output);
-  if (!size || size->columns < ScreenModel::kColumns || size->rows < ScreenModel::kRows) {
+  if (!size || size->columns < ScreenModel::kColumns || size->rows < TerminalDisplay::kFewestRows) {
     std::fprintf(stderr,
                  "corvex: the menu needs a terminal of at least %d columns and %d rows; this one "
                  "has %d columns and %d rows\n",
-                 ScreenModel::kColumns, ScreenModel::kRows, size ? size->columns : 0,
+                 ScreenModel::kColumns, TerminalDisplay::kFewestRows, size ? size->columns : 0,
                  size ? size->rows : 0);
     return kExitUsage;
   }

@@ -74,10 +74,9 @@ std::string UsageText();
 // Sets the options the command line names.
 void ApplyCommandLineOptions(const CommandLine& line, ListingOptions& options);
 
-// The menu takes 15 characters of the command-line name, as its form always did. A
-// batch caller names real paths, so a batch run takes the name whole: a cut path
-// would name another file.
-inline constexpr std::size_t kMenuNameCut = 15;
+// Both the menu and a batch run take the command-line name whole: a cut path would
+// name another file.
+inline constexpr std::size_t kMenuNameCut = std::string::npos;
 inline constexpr std::size_t kBatchNameCut = std::string::npos;
 
 // Takes the file to list from the command line (cut at `cut` characters), derives the

@@ -286,6 +286,12 @@ int FinishListing(RunContext& ctx, bool fromStepFive) {
   if (ctx.end.ended) return EndedRun(ctx);
   const int error = page.sink ? page.sink->Commit() : 0;
   if (error != 0) return SinkFailure(ctx, error);
+  // The menu's listing to disk says where it went, once the terminal is back.
+  if (ctx.interactive && options.listToDisk && !options.listToScreen &&
+      options.diskFileName != kStandardOutputName) {
+    ctx.platform.devices.ErrorLine("corvex: listed " + options.sourceFileName + " to " +
+                                   options.diskFileName);
+  }
 
   ScreenModel& screen = ctx.platform.screen;
   screen.SetColors(15, 0);

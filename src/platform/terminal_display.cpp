@@ -1,6 +1,8 @@
 // The terminal renderer of the screen model (see terminal_display.h).
 #include "platform/terminal_display.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 
 namespace corvex {
@@ -42,9 +44,11 @@ void TerminalDisplay::Render(const ScreenModel& screen, std::string* out) {
   int row = 0;
   int attribute = -1;  // the attribute the terminal writes in; -1 when not known
   const ScreenModel::Cells& cells = screen.Save();
-  for (int r = 1; r <= ScreenModel::kRows; ++r) {
+  for (int modelRow = 1; modelRow <= ScreenModel::kRows; ++modelRow) {
+    const int r = TerminalRow(modelRow);
+    if (r == 0) continue;
     for (int c = 1; c <= ScreenModel::kColumns; ++c) {
-      const std::size_t index = static_cast<std::size_t>((r - 1) * ScreenModel::kColumns + c - 1);
+      const std::size_t index = static_cast<std::size_t>((modelRow - 1) * ScreenModel::kColumns + c - 1);
       const ScreenCell cell = cells[index];
       if (!everything && cell == shown_[index]) continue;
       if (row != r || column != c) MoveTo(c, r, out);
@@ -60,7 +64,7 @@ void TerminalDisplay::Render(const ScreenModel& screen, std::string* out) {
       if (column > ScreenModel::kColumns) column = 0;
     }
   }
-  MoveTo(screen.CursorColumn(), screen.CursorRow(), out);
+  MoveTo(screen.CursorColumn(), std::max(1, TerminalRow(screen.CursorRow())), out);
   out->append("\x1b[?25h");
   valid_ = true;
   version_ = screen.version();

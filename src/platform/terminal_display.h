@@ -17,9 +17,19 @@ std::string AttributeSequence(std::uint8_t attribute);
 // Brings a terminal from what it shows to what the screen model holds. It remembers
 // the cells it has drawn, so each render sends only the cells that changed, then puts
 // the terminal's cursor where the model's cursor stands. The model's 80 by 25 cells
-// take the top left corner of a terminal of that size or more.
+// take the top left corner of a terminal of that size or more. On a terminal of 24
+// rows the model's row 2 is left out (the lower half of the title band, an empty row
+// on every screen), and the rows below it move up one: row 25 shows on row 24.
 class TerminalDisplay {
  public:
+  // The fewest rows a terminal may have for the model.
+  static constexpr int kFewestRows = ScreenModel::kRows - 1;
+  // The terminal's rows: fewer than the model's fold it as above.
+  void SetRows(int rows) {
+    const bool folded = rows < ScreenModel::kRows;
+    if (folded != folded_) valid_ = false;
+    folded_ = folded;
+  }
   // Appends to `out` what the terminal needs; nothing when the model has not changed
   // since the last render.
   void Render(const ScreenModel& screen, std::string* out);
@@ -28,7 +38,11 @@ class TerminalDisplay {
   void Invalidate() { valid_ = false; }
 
  private:
+  // The terminal row that shows model row `row`; 0 for the row left out.
+  int TerminalRow(int row) const { return !folded_ || row < 2 ? row : row == 2 ? 0 : row - 1; }
+
   ScreenModel::Cells shown_{};
+  bool folded_ = false;
   bool valid_ = false;
   std::uint64_t version_ = 0;
 };

@@ -35,7 +35,10 @@ constexpr int kResizeCheckMs = 200;
 TerminalKeyboard::TerminalKeyboard(const TerminalChannels& terminal, const ScreenModel& screen,
                                    std::function<void()> beforeDraw)
     : terminal_(terminal), screen_(screen), beforeDraw_(std::move(beforeDraw)) {
-  if (const auto size = TerminalSizeOf(terminal_.output)) size_ = *size;
+  if (const auto size = TerminalSizeOf(terminal_.output)) {
+    size_ = *size;
+    display_.SetRows(size_.rows);
+  }
 }
 
 bool TerminalKeyboard::KeyReady() {
@@ -65,6 +68,7 @@ void TerminalKeyboard::Refresh() {
       size && (size->columns != size_.columns || size->rows != size_.rows)) {
     size_ = *size;
     display_.Invalidate();
+    display_.SetRows(size_.rows);
   }
   std::string text;
   display_.Render(screen_, &text);

@@ -10,7 +10,8 @@ namespace corvex {
 struct ListingOptions;
 
 // The file to list from the command-line parameter, cut to `cut` characters; when it
-// is not empty, diskFileName becomes its part before the first "." followed by ".LST".
+// is not empty, diskFileName becomes its folder (without a leading "./") and its file
+// name up to the first "." after the name's first character, followed by ".LST".
 std::string TakeCommandLineName(const std::string& parameter, std::size_t cut,
                                 ListingOptions& options);
 

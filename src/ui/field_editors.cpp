@@ -2,6 +2,8 @@
 #include "ui/field_editors.h"
 
 #include "driver/run_context.h"
+#include <algorithm>
+
 #include "ui/key_input.h"
 
 namespace corvex {
@@ -11,33 +13,37 @@ bool TakesBack(unsigned char key, bool extended) {
   return extended ? key == scan_code::kLeft : key == 8 || key == 19;
 }
 
-// The text in exactly `width` columns: cut, or filled with blanks.
-std::string InWidth(std::string text, int width) {
-  text.resize(static_cast<std::size_t>(width), ' ');
-  return text;
-}
-
-// Reads keys into a buffer of at most `width` characters, echoing them at (column, row),
-// until an ending key or an extended key. The first character typed blanks the rest of
-// the field.
+// Reads keys into a buffer of at most `limit` characters, echoing them at (column, row)
+// in a field `width` columns wide, until an ending key or an extended key. The first
+// character typed blanks the rest of the field.
 template <typename Accepts>
-unsigned char TypeInto(RunContext& ctx, int column, int row, int width, Accepts accepts,
-                       const KeySet& endKeys, std::string* buffer) {
+unsigned char TypeInto(RunContext& ctx, int column, int row, int width, std::size_t limit,
+                       Accepts accepts, const KeySet& endKeys, std::string* buffer) {
   ScreenModel& screen = ctx.platform.screen;
   const KeySet all = AllKeys();
   for (;;) {
     const int count = static_cast<int>(buffer->size());
-    const unsigned char key = ReadValidKey(ctx, column + count, row, all);
+    const unsigned char key = ReadValidKey(ctx, column + std::min(count, width), row, all);
     const bool extended = ctx.ui.lastKeyExtended;
-    if (!extended && accepts(key) && count < width) {
+    if (!extended && accepts(key) && buffer->size() < limit) {
       buffer->push_back(static_cast<char>(key));
-      screen.WriteChar(key);
-      if (count == 0) screen.Write(std::string(static_cast<std::size_t>(width - 1), ' '));
+      if (count < width) {
+        screen.WriteChar(key);
+        if (count == 0) screen.Write(std::string(static_cast<std::size_t>(width - 1), ' '));
+      } else {
+        screen.GotoXY(column, row);
+        screen.Write(FieldText(*buffer, width));
+      }
     } else if (TakesBack(key, extended) && count > 0) {
       buffer->pop_back();
-      screen.GotoXY(column + count - 1, row);
-      screen.WriteChar(' ');
-      screen.GotoXY(column + count - 1, row);
+      if (count <= width) {
+        screen.GotoXY(column + count - 1, row);
+        screen.WriteChar(' ');
+        screen.GotoXY(column + count - 1, row);
+      } else {
+        screen.GotoXY(column, row);
+        screen.Write(FieldText(*buffer, width));
+      }
     }
     if (extended || endKeys[key]) return key;
   }
@@ -45,17 +51,22 @@ unsigned char TypeInto(RunContext& ctx, int column, int row, int width, Accepts 
 
 }  // namespace
 
+std::string FieldText(const std::string& text, int width) {
+  const auto columns = static_cast<std::size_t>(width);
+  if (text.size() <= columns) return text + std::string(columns - text.size(), ' ');
+  return kLongTextMark + text.substr(text.size() - columns + 1);
+}
+
 FieldEdit<std::string> EditTextField(RunContext& ctx, int column, int row, int width,
                                      const std::string& value, const KeySet& allowed,
-                                     const KeySet& endKeys) {
+                                     const KeySet& endKeys, std::size_t limit) {
   std::string buffer;
   const unsigned char key = TypeInto(
-      ctx, column, row, width, [&](unsigned char c) { return allowed[c]; }, endKeys, &buffer);
+      ctx, column, row, width, limit, [&](unsigned char c) { return allowed[c]; }, endKeys, &buffer);
   std::string result = buffer.empty() ? value : buffer;
   ScreenModel& screen = ctx.platform.screen;
   screen.GotoXY(column, row);
-  // A value longer than the field (a name given on the command line) shows cut to it.
-  screen.Write(InWidth(result, width));
+  screen.Write(FieldText(result, width));
   return {std::move(result), key};
 }
 
@@ -81,8 +92,8 @@ FieldEdit<int> EditNumberField(RunContext& ctx, int column, int row, int width, 
                                const KeySet& endKeys) {
   std::string digits;
   const unsigned char key = TypeInto(
-      ctx, column, row, width, [](unsigned char c) { return c >= '0' && c <= '9'; }, endKeys,
-      &digits);
+      ctx, column, row, width, static_cast<std::size_t>(width),
+      [](unsigned char c) { return c >= '0' && c <= '9'; }, endKeys, &digits);
   int result = value;
   if (!digits.empty()) {
     result = 0;

@@ -18,12 +18,18 @@ struct FieldEdit {
   unsigned char key;
 };
 
-// Edits a text of at most `width` characters at (column, row). What is typed replaces
-// the value; typing nothing keeps it. Only `allowed` characters are taken; backspace,
-// ^S and Left take the last typed one back.
+// A text in the `width` columns of its field: filled with blanks, or, when it is
+// longer, its end behind the mark kLongTextMark in the first column.
+inline constexpr char kLongTextMark = '\xae';  // the code page 437 character <<
+std::string FieldText(const std::string& text, int width);
+
+// Edits a text of at most `limit` characters at (column, row), in a field `width`
+// columns wide (FieldText shows a longer one). What is typed replaces the value;
+// typing nothing keeps it. Only `allowed` characters are taken; backspace, ^S and Left
+// take the last typed one back.
 FieldEdit<std::string> EditTextField(RunContext& ctx, int column, int row, int width,
                                      const std::string& value, const KeySet& allowed,
-                                     const KeySet& endKeys);
+                                     const KeySet& endKeys, std::size_t limit = 80);
 
 // Edits a Yes/No value at (column, row): a yes or no key sets it and ends the field,
 // an ending key or an extended key ends it unchanged.

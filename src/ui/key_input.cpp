@@ -35,7 +35,7 @@ unsigned char ReadValidKey(RunContext& ctx, int column, int row, const KeySet& a
     if (key == 27 && keyboard.KeyReady()) {
       key = keyboard.ReadByte();
       ui.lastKeyExtended = true;
-      if (key == scan_code::kAltH) {
+      if (key == scan_code::kAltH || key == scan_code::kF1) {
         ShowHelp(ctx);
         ui.lastKeyExtended = false;
         key = 0;

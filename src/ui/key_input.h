@@ -13,6 +13,7 @@ struct RunContext;
 // Scan codes the user interface acts on.
 namespace scan_code {
 inline constexpr unsigned char kAltH = 35;
+inline constexpr unsigned char kF1 = 59;  // opens help as Alt-H does
 inline constexpr unsigned char kUp = 72;
 inline constexpr unsigned char kPgUp = 73;
 inline constexpr unsigned char kLeft = 75;
@@ -22,7 +23,7 @@ inline constexpr unsigned char kPgDn = 81;
 }  // namespace scan_code
 
 // Waits at (column, row) for a key in `accepted` or any extended key other than
-// Alt-H, which opens the help screens meanwhile. Sets lastKeyExtended.
+// Alt-H and F1, which open the help screens meanwhile. Sets lastKeyExtended.
 unsigned char ReadValidKey(RunContext& ctx, int column, int row, const KeySet& accepted);
 // The set of the given characters.
 KeySet MakeKeySet(std::string_view characters);

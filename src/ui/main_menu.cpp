@@ -37,16 +37,19 @@ void MainMenu(RunContext& ctx) {
   UiState& ui = ctx.ui;
   ui.helpContext = 0;
   BuildKeySets(ui);
-  ApplyCommandLineName(ctx, kMenuNameCut);
+  ApplyCommandLineName(ctx, kMenuNameCut);  // whole: a cut path names another file
   DrawOptionsForm(ctx);
   ShowOptionValues(ctx);
 
-  const KeySet commands = MakeKeySet("EeDdQqPp");
+  // Ctrl-C and Esc end the program as Q does.
+  const KeySet commands = MakeKeySet("EeDdQqPp\x03\x1b");
   ui.menuCommand = ctx.options.sourceFileName.empty() ? 'E' : 0;
   while (ui.menuCommand != 'Q' && ui.menuCommand != 'P') {
     if (ui.menuCommand == 'E') EditOptionsForm(ctx);
     // The extended-key flag is not looked at: a scan code acts as the letter it equals.
-    ui.menuCommand = UpperCaseLetter(ReadValidKey(ctx, 23, 23, commands));
+    const unsigned char key = ReadValidKey(ctx, 23, 23, commands);
+    const bool quits = !ui.lastKeyExtended && (key == 3 || key == 27);
+    ui.menuCommand = quits ? 'Q' : UpperCaseLetter(key);
     if (ui.menuCommand == 'D') ui.menuCommand = ShowDirectory(ctx);
   }
   ctx.platform.screen.SetColors(colour::kWhite, colour::kBlack);

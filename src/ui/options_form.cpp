@@ -5,6 +5,7 @@
 #include "ui/field_editors.h"
 #include "ui/key_input.h"
 #include "ui/screen_colours.h"
+#include "version.h"
 
 namespace corvex {
 namespace {
@@ -34,12 +35,8 @@ void WriteYesNoAt(ScreenModel& screen, int column, int row, bool value) {
   WriteAt(screen, column, row, value ? "Yes" : "No ");
 }
 
-// A name in the 25 columns of its field: cut, or filled with blanks.
-std::string NameInField(const std::string& name) {
-  std::string text = name;
-  text.resize(kNameWidth, ' ');
-  return text;
-}
+// A name in the 25 columns of its field: its end, marked, when it is longer.
+std::string NameInField(const std::string& name) { return FieldText(name, kNameWidth); }
 
 void ShowLevelLimit(RunContext& ctx) {
   ScreenModel& screen = ctx.platform.screen;
@@ -163,7 +160,7 @@ void DrawOptionsForm(RunContext& ctx) {
   screen.SetBackground(colour::kBlue);
   screen.ClearWindow();
   screen.SetColors(colour::kWhite, colour::kBrown);
-  screen.Write("              Pascal Program Corvex   Version 5.0     10  Dec 1987");
+  screen.Write(std::string("              Pascal Program Corvex   Version ") + kVersion);
   screen.ClearToEndOfLine();
   screen.GotoXY(1, 2);
   screen.ClearToEndOfLine();

@@ -51,10 +51,14 @@ TEST_F(FieldEditors, TheFirstTypedCharacterBlanksTheRestOfTheField) {
   EXPECT_EQ(world.screen.CursorColumn(), 18);
 }
 
-TEST_F(FieldEditors, TextTakesAtMostItsWidthAndOnlyNameCharacters) {
+// Typed text may run past the field, which then shows its end behind the mark; only
+// name characters are taken.
+TEST_F(FieldEditors, TextRunsPastItsWidthAndTakesOnlyNameCharacters) {
   const auto edit = EditName("{|}~" + std::string(24, 'a') + "bc\r");
-  EXPECT_EQ(edit.value, std::string(24, 'a') + "b");
-  EXPECT_EQ(Field(), std::string(24, 'a') + "b");
+  EXPECT_EQ(edit.value, std::string(24, 'a') + "bc");
+  EXPECT_EQ(Field(), "\xae" + std::string(22, 'a') + "bc");
+  EXPECT_EQ(EditName(std::string(30, 'a') + "\x08\x08\x08\x08\x08\x08\r").value, std::string(24, 'a'));
+  EXPECT_EQ(Field(), std::string(24, 'a') + " ");
   EXPECT_EQ(EditName(" z\x7f\r").value, " z");  // the blank and "z" are the ends of the set
 }
 

@@ -6,6 +6,7 @@
 #include "ui/field_editors.h"
 #include "ui/options_form.h"
 #include "ui/ui_fixture.h"
+#include "version.h"
 
 namespace corvex::testing {
 namespace {
@@ -225,7 +226,7 @@ TEST_F(Help, EveryFieldShowsItsPageOverRowsThreeToNineteen) {
     OpenUntilTheKeysRunOut();
     ExpectPage(world.screen, PageNumbered(pageOfField[field]), 3, 19, 7);
     // The title band and the edit bar stay in sight.
-    EXPECT_EQ(Row(1), "              Pascal Program Corvex   Version 5.0     10  Dec 1987");
+    EXPECT_EQ(Row(1), std::string("              Pascal Program Corvex   Version ") + corvex::kVersion);
     EXPECT_EQ(Row(21), " Options:   ^A   Accept edit screen   Alt-H   To get Help");
     // The cursor stands after the prompt, which is not ended.
     const Line& prompt = PageNumbered(pageOfField[field]).lines.back();

@@ -2,6 +2,7 @@
 
 #include "driver/run_context.h"
 #include "ui/ui_fixture.h"
+#include "version.h"
 
 namespace corvex::testing {
 namespace {
@@ -29,11 +30,14 @@ TEST_F(MainMenuTest, WithAFileTheMenuWaitsAtTheCommandPrompt) {
   EXPECT_EQ(ctx.ui.helpContext, 0);
 }
 
-TEST_F(MainMenuTest, TheCommandLineNameIsCutForTheFormAndOutputWins) {
-  ctx.commandLine.file = "a:\\corvex\\corvex34.pas";
+// The name is taken whole, however long: a cut path would name another file.
+TEST_F(MainMenuTest, TheCommandLineNameIsTakenWholeAndOutputWins) {
+  ctx.commandLine.file = "../some/folder/inventory.pas";
+  EXPECT_EQ(Run("Q"), 'Q');
+  EXPECT_EQ(ctx.options.sourceFileName, "../some/folder/inventory.pas");
+  EXPECT_EQ(ctx.options.diskFileName, "../some/folder/inventory.LST");
   ctx.commandLine.output = "listing.txt";
   EXPECT_EQ(Run("Q"), 'Q');
-  EXPECT_EQ(ctx.options.sourceFileName, "a:\\corvex\\corve");
   EXPECT_EQ(ctx.options.diskFileName, "listing.txt");
 }
 
@@ -55,8 +59,11 @@ TEST_F(MainMenuTest, CommandKeysPlainAndExtended) {
       {Extended(112), 'P'},                   // Alt-F9
       {Extended(81), 'Q'},                    // PgDn
       {Extended(113), 'Q'},                   // Alt-F10
-      {"xyz\r\x1b" + std::string("Q"), 'Q'},  // keys that are no commands are dropped
-      {Extended(72) + Extended(75) + Extended(59) + "p", 'P'},  // Up, Left, F1 do nothing
+      {"xyz\r" + std::string("Q"), 'Q'},  // keys that are no commands are dropped
+      {Extended(72) + Extended(75) + "p", 'P'},  // Up, Left do nothing
+      {"\x1b", 'Q'},                             // Esc and Ctrl-C end it as Q does
+      {"\x03", 'Q'},
+      {Extended(59) + " p", 'P'},  // F1 opens the help as Alt-H does; a key closes it
       {"e\x01"
        "Q",
        'Q'},  // e opens the form, ^A leaves it
@@ -112,7 +119,7 @@ TEST_F(MainMenuTest, AfterTheDirectoryTheFormIsDrawnAgainWithItsValues) {
   Type("x", 0);
   // Stop while the menu waits for its next command.
   EXPECT_THROW(MainMenu(ctx), KeyScriptExhausted);
-  EXPECT_EQ(Row(1), "              Pascal Program Corvex   Version 5.0     10  Dec 1987");
+  EXPECT_EQ(Row(1), std::string("              Pascal Program Corvex   Version ") + corvex::kVersion);
   EXPECT_EQ(Row(4), "  File to list <prog.pas                 >");
   EXPECT_EQ(Row(12),
             "  Included files         (Yes)    Show program flow  (Yes)  Level limit :   7");

@@ -5,6 +5,7 @@
 #include "driver/run_context.h"
 #include "ui/main_menu.h"
 #include "ui/ui_fixture.h"
+#include "version.h"
 
 namespace corvex::testing {
 namespace {
@@ -57,8 +58,9 @@ TEST_F(OptionsForm, TheFormAsTheMenuFirstShowsIt) {
     std::string_view text;
     std::string_view colours;
   };
+  const std::string title = std::string("              Pascal Program Corvex   Version ") + corvex::kVersion;
   const Row expected[25] = {
-      {"              Pascal Program Corvex   Version 5.0     10  Dec 1987", "80T"},
+      {title, "80T"},
       {"", "80T"},
       {"", "80."},
       {"  File to list <inventory.pas            >", "16y25v1y38."},
@@ -120,15 +122,16 @@ TEST_F(OptionsForm, ValuesOfAListingToDiskWithFlow) {
   EXPECT_EQ(world.screen.attribute(), 0x74);
 }
 
-TEST_F(OptionsForm, LongNamesShowCutToTheirField) {
-  ctx.options.sourceFileName = std::string(30, 'a');
+// A name longer than its field shows its end, behind a mark in the field's first column.
+TEST_F(OptionsForm, LongNamesShowTheirEndMarked) {
+  ctx.options.sourceFileName = std::string(30, 'a') + "/prog.pas";
   ctx.options.listToDisk = true;
   ctx.options.diskFileName = std::string(40, 'b');
   DrawOptionsForm(ctx);
   ShowOptionValues(ctx);
-  EXPECT_EQ(Row(4), "  File to list <" + std::string(25, 'a') + ">");
-  EXPECT_EQ(Row(8), "  list to disk ?         (Yes)  <" + std::string(25, 'b') + ">");
-  EXPECT_EQ(ctx.options.sourceFileName, std::string(30, 'a'));  // the value itself stays whole
+  EXPECT_EQ(Row(4), "  File to list <\xae" + std::string(15, 'a') + "/prog.pas>");
+  EXPECT_EQ(Row(8), "  list to disk ?         (Yes)  <\xae" + std::string(24, 'b') + ">");
+  EXPECT_EQ(ctx.options.sourceFileName, std::string(30, 'a') + "/prog.pas");  // the value stays whole
 }
 
 // Passes keys on from the script and notes the field (helpContext) in which each

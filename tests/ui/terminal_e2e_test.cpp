@@ -2,6 +2,8 @@
 // keys go in with send-keys and the screen comes back with capture-pane. Skipped when
 // tmux is not installed.
 #include <gtest/gtest.h>
+
+#include "version.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -193,7 +195,7 @@ TEST_F(TerminalRun, FormHelpEditingAndAListingToDisk) {
   ASSERT_TRUE(terminal.WaitForRow(23, "            Command >"));
   EXPECT_EQ(terminal.Format("#{alternate_on}"), "1");
   const std::vector<std::string> form = terminal.Screen();
-  EXPECT_EQ(form[0], "              Pascal Program Corvex   Version 5.0     10  Dec 1987");
+  EXPECT_EQ(form[0], std::string("              Pascal Program Corvex   Version ") + corvex::kVersion);
   EXPECT_EQ(form[3], "  File to list <tiny.pas                 >");
   EXPECT_EQ(form[6], "  include Headings ?     (Yes)");
   EXPECT_EQ(form[13], "  Char Per Inch<10,12,17>: 17         as upper case  (Yes)");
@@ -385,7 +387,7 @@ TEST_F(TerminalRun, ATerminalSmallerThanTheFormIsRefused) {
   Terminal terminal(dir_, 70, 20);
   terminal.Command(RunLine("tiny.pas"));
   ASSERT_TRUE(terminal.WaitForText("exit=64"));
-  EXPECT_TRUE(terminal.WaitForText("at least 80 columns and 25 rows"));
+  EXPECT_TRUE(terminal.WaitForText("at least 80 columns and 24 rows"));
   EXPECT_EQ(ReadFile(dir_ / "before.txt"), ReadFile(dir_ / "after.txt"));
 }
 
