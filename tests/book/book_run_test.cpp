@@ -145,7 +145,8 @@ TEST(Book, TellsAProjectThatCannotBeReadAndAFileThatIsMissing) {
 
   world.devices.errorLines.clear();
   EXPECT_EQ(RunBatch(world, {"--no-flow", "--no-cross-index", "-o", "y.lst", "geo.pas", "gone.pas"}), kExitNotFound);
-  EXPECT_EQ(world.devices.errorLines, (std::vector<std::string>{"FILE : gone.pas Not Found"}));
+  EXPECT_EQ(world.devices.errorLines, (std::vector<std::string>{"corvex: gone.pas: No such file or directory",
+                                                                "FILE : gone.pas Not Found"}));
   EXPECT_EQ(PageHeadings(Lines(world.files.files["y.lst"])).size(), 2u);
   // The disk file is never one of the book's files.
   EXPECT_EQ(RunBatch(world, {"-o", "shapes.pas", "geo.pas", "shapes.pas"}), 5);

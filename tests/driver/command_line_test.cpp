@@ -160,12 +160,6 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"heap_too_big", {"--batch", "--heap=2147483648", "x.pas"}, "--heap"},
         UsageCase{"output_missing", {"--batch", "x.pas", "-o"}, "-o"},
         UsageCase{"output_empty", {"--batch", "--output=", "x.pas"}, "--output"},
-<<<<<<< HEAD
-        UsageCase{"batch_without_file", {"--batch"}, "--batch"},
-=======
-        UsageCase{"two_files", {"--batch", "a.pas", "b.pas"}, "b.pas"},
-        UsageCase{"two_files_after_double_dash", {"--batch", "--", "a.pas", "-b"}, "-b"},
->>>>>>> 5146fb0 (Text for people: --text[=FILE], a disk file named *.txt, and a listing to a screen that is no terminal give the printer's pages as UTF-8 text (bars as box-drawing characters, no codes, form feeds between pages; bold and underline as ANSI with --color=always). An output named or a standard stream that is no terminal makes a batch run, --menu keeps the menu, --print prints; without a printer definition the printer gets PDF, and a source that cannot be read is told before anything is sent)
         UsageCase{"unknown_in_a_bundle", {"-bxs", "x.pas"}, "'-x'"},
         UsageCase{"output_last_in_a_bundle", {"x.pas", "-bo"}, "-o"},
         UsageCase{"output_long_missing", {"--batch", "x.pas", "--output"}, "--output"},
