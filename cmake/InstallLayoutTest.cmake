@@ -31,7 +31,9 @@ set(expected
   ${MODULE_DIR}/corvex-pdf.so
   share/doc/corvex/corvex-index.schema.json
   share/man/man1/corvex.1
-  share/bash-completion/completions/corvex)
+  share/bash-completion/completions/corvex
+  share/zsh/vendor-completions/_corvex
+  share/fish/vendor_completions.d/corvex.fish)
 if(EXISTS ${SOURCE_DIR}/README.md)
   list(APPEND expected share/doc/corvex/README.md)
 endif()

@@ -38,6 +38,10 @@ install(TARGETS corvex_graph LIBRARY DESTINATION ${CORVEX_PDF_MODULE_DIR})
 install(FILES ${CORVEX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/scripts/completion/corvex.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME corvex)
+install(FILES ${CMAKE_SOURCE_DIR}/scripts/completion/corvex.zsh
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions RENAME _corvex)
+install(FILES ${CMAKE_SOURCE_DIR}/scripts/completion/corvex.fish
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 # Looked up when installing, so that examples added later need no new configure run.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/corvex-index.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,12 +1,13 @@
 # bash completion for corvex                                  -*- shell-script -*-
 #
-# Completes the options, the values of --cpi, --dialect, --print-as and --paper,
-# file names after -o, --output, --html and --pdf, folders after -I and --include-path,
-# and Pascal sources (*.pas, *.inc in any case, and directories) for FILE.
+# Completes the options, the values of --cpi, --dialect, --print-as, --paper and
+# --color, file names after -o, --output, --html, --pdf and --text=, folders after
+# -I and --include-path, and Pascal sources (*.pas, *.pp, *.p, *.inc, *.lpr, *.dpr,
+# *.lpi in any case, and directories) for FILE.
 # Works with and without the bash-completion package.
 
-_corvex_options='-b --batch -o --output= --html= --pdf= --print-as= --paper=
-  --landscape --no-landscape --two-up --no-two-up -s --screen
+_corvex_options='-b --batch --menu -o --output= --html= --pdf= --text --text= --color=
+  -s --screen -p --print --print-as= --paper= --landscape --no-landscape --two-up --no-two-up
   --headings --no-headings --index-numbers --no-index-numbers
   --cross-index --no-cross-index --includes --no-includes --flow --no-flow
   --level-limit= --line-numbers --no-line-numbers --cpi= --upper --no-upper
@@ -15,7 +16,7 @@ _corvex_options='-b --batch -o --output= --html= --pdf= --print-as= --paper=
   --flow= --callers --no-callers --unused --no-unused --call-graph= -h --help -V --version'
 
 # Adds the files (and directories) that start with $1 to COMPREPLY; with a
-# second argument only the names ending in .pas or .inc, in any case.
+# second argument only the Pascal sources, projects and include files, in any case.
 _corvex_files() {
   local cur=$1 pascal=${2:-} name
   local IFS=$'\n'
@@ -26,7 +27,10 @@ _corvex_files() {
       continue
     fi
     if [[ -n $pascal ]]; then
-      [[ ${name,,} == *.pas || ${name,,} == *.inc ]] || continue
+      case ${name,,} in
+        *.pas | *.pp | *.p | *.inc | *.lpr | *.dpr | *.lpi) ;;
+        *) continue ;;
+      esac
     fi
     COMPREPLY+=("$name")
   done

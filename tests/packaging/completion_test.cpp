@@ -30,7 +30,8 @@ class Completion : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "units");
-    for (const char* name : {"prog.pas", "LIB.INC", "Main.Pas", "notes.txt", "prog.lst"}) {
+    for (const char* name : {"prog.pas", "LIB.INC", "Main.Pas", "notes.txt", "prog.lst", "unit.pp", "old.p",
+                             "proj.LPR", "form.dpr", "proj.lpi"}) {
       std::ofstream(folder_ / name) << "x\n";
     }
   }
@@ -118,17 +119,55 @@ TEST_F(Completion, CompletesOptionsAndTheirValues) {
 }
 
 TEST_F(Completion, CompletesPascalFilesForFileAndAnyFileForOutput) {
-  const Proposals pascal = {"prog.pas", "LIB.INC", "Main.Pas", "units"};
-  const Proposals any = {"prog.pas", "LIB.INC", "Main.Pas", "notes.txt", "prog.lst", "units"};
+  const Proposals pascal = {"prog.pas", "LIB.INC", "Main.Pas", "unit.pp", "old.p",
+                            "proj.LPR", "form.dpr", "proj.lpi", "units"};
+  const Proposals any = {"prog.pas", "LIB.INC", "Main.Pas", "notes.txt", "prog.lst", "unit.pp",
+                         "old.p", "proj.LPR", "form.dpr", "proj.lpi", "units"};
   EXPECT_EQ(Complete({"corvex", ""}), pascal);
   EXPECT_EQ(Complete({"corvex", "--batch", "--flow", ""}), pascal);
-  EXPECT_EQ(Complete({"corvex", "pro"}), Proposals{"prog.pas"});
+  EXPECT_EQ(Complete({"corvex", "pro"}), (Proposals{"prog.pas", "proj.LPR", "proj.lpi"}));
   EXPECT_EQ(Complete({"corvex", "-o", ""}), any);
   EXPECT_EQ(Complete({"corvex", "--output", "prog.l"}), Proposals{"prog.lst"});
   EXPECT_EQ(Complete({"corvex", "-o", "out.lst", ""}), pascal);
   // After "--" a word that starts with "-" is a file name too.
   std::ofstream(folder_ / "-odd.pas") << "x\n";
   EXPECT_EQ(Complete({"corvex", "--", "-o"}), Proposals{"-odd.pas"});
+}
+
+}  // namespace
+}  // namespace corvex::packaging
+
+namespace corvex::packaging {
+namespace {
+
+// The zsh and fish completions name every long option of --help and every kind of
+// Pascal file (neither shell need be installed to read them).
+TEST(OtherShells, CompleteEveryOptionAndPascalFile) {
+  const CommandResult help = RunCommand(ShellQuote(CORVEX_BINARY) + " --help");
+  ASSERT_EQ(help.status, 0);
+  const OptionNames names = HelpOptions(help.output);
+  for (const char* file : {"corvex.zsh", "corvex.fish"}) {
+    const std::string text = ReadTextFile(fs::path(CORVEX_SOURCE_DIR) / "scripts" / "completion" / file);
+    ASSERT_FALSE(text.empty()) << file;
+    for (const std::string& option : names.longOptions) {
+      const std::string name = option.substr(2);
+      const bool named = text.find("--" + name + "[") != std::string::npos ||
+                         text.find("--" + name + "=") != std::string::npos ||
+                         text.find("--" + name + "}") != std::string::npos ||
+                         text.find("-l " + name + " ") != std::string::npos ||
+                         text.find(" " + name + " ") != std::string::npos ||
+                         text.find(" " + name + ";") != std::string::npos ||
+                         text.find(" " + name + "\n") != std::string::npos;
+      EXPECT_TRUE(named) << file << " does not complete " << option;
+    }
+    for (const char* pascal : {"pas", "pp", "p", "inc", "lpr", "dpr", "lpi"}) {
+      EXPECT_TRUE(text.find(std::string("*.") + pascal + "'") != std::string::npos ||
+                  text.find(std::string("|") + pascal + "|") != std::string::npos ||
+                  text.find(std::string("(") + pascal + "|") != std::string::npos ||
+                  text.find(std::string("|") + pascal + ")") != std::string::npos)
+          << file << " does not complete *." << pascal;
+    }
+  }
 }
 
 }  // namespace
