@@ -22,6 +22,9 @@ _arguments -s -S \
   '(-p --print)'{-p,--print}'[list to the printer command]' \
   '--print-as=[what the printer command gets]:format:(raw pdf)' \
   '--paper=[paper of a PDF]:size:(a4 letter)' \
+  '--tags=[write a tags file for editors]:file:_files' \
+  '--json=[write a JSON index of what the listing found]:file:_files' \
+  '--gtags-filter[answer the Pascal plug-in of GNU Global]' \
   '--level-limit=[deepest level of the flow diagram]:level (0-99)' \
   '--cpi=[characters per inch]:pitch:(10 12 17)' \
   '--start-page=[first page written]:page' \
