@@ -1,4 +1,4 @@
-"""A modern listing as corvex writes it to standard output (--screen), read back: its
+"""A modern listing as corvex writes its printer bytes to standard output (-o -), read back: its
 pages, its source lines (numbers, bars, text, page references) and its closing reports.
 """
 
@@ -6,8 +6,9 @@ import re
 
 _PAGE = re.compile(r"Listing Program for Pascal Programs\s+Page\s+(\d+)\s*$")
 _HILITE = re.compile("\x1b~2[01]")
-# A page reference: the underline codes of the screen around "{PG n}".
-_REFERENCE = re.compile("\x1bl.\\{PG *(-?\\d+)\\}\x1bm.", re.DOTALL)
+# A page reference: the underline codes around "{PG n}", the printer's (ESC - 1, ESC - 0)
+# or the screen's (ESC l x, ESC m x).
+_REFERENCE = re.compile("\x1b[l-].\\{PG *(-?\\d+)\\}\x1b[m-].", re.DOTALL)
 _NUMBER_START = re.compile(r"^ *(\d+) ")
 BARS = set("│┌└─├")
 MARGIN = 6
