@@ -31,6 +31,7 @@ complete -c corvex -l paper -x -a 'a4 letter' -d 'paper of a PDF'
 complete -c corvex -l tags -r -F -d 'write a tags file for editors'
 complete -c corvex -l json -r -F -d 'write a JSON index of what the listing found'
 complete -c corvex -l gtags-filter -d 'answer the Pascal plug-in of GNU Global'
+complete -c corvex -l call-graph -r -F -d 'draw the call graph to FILE'
 complete -c corvex -l level-limit -x -d 'deepest level of the flow diagram (0 to 99)'
 complete -c corvex -l cpi -x -a '10 12 17' -d 'characters per inch'
 complete -c corvex -l start-page -x -d 'first page written'
@@ -42,7 +43,7 @@ complete -c corvex -l unit-path -x -a '(__fish_complete_directories)' -d 'look f
 complete -c corvex -s I -l include-path -x -a '(__fish_complete_directories)' -d 'a folder searched for include files'
 complete -c corvex -s h -l help -d 'show the help and exit'
 complete -c corvex -s V -l version -d 'show the version and exit'
-for name in landscape two-up headings index-numbers cross-index includes flow line-numbers upper hilite variables structure
+for name in callers unused landscape two-up headings index-numbers cross-index includes flow line-numbers upper hilite variables structure
     complete -c corvex -l $name -d "turn $name on"
     complete -c corvex -l no-$name -d "turn $name off"
 end

@@ -5,7 +5,7 @@
 
 local -a yesno
 local name
-for name in landscape two-up headings index-numbers cross-index includes flow line-numbers \
+for name in callers unused landscape two-up headings index-numbers cross-index includes flow line-numbers \
   upper hilite variables structure; do
   yesno+=("--${name}[turn ${name} on]" "--no-${name}[turn ${name} off]")
 done
@@ -25,6 +25,7 @@ _arguments -s -S \
   '--tags=[write a tags file for editors]:file:_files' \
   '--json=[write a JSON index of what the listing found]:file:_files' \
   '--gtags-filter[answer the Pascal plug-in of GNU Global]' \
+  '--call-graph=[draw the call graph to FILE]:file:_files' \
   '--level-limit=[deepest level of the flow diagram]:level (0-99)' \
   '--cpi=[characters per inch]:pitch:(10 12 17)' \
   '--start-page=[first page written]:page' \
