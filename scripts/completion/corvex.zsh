@@ -26,6 +26,8 @@ _arguments -s -S \
   '--json=[write a JSON index of what the listing found]:file:_files' \
   '--gtags-filter[answer the Pascal plug-in of GNU Global]' \
   '--call-graph=[draw the call graph to FILE]:file:_files' \
+  '--html-dir=[write the book as an HTML site in DIR]:folder:_files -/' \
+  '*--recursive=[every Pascal file under DIR]:folder:_files -/' \
   '--level-limit=[deepest level of the flow diagram]:level (0-99)' \
   '--cpi=[characters per inch]:pitch:(10 12 17)' \
   '--start-page=[first page written]:page' \
