@@ -554,10 +554,6 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, s
     *error = "--recursive needs --html-dir";
     return false;
   }
-  if (line->batch && !line->file && line->recursive.empty() && !line->help && !line->version) {
-    *error = "--batch needs the file to list";
-    return false;
-  }
   // A range that holds no page would write an empty listing.
   const int start = line->startPage.value_or(1);
   const int end = line->endPage.value_or(9999);

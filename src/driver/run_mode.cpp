@@ -32,7 +32,7 @@ bool ResolveRunMode(CommandLine& line, StandardStreams streams, std::string* err
         line.screen || (line.output && *line.output == kStandardOutputName);
     line.color = toStandardOutput && streams.outputIsTerminal;
   }
-  if (!line.file) {
+  if (!line.file && line.recursive.empty()) {
     *error = "--batch needs the file to list";
     return false;
   }
