@@ -142,10 +142,11 @@ TEST(TerminalSafety, AListedFileCannotTakeOverTheTerminal) {
   pane.Tmux("send-keys -t s -l 'clear; \"" + std::string(CORVEX_BINARY) +
             "\" --batch --screen evil.pas; echo after=$?'");
   pane.Tmux("send-keys -t s Enter");
+  // The typed command line shows "after=$?" until the shell runs it.
   std::string after;
   for (int i = 0; i < 300 && after.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    after = pane.RowWith("after=");
+    after = pane.RowWith("after=0");
   }
   ASSERT_NE(after, "") << pane.Tmux("capture-pane -p -t s");
   EXPECT_EQ(after, "after=0\n") << "the line after the listing carries attributes";
@@ -166,10 +167,12 @@ TEST(TerminalSafety, BidirectionalControlsShowTheirNames) {
   pane.Tmux("send-keys -t s -l 'clear; LANG=C.UTF-8 \"" + std::string(CORVEX_BINARY) +
             "\" --batch --dialect=modern --screen --no-headings spoofed.pas 2>/dev/null; echo after=$?'");
   pane.Tmux("send-keys -t s Enter");
+  // The typed command line shows "after=$?" until the shell runs it: only the status
+  // that the echo prints tells that the listing is on the screen.
   std::string after;
   for (int i = 0; i < 300 && after.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    after = pane.RowWith("after=");
+    after = pane.RowWith("after=0");
   }
   ASSERT_NE(after, "") << pane.Tmux("capture-pane -p -t s");
   const std::string row = pane.RowWith("admins");
