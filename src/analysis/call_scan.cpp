@@ -172,9 +172,13 @@ void MaskInsertedReference(RunContext& ctx, LineScan& line, std::size_t at, std:
     return;
   }
   ScanState& scan = ctx.scan;
-  CommentState state;
+  // The codes hold no character of a comment or a string, and the page's digits none
+  // either: references of one length have one mask, made once.
   std::string& mask = ctx.procedures.referenceMask;
-  MaskCommentsInto<false>(std::string_view(ctx.reader.currentLine).substr(at, length), state, mask);
+  if (mask.size() != length) {
+    CommentState state;
+    MaskCommentsInto<false>(std::string_view(ctx.reader.currentLine).substr(at, length), state, mask);
+  }
   scan.lineMask.insert(at, mask);
   AnalysedLineChanged(scan);
 }
