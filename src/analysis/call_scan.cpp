@@ -240,7 +240,9 @@ void ScanCallsInOneWalk(RunContext& ctx, LineScan& line) {
       // The entries whose names end inside the reference search the line too, as they
       // do when each entry searches it: the reference is a comment, so they find no call
       // there, only where the line now ends.
-      CollectEntriesThatMayBeCalled(index, changed.substr(0, std::min(at + length, size)), at, candidates);
+      if (index.NameMayEndInReference()) {
+        CollectEntriesThatMayBeCalled(index, changed.substr(0, std::min(at + length, size)), at, candidates);
+      }
     }
   }
 }

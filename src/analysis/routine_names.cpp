@@ -16,9 +16,12 @@ void NameIndex::Add(std::string_view name, std::int16_t entry) {
   if (name.size() == 1 && !IsIdentifierChar(static_cast<unsigned char>(name[0]))) {
     hasSymbolName_ = true;
   }
+  bool digits = true;
   for (const char c : name) {
     if (!IsIdentifierChar(static_cast<unsigned char>(c))) onlyIdentifierNames_ = false;
+    if (c < '0' || c > '9') digits = false;
   }
+  if (digits || name == "G" || name == "PG") nameMayEndInReference_ = true;
   std::uint64_t hash = 0;
   for (std::size_t i = name.size(); i-- > 0;) hash = HashBack(hash, name[i]);
   std::size_t at = NameSlot(hash);

@@ -80,6 +80,9 @@ class NameIndex {
   Group GroupOf(std::int16_t entry) const { return groupOf_[static_cast<std::size_t>(entry)]; }
   // Every name is made of identifier characters alone.
   bool OnlyIdentifierNames() const { return onlyIdentifierNames_; }
+  // Some name can end inside a page reference, whose identifier characters are the
+  // "PG" of "{PG" and the page's digits: it is G, PG or made of digits alone.
+  bool NameMayEndInReference() const { return nameMayEndInReference_; }
   // False when no name of kLongName or more bytes ends with the four bytes before
   // `end` (asked when `hasFour`), nor any shorter one with the byte before it; true for
   // many that do not too.
@@ -154,6 +157,7 @@ class NameIndex {
   std::array<std::uint64_t, kSlots / 64> longSlotUsed_{};
   bool hasSymbolName_ = false;
   bool onlyIdentifierNames_ = true;
+  bool nameMayEndInReference_ = false;
   std::array<Group, kMaxProcedures + 1> groupOf_ = Empty<kMaxProcedures + 1>();
 };
 
