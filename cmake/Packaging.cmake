@@ -31,10 +31,10 @@ endif()
 
 install(TARGETS corvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET corvex_pdf)
-  install(TARGETS corvex_pdf LIBRARY DESTINATION ${CORVEX_PDF_MODULE_DIR})
+  install(TARGETS corvex_pdf LIBRARY DESTINATION ${CORVEX_MODULE_DIR})
 endif()
 install(TARGETS corvex_gtags LIBRARY DESTINATION ${CORVEX_GTAGS_MODULE_DIR})
-install(TARGETS corvex_graph LIBRARY DESTINATION ${CORVEX_PDF_MODULE_DIR})
+install(TARGETS corvex_graph LIBRARY DESTINATION ${CORVEX_MODULE_DIR})
 install(FILES ${CORVEX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/scripts/completion/corvex.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME corvex)
@@ -95,6 +95,6 @@ if(TARGET corvex_tests)
   target_compile_definitions(corvex_tests PRIVATE CORVEX_MAN_PAGE="${CORVEX_MAN_PAGE}")
   add_test(NAME install_layout
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
-      -DMODULE_DIR=${CORVEX_PDF_MODULE_DIR}
+      -DMODULE_DIR=${CORVEX_MODULE_DIR}
       -P ${CMAKE_SOURCE_DIR}/cmake/InstallLayoutTest.cmake)
 endif()

@@ -1,35 +1,12 @@
-// Finds and opens the graph module (see graph_module_loader.h). It stays loaded to the
-// end of the run.
+// Opens the graph module (see graph_module_loader.h; platform/module_loader.h finds
+// it). It stays loaded to the end of the run.
 #include "graph/graph_module_loader.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
-#include <vector>
-
 #include "graph/graph_renderer.h"
+#include "platform/module_loader.h"
 
 namespace corvex {
 namespace {
-
-// The program's own folder, the installed module folder as seen from it, and that
-// folder under the prefix built for.
-std::vector<std::string> ModuleFolders() {
-  std::vector<std::string> folders;
-  char self[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length > 0) {
-    const std::string program(self, static_cast<std::size_t>(length));
-    const std::size_t slash = program.rfind('/');
-    if (slash != std::string::npos) {
-      folders.push_back(program.substr(0, slash));
-      folders.push_back(program.substr(0, slash) + "/" + CORVEX_GRAPH_MODULE_FROM_BIN);
-    }
-  }
-  folders.push_back(CORVEX_GRAPH_MODULE_DIR);
-  return folders;
-}
 
 struct LoadedModule {
   CorvexGraphRender render = nullptr;
@@ -37,30 +14,13 @@ struct LoadedModule {
 };
 
 LoadedModule Load() {
-  LoadedModule loaded;
-  std::string reason;
-  for (const std::string& folder : ModuleFolders()) {
-    const std::string path = folder + "/" + kGraphModuleName;
-    const bool present = ::access(path.c_str(), F_OK) == 0;
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-      const char* error = ::dlerror();
-      if (reason.empty() || present) reason = error != nullptr ? error : path;
-      if (present) break;
-      continue;
-    }
-    void* entry = ::dlsym(handle, kGraphModuleEntry);
-    if (entry == nullptr) {
-      const char* error = ::dlerror();
-      reason = error != nullptr ? error : path;
-      break;
-    }
-    loaded.render = reinterpret_cast<CorvexGraphRender>(entry);
-    return loaded;
+  ProgramModules modules;
+  const ModuleEntry opened = modules.Open(kGraphModuleName, kGraphModuleEntry);
+  if (opened.address == nullptr) {
+    return {nullptr, std::string("cannot load the graph module ") + kGraphModuleName + ": " + opened.failure +
+                         " (it needs Graphviz: apt-get install libgvc6)"};
   }
-  loaded.failure = std::string("cannot load the graph module ") + kGraphModuleName + ": " + reason +
-                   " (it needs Graphviz: apt-get install libgvc6)";
-  return loaded;
+  return {reinterpret_cast<CorvexGraphRender>(opened.address), std::string()};
 }
 
 const LoadedModule& Module() {
