@@ -84,6 +84,25 @@ std::string PrinterCommand(const corvex::Environment& environment, const corvex:
   return printer ? *printer : std::string();
 }
 
+// The machine's services for a run without the menu: the real environment, clock,
+// files and devices, with a screen model that nothing draws and no keyboard.
+struct BatchPlatform {
+  explicit BatchPlatform(const corvex::CommandLine& line)
+      : clock(SourceDateEpoch(environment)),
+        devices(PrinterCommand(environment, line)),
+        heap(line.heapParagraphs.value_or(corvex::ModeledHeap::kDefaultParagraphs)) {}
+
+  // In the order they are made: the clock and the devices read the environment.
+  corvex::ProcessEnvironment environment;
+  corvex::SystemClock clock;
+  corvex::RealFileSystem files;
+  corvex::RealDevices devices;
+  corvex::ScreenModel screen;
+  corvex::NoKeyboard keyboard;
+  corvex::ModeledHeap heap;
+  corvex::Platform platform{screen, keyboard, files, devices, clock, environment, heap};
+};
+
 // What the command line leaves to the environment: the print format (CORVEX_PRINT_AS)
 // and the paper (the locale's: letter where it is 216 mm wide, else A4). False, with a
 // message, for a print format it does not know.
@@ -174,19 +193,12 @@ int RunInteractive(const corvex::CommandLine& line) {
 static int AnswerGtagsPlugin(const corvex::CommandLine& line) {
   using namespace corvex;
   std::signal(SIGPIPE, SIG_IGN);
-  ProcessEnvironment environment;
-  SystemClock clock(SourceDateEpoch(environment));
-  RealFileSystem files;
-  RealDevices devices(PrinterCommand(environment, line));
-  ScreenModel screen;
-  NoKeyboard keyboard;
-  ModeledHeap heap(line.heapParagraphs.value_or(ModeledHeap::kDefaultParagraphs));
-  Platform platform{screen, keyboard, files, devices, clock, environment, heap};
+  BatchPlatform machine(line);
   int error = 0;
-  std::unique_ptr<ByteReader> requests = files.OpenStandardInput(&error);
-  std::unique_ptr<ByteSink> answers = devices.OpenStandardOutput();
+  std::unique_ptr<ByteReader> requests = machine.files.OpenStandardInput(&error);
+  std::unique_ptr<ByteSink> answers = machine.devices.OpenStandardOutput();
   if (!requests || !answers) return kExitUsage;
-  return corvex::RunGtagsFilter(platform, line, *requests, *answers);
+  return corvex::RunGtagsFilter(machine.platform, line, *requests, *answers);
 }
 
 int main(int argc, char** argv) {
@@ -227,15 +239,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 
-  ProcessEnvironment environment;
-  SystemClock clock(SourceDateEpoch(environment));
-  RealFileSystem files;
-  RealDevices devices(PrinterCommand(environment, line));
-  ScreenModel screen;
-  NoKeyboard keyboard;
-  ModeledHeap heap(line.heapParagraphs.value_or(ModeledHeap::kDefaultParagraphs));
-
-  RunContext ctx(Platform{screen, keyboard, files, devices, clock, environment, heap});
+  BatchPlatform machine(line);
+  RunContext ctx(machine.platform);
   ctx.commandLine = line;
   ctx.interactive = false;
   ctx.screenShown = false;  // nothing draws the screen model of a batch run
