@@ -2,18 +2,15 @@
 // corvex draws, each opened in headless Chromium, where a click on a routine's node
 // lands on the routine's line in the page.
 //
-// Needs CORVEX_BINARY and Chromium, as listing.test.mjs does.
+// Needs CORVEX_BINARY and Chromium, as chromium.mjs says.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { chromium } from "playwright-core";
-
-const root = resolve(import.meta.dirname, "..", "..");
-const corvex = resolve(process.env.CORVEX_BINARY ?? join(root, "build", "test", "corvex"));
+import { corvex, launchChromium } from "./chromium.mjs";
 
 // Pong's heading is line 6, Ping's body line 10.
 const source = [
@@ -45,10 +42,7 @@ before(async () => {
     cwd: work,
     env: { ...process.env, SOURCE_DATE_EPOCH: "528016522" },
   });
-  browser = await chromium.launch({
-    executablePath: process.env.CORVEX_CHROMIUM || undefined,
-    args: ["--no-sandbox"],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {

@@ -2,33 +2,16 @@
 // opens the page corvex writes for the bundled example and for a hostile source, and
 // follows links, types in the filter and prints as a reader would.
 //
-// Needs CORVEX_BINARY (the corvex to run) and Chromium on PATH or in CORVEX_CHROMIUM;
-// scripts/test sets both up. Writes a screenshot of the first screen to
+// Needs CORVEX_BINARY and Chromium, as chromium.mjs says. Writes a screenshot of the first screen to
 // CORVEX_SCREENSHOT when that is set.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync, readFileSync, accessSync, constants } from "node:fs";
+import { mkdtempSync, rmSync, writeFileSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { delimiter, join, resolve } from "node:path";
+import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { chromium } from "playwright-core";
-
-const root = resolve(import.meta.dirname, "..", "..");
-const corvex = resolve(process.env.CORVEX_BINARY ?? join(root, "build", "test", "corvex"));
-
-function findChromium() {
-  if (process.env.CORVEX_CHROMIUM) return process.env.CORVEX_CHROMIUM;
-  for (const dir of (process.env.PATH ?? "").split(delimiter)) {
-    for (const name of ["chromium", "chromium-browser"]) {
-      try {
-        accessSync(join(dir, name), constants.X_OK);
-        return join(dir, name);
-      } catch {}
-    }
-  }
-  return null;
-}
+import { corvex, launchChromium, root } from "./chromium.mjs";
 
 const hostile = "</pre><script>alert(1)</script>";
 
@@ -64,23 +47,7 @@ before(async () => {
       `  { \u202E if isAdmin then begin \u2066 admins only }\r\n  writeln\r\nend.\r\n`,
   );
   spoofedUrl = listHtml(work, "spoofed.pas", join(work, "spoofed.html"), ["--dialect=modern"]);
-  const executablePath = findChromium();
-  assert.ok(executablePath, "no chromium on PATH and no CORVEX_CHROMIUM");
-  browser = await chromium.launch({
-    executablePath,
-    headless: true,
-    args: [
-      "--headless",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-    // Playwright gives the browser a fresh profile directory of its own, and passes
-    // --no-sandbox itself where it must.
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {

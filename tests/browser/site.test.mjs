@@ -2,31 +2,15 @@
 // Playwright, opens the site corvex writes for the fixture project under
 // tests/fixtures/book/atlas and follows the links a reader follows.
 //
-// Needs CORVEX_BINARY and Chromium on PATH or in CORVEX_CHROMIUM, as listing.test.mjs.
+// Needs CORVEX_BINARY and Chromium, as chromium.mjs says.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, accessSync, constants } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { delimiter, join, resolve } from "node:path";
+import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { chromium } from "playwright-core";
-
-const root = resolve(import.meta.dirname, "..", "..");
-const corvex = resolve(process.env.CORVEX_BINARY ?? join(root, "build", "test", "corvex"));
-
-function findChromium() {
-  if (process.env.CORVEX_CHROMIUM) return process.env.CORVEX_CHROMIUM;
-  for (const dir of (process.env.PATH ?? "").split(delimiter)) {
-    for (const name of ["chromium", "chromium-browser"]) {
-      try {
-        accessSync(join(dir, name), constants.X_OK);
-        return join(dir, name);
-      } catch {}
-    }
-  }
-  return null;
-}
+import { corvex, launchChromium, root } from "./chromium.mjs";
 
 let work;
 let site;
@@ -39,9 +23,7 @@ before(async () => {
     cwd: join(root, "tests", "fixtures", "book", "atlas"),
     stdio: ["ignore", "ignore", "ignore"],
   });
-  const executablePath = findChromium();
-  assert.ok(executablePath, "no chromium on PATH and no CORVEX_CHROMIUM");
-  browser = await chromium.launch({ executablePath, headless: true, args: ["--headless", "--disable-gpu"] });
+  browser = await launchChromium();
 });
 
 after(async () => {
