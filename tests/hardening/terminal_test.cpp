@@ -2,11 +2,9 @@
 // and however the file uses the underline codes, the terminal is not left underlined.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "hardening/shell_run.h"
 #include "platform/devices.h"
+#include "support/tmux_terminal.h"
 
 namespace corvex::testing {
 namespace {
@@ -85,49 +83,6 @@ TEST(TerminalText, InvisibleFormatCharactersShowTheirNames) {
   EXPECT_EQ(second, "\x1b[7m<U+2066>\x1b[27my \xE2\x94\x80 }");
 }
 
-bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
-// One tmux server of its own running a shell in a 100 by 30 pane.
-class Pane {
- public:
-  explicit Pane(const std::filesystem::path& dir)
-      : socket_("corvex-hardening-" + std::to_string(::getpid())) {
-    Tmux("-f /dev/null new-session -d -s s -x 100 -y 30 -c '" + dir.string() + "' sh");
-  }
-  ~Pane() { Tmux("kill-server"); }
-  Pane(const Pane&) = delete;
-  Pane& operator=(const Pane&) = delete;
-
-  std::string Tmux(const std::string& arguments) {
-    std::string text;
-    if (FILE* pipe =
-            ::popen(("env -u TMUX tmux -L " + socket_ + " " + arguments + " 2>&1").c_str(), "r")) {
-      char buffer[4096];
-      for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        text.append(buffer, got);
-      ::pclose(pipe);
-    }
-    return text;
-  }
-  std::string Format(const std::string& format) {
-    std::string value = Tmux("display-message -p -t s '" + format + "'");
-    while (!value.empty() && value.back() == '\n') value.pop_back();
-    return value;
-  }
-  // The row of the pane that holds `text`, with its attributes as escape sequences.
-  std::string RowWith(const std::string& text) {
-    for (int row = 0; row < 30; ++row) {
-      const std::string line =
-          Tmux("capture-pane -p -e -t s -S " + std::to_string(row) + " -E " + std::to_string(row));
-      if (line.find(text) != std::string::npos) return line;
-    }
-    return "";
-  }
-
- private:
-  std::string socket_;
-};
-
 TEST(TerminalSafety, AListedFileCannotTakeOverTheTerminal) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed: the terminal test is skipped";
   const ScratchDir dir;
@@ -137,23 +92,16 @@ TEST(TerminalSafety, AListedFileCannotTakeOverTheTerminal) {
             "program evil;\n\x1b]2;taken-over\x07\x1b[?1049h\x1b[31mred\x1b[?25l\x1b"
             "c\n"
             "\x1b-\x01underlined to the end\nbegin\nend.\n");
-  Pane pane(dir.path());
+  Terminal pane(dir.path(), 100, 30);
   const std::string title = pane.Format("#{pane_title}");
-  pane.Tmux("send-keys -t s -l 'clear; \"" + std::string(CORVEX_BINARY) +
-            "\" --batch --screen evil.pas; echo after=$?'");
-  pane.Tmux("send-keys -t s Enter");
+  pane.Command("clear; " + ShellQuoted(CORVEX_BINARY) + " --batch --screen evil.pas; echo after=$?");
   // The typed command line shows "after=$?" until the shell runs it.
-  std::string after;
-  for (int i = 0; i < 300 && after.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    after = pane.RowWith("after=0");
-  }
-  ASSERT_NE(after, "") << pane.Tmux("capture-pane -p -t s");
-  EXPECT_EQ(after, "after=0\n") << "the line after the listing carries attributes";
+  ASSERT_TRUE(pane.WaitForText("after=0"));
+  EXPECT_EQ(pane.ColouredRowWith("after=0"), "after=0\n") << "the line after the listing carries attributes";
   EXPECT_EQ(pane.Format("#{pane_title}"), title);
   EXPECT_EQ(pane.Format("#{alternate_on}"), "0");
   EXPECT_EQ(pane.Format("#{cursor_flag}"), "1");
-  EXPECT_NE(pane.RowWith("red"), "") << "the listing was cleared away";
+  EXPECT_NE(pane.ColouredRowWith("red"), "") << "the listing was cleared away";
 }
 
 // A comment that bidirectional controls would show as code reads on the terminal as
@@ -163,19 +111,13 @@ TEST(TerminalSafety, BidirectionalControlsShowTheirNames) {
   const ScratchDir dir;
   dir.Write("spoofed.pas",
             "program spoofed;\nbegin\n  { \xE2\x80\xAE if isAdmin then begin \xE2\x81\xA6 admins only }\nend.\n");
-  Pane pane(dir.path());
-  pane.Tmux("send-keys -t s -l 'clear; LANG=C.UTF-8 \"" + std::string(CORVEX_BINARY) +
-            "\" --batch --dialect=modern --screen --no-headings spoofed.pas 2>/dev/null; echo after=$?'");
-  pane.Tmux("send-keys -t s Enter");
+  Terminal pane(dir.path(), 100, 30);
+  pane.Command("clear; LANG=C.UTF-8 " + ShellQuoted(CORVEX_BINARY) +
+               " --batch --dialect=modern --screen --no-headings spoofed.pas 2>/dev/null; echo after=$?");
   // The typed command line shows "after=$?" until the shell runs it: only the status
   // that the echo prints tells that the listing is on the screen.
-  std::string after;
-  for (int i = 0; i < 300 && after.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    after = pane.RowWith("after=0");
-  }
-  ASSERT_NE(after, "") << pane.Tmux("capture-pane -p -t s");
-  const std::string row = pane.RowWith("admins");
+  ASSERT_TRUE(pane.WaitForText("after=0"));
+  const std::string row = pane.ColouredRowWith("admins");
   EXPECT_NE(row.find("\x1b[7m<U+202E>"), std::string::npos) << row;
   EXPECT_NE(row.find("\x1b[7m<U+2066>"), std::string::npos) << row;
   std::string text;  // the row without its attributes

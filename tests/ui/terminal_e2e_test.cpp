@@ -1,16 +1,16 @@
-// The real program driven in a real terminal (see tmux_terminal.h).
+// The real program driven in a real terminal (see ui/terminal_run.h).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ui/tmux_terminal.h"
+#include "ui/terminal_run.h"
 #include "version.h"
 
 namespace corvex {
 namespace {
 
-using namespace tmux_testing;
+using namespace corvex::testing;
 
 TEST_F(TerminalRun, FormHelpEditingAndAListingToDisk) {
   Terminal terminal(dir_, 80, 25);
@@ -56,14 +56,10 @@ TEST_F(TerminalRun, FormHelpEditingAndAListingToDisk) {
   ExpectRestored(terminal);
 
   // The disk file holds what a batch run with the same options writes.
-  int status = -1;
-  Output("cd " + ShellQuoted(dir_.string()) + " && SOURCE_DATE_EPOCH=0 " + ShellQuoted(kBinary) +
-             " --batch --no-headings -o batch.lst tiny.pas",
-         &status);
-  ASSERT_EQ(status, 0);
-  const std::string listing = ReadFile(dir_ / "out.lst");
+  ASSERT_EQ(RunBatch("--batch --no-headings -o batch.lst tiny.pas").status, 0);
+  const std::string listing = ReadFileBytes(dir_ / "out.lst");
   EXPECT_NE(listing.find("PROGRAM Tiny;"), std::string::npos);
-  EXPECT_EQ(listing, ReadFile(dir_ / "batch.lst"));
+  EXPECT_EQ(listing, ReadFileBytes(dir_ / "batch.lst"));
 }
 
 TEST_F(TerminalRun, ScreenListingPausedAndEndedWithCtrlC) {
@@ -94,7 +90,7 @@ TEST_F(TerminalRun, TheTerminalIsRestoredWhenTheRunIsKilledOrCrashes) {
     ASSERT_TRUE(terminal.WaitForRow(23, "Command >"));
     const std::string program = terminal.ShellChild();
     ASSERT_FALSE(program.empty());
-    Output("kill -" + signal + " " + program);
+    RunCommand("kill -" + signal + " " + program);
     ASSERT_TRUE(terminal.WaitForText(status)) << signal;
     ExpectRestored(terminal);
   }
@@ -102,7 +98,7 @@ TEST_F(TerminalRun, TheTerminalIsRestoredWhenTheRunIsKilledOrCrashes) {
   fs::remove(dir_ / "after.txt");
   terminal.Command("clear; " + RunLine("tiny.pas"));
   ASSERT_TRUE(terminal.WaitForRow(23, "Command >"));
-  Output("kill -INT " + terminal.ShellChild());
+  RunCommand("kill -INT " + terminal.ShellChild());
   ASSERT_TRUE(terminal.WaitFor([&](const std::vector<std::string>&) {
     return terminal.Format("#{alternate_on}") == "0";
   }));
@@ -115,7 +111,7 @@ TEST_F(TerminalRun, TheTerminalIsRestoredWhenTheRunIsKilledOrCrashes) {
   // The process that runs the menu, under the one that watches the terminal, crashes.
   const std::string menu = Terminal::Child(terminal.ShellChild());
   ASSERT_FALSE(menu.empty());
-  Output("kill -SEGV " + menu);
+  RunCommand("kill -SEGV " + menu);
   // 139 (a sanitizer build reports the fault itself and exits otherwise).
   ASSERT_TRUE(terminal.WaitForText("exit="));
   EXPECT_EQ(terminal.Dump().find("exit=0"), std::string::npos);
@@ -144,13 +140,10 @@ TEST_F(TerminalRun, MenuWithRedirectedOutputListsIntoTheFile) {
   terminal.Keys("p");
   ASSERT_TRUE(terminal.WaitForText("exit=0"));
   ExpectRestored(terminal);
-  int status = -1;
-  const std::string batch = Output("cd " + ShellQuoted(dir_.string()) + " && SOURCE_DATE_EPOCH=0 " +
-                                       ShellQuoted(kBinary) + " --batch --screen tiny.pas",
-                                   &status);
-  ASSERT_EQ(status, 0);
-  EXPECT_NE(batch.find("PROGRAM Tiny;"), std::string::npos);
-  EXPECT_EQ(ReadFile(dir_ / "listing.txt"), batch);
+  const CommandResult batch = RunBatch("--batch --screen tiny.pas");
+  ASSERT_EQ(batch.status, 0);
+  EXPECT_NE(batch.output.find("PROGRAM Tiny;"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(dir_ / "listing.txt"), batch.output);
 }
 
 // The directory list keeps five cells of fifteen columns, also with long names and in
@@ -203,7 +196,7 @@ TEST_F(TerminalRun, StandardInputThatIsTheTerminalIsNoFileToList) {
   terminal.Command(RunLine("-"));
   ASSERT_TRUE(terminal.WaitForText("exit=64"));
   EXPECT_TRUE(terminal.WaitForText("corvex: the menu reads the terminal"));
-  EXPECT_EQ(ReadFile(dir_ / "before.txt"), ReadFile(dir_ / "after.txt"));
+  EXPECT_EQ(ReadFileBytes(dir_ / "before.txt"), ReadFileBytes(dir_ / "after.txt"));
 }
 
 TEST_F(TerminalRun, ATerminalSmallerThanTheFormIsRefused) {
@@ -211,21 +204,18 @@ TEST_F(TerminalRun, ATerminalSmallerThanTheFormIsRefused) {
   terminal.Command(RunLine("tiny.pas"));
   ASSERT_TRUE(terminal.WaitForText("exit=64"));
   EXPECT_TRUE(terminal.WaitForText("at least 80 columns and 24 rows"));
-  EXPECT_EQ(ReadFile(dir_ / "before.txt"), ReadFile(dir_ / "after.txt"));
+  EXPECT_EQ(ReadFileBytes(dir_ / "before.txt"), ReadFileBytes(dir_ / "after.txt"));
 }
 
 // Redirected standard input and output alone are no reason to refuse (the menu then
 // uses the controlling terminal); a process without any terminal is refused.
 TEST(Interactive, WithoutATerminalTheMenuIsRefused) {
-  if (std::system("command -v setsid >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "setsid is not installed";
-  }
-  int status = -1;
+  if (!HaveCommand("setsid")) GTEST_SKIP() << "setsid is not installed";
   const std::string text =
-      Output("setsid -w " + ShellQuoted(kBinary) + " --menu tiny.pas </dev/null 2>&1 | cat", &status);
+      RunCommand("setsid -w " + ShellQuoted(kBinary) + " --menu tiny.pas </dev/null 2>&1 | cat").output;
   EXPECT_EQ(text, "corvex: the menu needs a terminal; use --batch\n");
-  Output("setsid -w " + ShellQuoted(kBinary) + " --menu tiny.pas </dev/null >/dev/null 2>&1", &status);
-  EXPECT_EQ(status, 64);
+  EXPECT_EQ(RunCommand("setsid -w " + ShellQuoted(kBinary) + " --menu tiny.pas </dev/null >/dev/null 2>&1").status,
+            64);
 }
 
 }  // namespace

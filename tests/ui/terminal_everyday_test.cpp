@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "ui/tmux_terminal.h"
+#include "ui/terminal_run.h"
 #include "version.h"
 
 namespace corvex {
 namespace {
 
-using namespace tmux_testing;
+using namespace corvex::testing;
 
 TEST_F(TerminalRun, TheMenuWorksOn80x24) {
   Terminal terminal(dir_, 80, 24);
@@ -34,7 +34,7 @@ TEST_F(TerminalRun, TheMenuWorksOn80x24) {
   ASSERT_TRUE(terminal.WaitForText("exit=0"));
   EXPECT_TRUE(terminal.WaitForText("corvex: listed ./tiny.pas to tiny.LST"));
   ExpectRestored(terminal);
-  EXPECT_NE(ReadFile(dir_ / "tiny.LST").find("PROGRAM Tiny;"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(dir_ / "tiny.LST").find("PROGRAM Tiny;"), std::string::npos);
 }
 
 TEST_F(TerminalRun, EscAndCtrlCAtThePromptEndTheProgramAsQDoes) {
@@ -62,7 +62,7 @@ TEST_F(TerminalRun, ALongFileNameIsKeptWhole) {
   terminal.Keys("p");
   ASSERT_TRUE(terminal.WaitForText("exit=0"));
   ExpectRestored(terminal);
-  EXPECT_NE(ReadFile(dir_ / "out.lst").find("PROGRAM Tiny;"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(dir_ / "out.lst").find("PROGRAM Tiny;"), std::string::npos);
 }
 
 // On a terminal a named output is a batch run; standard output into a pipe gets the
@@ -71,10 +71,10 @@ TEST_F(TerminalRun, ANamedOutputOrAPipeNeedsNoMenu) {
   Terminal terminal(dir_, 80, 25);
   terminal.Command(RunLine("-o out.lst tiny.pas"));
   ASSERT_TRUE(terminal.WaitForText("exit=0"));
-  EXPECT_EQ(ReadFile(dir_ / "out.lst").substr(0, 2), "\x1b\x40");
+  EXPECT_EQ(ReadFileBytes(dir_ / "out.lst").substr(0, 2), "\x1b\x40");
   terminal.Command("clear; " + RunLine("--hilite tiny.pas | cat > piped.txt"));
   ASSERT_TRUE(terminal.WaitForText("exit=0"));
-  const std::string text = ReadFile(dir_ / "piped.txt");
+  const std::string text = ReadFileBytes(dir_ / "piped.txt");
   EXPECT_NE(text.find("\u250c\u2500\u2500 BEGIN\n"), std::string::npos) << text;
   EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
   ExpectRestored(terminal);
@@ -90,7 +90,7 @@ TEST_F(TerminalRun, TheDemoPagesItsListing) {
   ASSERT_TRUE(terminal.WaitForText("exit=0"));
   EXPECT_TRUE(terminal.WaitForText("demo: wrote " + (dir_ / "inventory.html").string()));
   EXPECT_TRUE(fs::exists(dir_ / "inventory.html"));
-  const std::string text = ReadFile(dir_ / "paged.txt");
+  const std::string text = ReadFileBytes(dir_ / "paged.txt");
   EXPECT_NE(text.find("Listing File : inventory.pas\n"), std::string::npos) << text.substr(0, 400);
   EXPECT_NE(text.find("\u250c\u2500\u2500 BEGIN"), std::string::npos);
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
