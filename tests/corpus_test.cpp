@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/listing_helpers.h"
+#include "support/files.h"
 
 namespace corvex {
 namespace {
@@ -28,13 +29,6 @@ std::vector<std::string> CorpusFiles() {
   }
   std::sort(files.begin(), files.end());
   return files;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 bool IsWarning(const std::string& line) {
@@ -67,7 +61,7 @@ class CorpusFile : public ::testing::TestWithParam<std::string> {
     const fs::path file = CorpusRoot() / GetParam();
     for (const auto& entry : fs::directory_iterator(file.parent_path())) {
       if (entry.is_regular_file()) {
-        world.files.files[entry.path().filename().string()] = ReadFile(entry.path());
+        world.files.files[entry.path().filename().string()] = testing::ReadFileBytes(entry.path());
       }
     }
   }

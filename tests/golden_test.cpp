@@ -52,7 +52,7 @@ TEST_P(Golden, ListingMatchesExpectedBytes) {
   std::string error;
   ASSERT_TRUE(ParseCommandLine(args, &ctx->commandLine, &error)) << error;
   EXPECT_EQ(RunListing(*ctx), 0);
-  const std::string expected = testing::ReadGoldenFile(testing::GoldenFolder(GetParam()) / "expected.lst");
+  const std::string expected = testing::ReadFileBytes(testing::GoldenFolder(GetParam()) / "expected.lst");
   const std::string& actual = world.files.files["out.lst"];
   EXPECT_TRUE(expected == actual) << FirstDifference(expected, actual);
 }

@@ -16,9 +16,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/files.h"
 
 namespace corvex::testing {
 
@@ -61,12 +62,7 @@ struct ScratchDirectory {
     std::ofstream file(path / name, std::ios::binary);
     file << bytes;
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream file(path / name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-  }
+  std::string Read(const std::string& name) const { return ReadFileBytes(path / name); }
   bool Has(const std::string& name) const { return std::filesystem::exists(path / name); }
 };
 

@@ -9,24 +9,15 @@
 #include <string>
 
 #include "driver/run_binary.h"
+#include "support/shell.h"
 
 namespace corvex {
 namespace {
 
-std::string Shell(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    ::pclose(pipe);
-  }
-  return output;
-}
-
 class GtagsPlugin : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v gtags >/dev/null 2>&1 && command -v global >/dev/null 2>&1") != 0) {
+    if (!testing::HaveCommand("gtags") || !testing::HaveCommand("global")) {
       GTEST_SKIP() << "GNU Global not installed (apt-get install global)";
     }
     const std::filesystem::path fixtures = std::filesystem::path(CORVEX_SOURCE_DIR) / "tests/fixtures/exports";
@@ -42,8 +33,9 @@ class GtagsPlugin : public ::testing::Test {
   }
 
   std::string Run(const std::string& command) {
-    return Shell("cd '" + scratch_.path.string() + "' && GTAGSCONF='" + (scratch_ / "gtags.conf") + "' " +
-                 command + " 2>&1");
+    return testing::RunCommand("cd '" + scratch_.path.string() + "' && GTAGSCONF='" +
+                               (scratch_ / "gtags.conf") + "' " + command + " 2>&1")
+        .output;
   }
 
   testing::ScratchDirectory scratch_;

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "hardening/shell_run.h"
+#include "support/files.h"
 
 extern char** environ;
 
@@ -176,13 +177,6 @@ TEST(ListingThroughALink, ReplacesTheFileItNames) {
   EXPECT_EQ(dir.Read("real.lst").substr(0, 2), "\x1b\x40");
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 struct ReadTarget {
   const char* name;
   const char* output;  // the -o value
@@ -196,8 +190,8 @@ class TargetsTheRunReads : public ::testing::TestWithParam<ReadTarget> {};
 TEST_P(TargetsTheRunReads, AreRefusedAndKept) {
   const ScratchDir dir;
   const fs::path examples = fs::path(CORVEX_SOURCE_DIR) / "examples";
-  dir.Write("inventory.pas", ReadFile(examples / "inventory.pas"));
-  dir.Write("stock.inc", ReadFile(examples / "stock.inc"));
+  dir.Write("inventory.pas", ReadFileBytes(examples / "inventory.pas"));
+  dir.Write("stock.inc", ReadFileBytes(examples / "stock.inc"));
   dir.Write("corvex.pdf", std::string(137, '\0'));  // the older layout: codes, no options
   ASSERT_EQ(::symlink("stock.inc", (dir.path() / "link.inc").c_str()), 0);
   // The name corvex.pdf itself is refused on the command line (a usage error).
@@ -251,8 +245,8 @@ TEST(AddressSpaceLimit, EndsTheRunWithHeapOverflow) {
 #else
   const ScratchDir dir;
   const fs::path examples = fs::path(CORVEX_SOURCE_DIR) / "examples";
-  dir.Write("inventory.pas", ReadFile(examples / "inventory.pas"));
-  dir.Write("stock.inc", ReadFile(examples / "stock.inc"));
+  dir.Write("inventory.pas", ReadFileBytes(examples / "inventory.pas"));
+  dir.Write("stock.inc", ReadFileBytes(examples / "stock.inc"));
   std::string big = Source(500);
   for (int i = 0; i < 5000; ++i) big.insert(20, "var v" + std::to_string(i) + ": integer;\r\n");
   dir.Write("big.pas", big);

@@ -5,47 +5,26 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+
+#include "support/shell.h"
 
 namespace corvex::testing {
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted.push_back(c);
-    }
-  }
-  return quoted + "'";
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-}  // namespace
 
 ShellResult RunShell(const fs::path& dir, const std::string& script, int seconds) {
   const ScratchDir capture;
   const fs::path out = capture.path() / "out";
   const fs::path err = capture.path() / "err";
-  const std::string command = "cd " + Quote(dir.string()) + " && CORVEX=" + Quote(CORVEX_BINARY) +
-                              " SOURCE_DATE_EPOCH=0 timeout -k 5 " + std::to_string(seconds) +
-                              " bash -c " + Quote(script) + " </dev/null >" + Quote(out.string()) +
-                              " 2>" + Quote(err.string());
+  const std::string command = "cd " + ShellQuoted(dir.string()) + " && CORVEX=" +
+                              ShellQuoted(CORVEX_BINARY) + " SOURCE_DATE_EPOCH=0 timeout -k 5 " +
+                              std::to_string(seconds) + " bash -c " + ShellQuoted(script) +
+                              " </dev/null >" + ShellQuoted(out.string()) + " 2>" +
+                              ShellQuoted(err.string());
   const int raw = std::system(command.c_str());
   ShellResult result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  result.out = ReadAll(out);
-  result.err = ReadAll(err);
+  result.out = ReadFileBytes(out);
+  result.err = ReadFileBytes(err);
   return result;
 }
 
@@ -71,6 +50,6 @@ fs::path ScratchDir::Write(const std::string& name, const std::string& bytes) co
   return file;
 }
 
-std::string ScratchDir::Read(const std::string& name) const { return ReadAll(path_ / name); }
+std::string ScratchDir::Read(const std::string& name) const { return ReadFileBytes(path_ / name); }
 
 }  // namespace corvex::testing

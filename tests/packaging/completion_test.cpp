@@ -42,12 +42,12 @@ class Completion : public ::testing::Test {
 
   // The proposals for the command line `words`, the last word being completed.
   std::set<std::string> Complete(const std::vector<std::string>& words) {
-    std::string script = "cd " + ShellQuote(folder_.string()) + " && source " +
-                         ShellQuote(kCompletion.string()) + " && COMP_WORDS=(";
-    for (const std::string& word : words) script += ShellQuote(word) + " ";
+    std::string script = "cd " + ShellQuoted(folder_.string()) + " && source " +
+                         ShellQuoted(kCompletion.string()) + " && COMP_WORDS=(";
+    for (const std::string& word : words) script += ShellQuoted(word) + " ";
     script += ") && COMP_CWORD=" + std::to_string(words.size() - 1) +
               " && _corvex && printf '%s\\n' \"${COMPREPLY[@]}\"";
-    const CommandResult run = RunCommand("bash --norc --noprofile -c " + ShellQuote(script));
+    const CommandResult run = RunCommand("bash --norc --noprofile -c " + ShellQuoted(script));
     EXPECT_EQ(run.status, 0) << run.output;
     std::set<std::string> proposals;
     std::size_t from = 0;
@@ -64,7 +64,7 @@ class Completion : public ::testing::Test {
 using Proposals = std::set<std::string>;
 
 TEST_F(Completion, OffersEveryOptionOfHelp) {
-  const CommandResult help = RunCommand(ShellQuote(CORVEX_BINARY) + " --help");
+  const CommandResult help = RunCommand(ShellQuoted(CORVEX_BINARY) + " --help");
   ASSERT_EQ(help.status, 0);
   const OptionNames names = HelpOptions(help.output);
   ASSERT_GE(names.longOptions.size(), 20u);
@@ -77,7 +77,7 @@ TEST_F(Completion, OffersEveryOptionOfHelp) {
     EXPECT_EQ(offered.count(option), 1u) << option << " is not completed";
     const std::string negated = "--no-" + option.substr(2);
     const bool accepted =
-        RunCommand(ShellQuote(CORVEX_BINARY) + " " + negated + " --help >/dev/null 2>&1").status ==
+        RunCommand(ShellQuoted(CORVEX_BINARY) + " " + negated + " --help >/dev/null 2>&1").status ==
         0;
     EXPECT_EQ(offered.count(negated), accepted ? 1u : 0u) << negated;
   }
@@ -143,11 +143,11 @@ namespace {
 // The zsh and fish completions name every long option of --help and every kind of
 // Pascal file (neither shell need be installed to read them).
 TEST(OtherShells, CompleteEveryOptionAndPascalFile) {
-  const CommandResult help = RunCommand(ShellQuote(CORVEX_BINARY) + " --help");
+  const CommandResult help = RunCommand(ShellQuoted(CORVEX_BINARY) + " --help");
   ASSERT_EQ(help.status, 0);
   const OptionNames names = HelpOptions(help.output);
   for (const char* file : {"corvex.zsh", "corvex.fish"}) {
-    const std::string text = ReadTextFile(fs::path(CORVEX_SOURCE_DIR) / "scripts" / "completion" / file);
+    const std::string text = ReadFileBytes(fs::path(CORVEX_SOURCE_DIR) / "scripts" / "completion" / file);
     ASSERT_FALSE(text.empty()) << file;
     for (const std::string& option : names.longOptions) {
       const std::string name = option.substr(2);

@@ -18,7 +18,7 @@ const fs::path kSourcePage = fs::path(CORVEX_SOURCE_DIR) / "docs" / "corvex.1";
 const fs::path kInstalledPage = CORVEX_MAN_PAGE;
 
 std::string Corvex(const std::string& arguments) {
-  return ShellQuote(CORVEX_BINARY) + " " + arguments;
+  return ShellQuoted(CORVEX_BINARY) + " " + arguments;
 }
 
 std::string HelpText() {
@@ -46,7 +46,7 @@ TEST(ManualPage, GroffFindsNothingToWarnAbout) {
     ASSERT_TRUE(fs::is_regular_file(page)) << page;
     for (const char* device : {"", " -Tutf8"}) {
       const CommandResult run =
-          RunCommand(std::string("groff -ww -man -z") + device + " " + ShellQuote(page) + " 2>&1");
+          RunCommand(std::string("groff -ww -man -z") + device + " " + ShellQuoted(page) + " 2>&1");
       EXPECT_EQ(run.status, 0) << page << device;
       EXPECT_EQ(run.output, "") << page << device;
     }
@@ -57,7 +57,7 @@ TEST(ManualPage, DocumentsEveryOptionOfHelp) {
   const OptionNames help = HelpOptions(HelpText());
   ASSERT_GE(help.longOptions.size(), 20u) << "the option list of --help was not found";
   ASSERT_GE(help.shortOptions.size(), 5u);
-  const std::string manual = ManualText(ReadTextFile(kSourcePage));
+  const std::string manual = ManualText(ReadFileBytes(kSourcePage));
   for (const std::string& option : help.longOptions) {
     EXPECT_TRUE(NamesOption(manual, option)) << option << " is missing from the manual";
     const std::string negated = "--no-" + option.substr(2);
@@ -72,7 +72,7 @@ TEST(ManualPage, DocumentsEveryOptionOfHelp) {
 
 TEST(ManualPage, DocumentsNoOptionTheProgramLacks) {
   const OptionNames help = HelpOptions(HelpText());
-  const std::string manual = ManualText(ReadTextFile(kSourcePage));
+  const std::string manual = ManualText(ReadFileBytes(kSourcePage));
   for (const std::string& option : LongOptionsIn(manual)) {
     if (help.longOptions.count(option) != 0) continue;
     EXPECT_TRUE(option.rfind("--no-", 0) == 0 && ProgramAccepts(option))
@@ -87,8 +87,8 @@ TEST(ManualPage, InstalledCopyCarriesTheVersion) {
   const std::string printed = version.output.substr(0, version.output.find('\n'));
   ASSERT_EQ(printed.rfind("corvex ", 0), 0u) << printed;
 
-  const std::string source = ReadTextFile(kSourcePage);
-  const std::string installed = ReadTextFile(kInstalledPage);
+  const std::string source = ReadFileBytes(kSourcePage);
+  const std::string installed = ReadFileBytes(kInstalledPage);
   const std::string sourceTitle = "\n.TH CORVEX 1 \"\" \"corvex\" ";
   const std::string installedTitle = "\n.TH CORVEX 1 \"\" \"" + printed + "\" ";
   ASSERT_NE(source.find(sourceTitle), std::string::npos);

@@ -3,60 +3,19 @@
 // Helpers for the tests that check the files shipped beside the program (the
 // manual page and the shell completion) against the program's own --help.
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
+
+#include "support/shell.h"
 
 namespace corvex::packaging {
 
-struct CommandResult {
-  int status = -1;  // exit status, or -1 when the command did not end normally
-  std::string output;
-};
-
-// Runs a shell command and gathers its standard output.
-inline CommandResult RunCommand(const std::string& command) {
-  CommandResult result;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    result.output.append(buffer, n);
-  }
-  const int raw = ::pclose(pipe);
-  if (raw != -1 && WIFEXITED(raw)) result.status = WEXITSTATUS(raw);
-  return result;
-}
-
-// Puts a text in single quotes for the shell.
-inline std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted.push_back(c);
-    }
-  }
-  return quoted + "'";
-}
-
-inline bool HaveCommand(const std::string& name) {
-  return RunCommand("command -v " + name + " >/dev/null 2>&1").status == 0;
-}
-
-inline std::string ReadTextFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::CommandResult;
+using testing::HaveCommand;
+using testing::ReadFileBytes;
+using testing::RunCommand;
+using testing::ShellQuoted;
 
 // The long options that a text names, without any "=VALUE" ("--cpi=N" gives
 // "--cpi"); placeholders such as "--NAME" are not options.

@@ -10,19 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/test_world.h"
 
 namespace corvex::testing {
 
 inline std::filesystem::path GoldenFolder(const std::string& name = std::string()) {
   return std::filesystem::path(CORVEX_SOURCE_DIR) / "tests" / "golden" / name;
-}
-
-inline std::string ReadGoldenFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 // The names of the cases, in order.
@@ -43,10 +37,10 @@ inline void LoadGoldenCase(TestWorld& world, const std::string& name, std::vecto
   for (const auto& entry : std::filesystem::directory_iterator(GoldenFolder(name))) {
     const std::string file = entry.path().filename().string();
     if (file == "args") {
-      std::istringstream words(ReadGoldenFile(entry.path()));
+      std::istringstream words(ReadFileBytes(entry.path()));
       for (std::string word; words >> word;) args.push_back(word);
     } else if (file != "expected.lst") {
-      world.files.files[file] = ReadGoldenFile(entry.path());
+      world.files.files[file] = ReadFileBytes(entry.path());
     }
   }
 }

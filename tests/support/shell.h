@@ -1,14 +1,12 @@
-// Running shell commands and reading files back, for the tests that run the program
-// or other tools.
+// Running shell commands, for the tests that run the program or other tools.
 #pragma once
 
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/files.h"
 
 namespace corvex::testing {
 
@@ -47,14 +45,6 @@ inline CommandResult RunCommand(const std::string& command) {
 // Whether the shell finds the command `name`.
 inline bool HaveCommand(const std::string& name) {
   return RunCommand("command -v " + name + " >/dev/null 2>&1").status == 0;
-}
-
-// The bytes of a file; empty when it cannot be read.
-inline std::string ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 }  // namespace corvex::testing

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/byte_io.h"
+#include "support/shell.h"
 
 namespace corvex {
 namespace {
@@ -119,7 +120,7 @@ TEST(TagsFile, RelativePathIsTakenFromTheTagsFilesFolder) {
 
 // universal-ctags' own reader finds the tags by name, and by name within a scope.
 TEST(TagsFile, ReadtagsFindsQualifiedAndPlainNames) {
-  if (std::system("command -v readtags >/dev/null 2>&1") != 0) GTEST_SKIP() << "readtags not installed (universal-ctags)";
+  if (!testing::HaveCommand("readtags")) GTEST_SKIP() << "readtags not installed (universal-ctags)";
   const std::string path = ::testing::TempDir() + "corvex-tags-test";
   {
     std::string text;
@@ -129,14 +130,7 @@ TEST(TagsFile, ReadtagsFindsQualifiedAndPlainNames) {
     std::ofstream(path) << text;
   }
   auto read = [&](const std::string& arguments) {
-    std::string command = "readtags -t '" + path + "' " + arguments + " 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[512];
-      while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-      pclose(pipe);
-    }
-    return output;
+    return testing::RunCommand("readtags -t '" + path + "' " + arguments + " 2>&1").output;
   };
   const std::string found = read("-e - TFPList.Add");
   EXPECT_EQ(found.rfind("TFPList.Add\tinc/lists.inc\t2;\"\tkind:method\t", 0), 0u) << found;

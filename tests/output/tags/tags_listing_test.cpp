@@ -11,6 +11,7 @@
 #include <string>
 
 #include "driver/run_binary.h"
+#include "support/shell.h"
 
 namespace corvex {
 namespace {
@@ -18,17 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::BinaryResult;
 using testing::BinaryRun;
+using testing::ReadFileBytes;
 using testing::RunCorvex;
 using testing::ScratchDirectory;
 
 const fs::path kFixtures = fs::path(CORVEX_SOURCE_DIR) / "tests/fixtures/exports";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 BinaryResult Corvex(const ScratchDirectory& scratch, std::vector<std::string> args) {
   BinaryRun run;
@@ -48,7 +43,7 @@ TEST(TagsListing, TagsEveryDeclaredNameOfAUnit) {
       "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n"
       "!_TAG_OUTPUT_MODE\tu-ctags\t/u-ctags or e-ctags/\n"
       "!_TAG_PROGRAM_NAME\tcorvex\t//\n";
-  const std::string tags = ReadFile(scratch / "tags");
+  const std::string tags = ReadFileBytes(scratch / "tags");
   ASSERT_EQ(tags.rfind(header, 0), 0u) << tags;
   const std::size_t body = tags.find('\n', tags.find("!_TAG_PROGRAM_VERSION")) + 1;
   EXPECT_EQ(tags.substr(body),
@@ -76,7 +71,7 @@ TEST(TagsListing, TagsAndIndexGoBesideTheListingAndToStandardOutput) {
   ASSERT_EQ(both.status, 0) << both.err;
   EXPECT_TRUE(fs::is_regular_file(scratch.path / "demo.lst"));
   // The tags file's names are relative to its own folder.
-  EXPECT_NE(ReadFile(scratch / "out/tags").find("\nDemo\t../demo.pas\t1;\"\tkind:program\t"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(scratch / "out/tags").find("\nDemo\t../demo.pas\t1;\"\tkind:program\t"), std::string::npos);
   EXPECT_EQ(both.out.rfind("{\"format\":\"corvex-index\",\"version\":1,", 0), 0u) << both.out;
 }
 
@@ -101,7 +96,7 @@ TEST(TagsListing, TheIndexOfAListingValidatesAgainstTheSchema) {
 TEST(TagsListing, VimJumpsToAMethodOfFreePascalsClasses) {
   const fs::path rtl = "/usr/share/fpcsrc/3.2.2/rtl";
   if (!fs::is_regular_file(rtl / "unix/classes.pp")) GTEST_SKIP() << "fpc-source not installed";
-  if (std::system("command -v vim >/dev/null 2>&1") != 0) GTEST_SKIP() << "vim not installed";
+  if (!testing::HaveCommand("vim")) GTEST_SKIP() << "vim not installed";
   ScratchDirectory scratch;
   BinaryRun run;
   run.args = {"--dialect=modern", "-I", (rtl / "objpas/classes").string(), "-I", (rtl / "inc").string(),
@@ -117,7 +112,7 @@ TEST(TagsListing, VimJumpsToAMethodOfFreePascalsClasses) {
                                 "' -c 'call writefile([expand(\"%:t\") . \":\" . getline(\".\")], \"" + out +
                                 "\")' -c 'qa!' </dev/null >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << name;
-    const std::string jumped = ReadFile(out);
+    const std::string jumped = ReadFileBytes(out);
     if (std::string(name) == "TFPList.Add") {
       EXPECT_EQ(jumped, "lists.inc:function TFPList.Add(Item: Pointer): Integer;\n");
     } else {
