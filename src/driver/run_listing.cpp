@@ -28,6 +28,7 @@
 #include "platform/fd_write.h"
 #include "platform/memory_use.h"
 #include "ui/main_menu.h"
+#include "ui/screen_colours.h"
 #include "xref/cross_reference.h"
 #include "xref/flow_diagram.h"
 #include "xref/variable_index.h"
@@ -35,6 +36,18 @@
 namespace corvex {
 
 // The steps below are listing_steps.h's: a book lists each of its files through them.
+
+namespace {
+
+// The screen as a run leaves it: white on black, no border, the whole window cleared.
+void ClearScreenForTheShell(ScreenModel& screen) {
+  screen.SetColors(colour::kWhite, colour::kBlack);
+  screen.SetBorder(0);
+  screen.FullWindow();
+  screen.ClearWindow();
+}
+
+}  // namespace
 
 // Ends the run with "Runtime error N" on the screen and on standard error.
 int RuntimeError(RunContext& ctx, int number) {
@@ -293,11 +306,7 @@ int FinishListing(RunContext& ctx, bool fromStepFive) {
                                    options.diskFileName);
   }
 
-  ScreenModel& screen = ctx.platform.screen;
-  screen.SetColors(15, 0);
-  screen.SetBorder(0);
-  screen.FullWindow();
-  screen.ClearWindow();
+  ClearScreenForTheShell(ctx.platform.screen);
   return 0;
 }
 
@@ -371,11 +380,7 @@ int RunSteps(RunContext& ctx) {
   }
   ListingOptions& options = ctx.options;
   if (ctx.ui.menuCommand == 'Q') {
-    ScreenModel& screen = ctx.platform.screen;
-    screen.SetColors(15, 0);
-    screen.SetBorder(0);
-    screen.FullWindow();
-    screen.ClearWindow();
+    ClearScreenForTheShell(ctx.platform.screen);
     return 0;
   }
   ctx.ui.helpContext = kNoHelp;
