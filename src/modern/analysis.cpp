@@ -19,8 +19,10 @@ namespace modern_detail {
 LineAnalysis::LineAnalysis(RunContext& ctx, Wanted wanted)
     : ctx_(ctx), m_(ctx.modern), wanted_(wanted), tokens_(ctx.modern.tokens), upper_(ctx.modern.upper) {}
 
-void LineAnalysis::Run() {
-  for (index_ = 0; index_ < tokens_.size(); ++index_) {
+void LineAnalysis::Run() { RunFrom(0); }
+
+void LineAnalysis::RunFrom(std::size_t first) {
+  for (index_ = first; index_ < tokens_.size(); ++index_) {
     const Token& token = tokens_[index_];
     if (token.kind == TokenKind::kDirective) {
       Condition(token.symbol);
@@ -663,14 +665,17 @@ void AnalyseModernLine(RunContext& ctx) {
   StartModelLine(ctx);
   BuildMask(ctx);
   UpperCaseInto(ctx.reader.currentLine, m.upper);
-  ModernTokens(m.upper, ctx.scan.lineMask, m.tokens);
   m.lineOpens = 0;
   m.lineCloses = 0;
   m.lineInsideTry = false;
   m.references.clear();
   if (ctx.facts.gathering) ForgetPendingReferences(ctx.facts);
   const auto levelBefore = static_cast<std::int16_t>(m.blocks.size());
-  modern_detail::LineAnalysis(ctx, wanted).Run();
+  modern_detail::LineAnalysis analysis(ctx, wanted);
+  if (!analysis.Skim()) {
+    ModernTokens(m.upper, ctx.scan.lineMask, m.tokens);
+    analysis.Run();
+  }
 
   if (!m.references.empty()) {
     // Right to left, so that the places still to come stay where they were found.

@@ -219,7 +219,8 @@ void ReadModernSourceLine(RunContext& ctx) {
   ++linesRead;
   ++reader.listedLines;
   if (reader.includeActive) reader.includeLineNumber = static_cast<std::int16_t>(linesRead);
-  WatchFormatCharacters(ctx);
+  // An ASCII line holds no invisible format character.
+  if (!reader.currentLineAscii) WatchFormatCharacters(ctx);
 }
 
 bool ModernSourceAtEnd(RunContext& ctx) {

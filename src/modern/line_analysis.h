@@ -43,7 +43,13 @@ class LineAnalysis {
  public:
   LineAnalysis(RunContext& ctx, Wanted wanted);
   void Run();
+  // The first pass's reading of a line that begins among statements (statement_skim.cpp):
+  // false when the line is to be read by Run.
+  bool Skim();
  private:
+  // Whether a line's tokens from here on may be skimmed (see Skim).
+  bool Skimming();
+  void RunFrom(std::size_t first);
   std::string_view TextOf(const Token& token) const;
   // The token as written (TextOf is upper case).
   std::string_view SpellingOf(const Token& token) const;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
-#include "text/byte_search.h"
-#include "text/identifier_runs.h"
+#include "text/token_places.h"
 
 namespace corvex {
 
@@ -93,95 +93,152 @@ Word ModernWordOf(std::string_view upper) {
 
 namespace {
 
-enum ByteClass : std::uint8_t { kSkip, kLetter, kNumberStart, kSymbolByte, kSpecial };
+// What a byte of program text (in upper case) is to the tokens.
+enum ByteClass : std::uint8_t {
+  kSkip,        // a blank, a control character, the closing apostrophe of a string
+  kName,        // a letter, '_', a byte from 128 up (of a UTF-8 letter)
+  kDigit,       // a digit: a run that begins with one is a number
+  kSign,        // '$', '%', '#', '&': the sign of the run after it, or a symbol
+  kOpen,        // '(' and '/': a comment may begin
+  kBrace,       // '{': a comment, or a conditional directive
+  kSymbolByte,  // any other printable character
+};
 
-// What a byte of program text (in upper case) may begin.
 constexpr std::array<std::uint8_t, 256> kByteClass = [] {
   std::array<std::uint8_t, 256> table{};
   for (int c = 33; c < 127; ++c) table[static_cast<std::size_t>(c)] = kSymbolByte;
-  for (int c = 'A'; c <= 'Z'; ++c) table[static_cast<std::size_t>(c)] = kLetter;
-  table['_'] = kLetter;
-  for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = kNumberStart;
-  table['$'] = table['%'] = table['#'] = kNumberStart;
-  table['\''] = kSkip;  // the closing apostrophe of a string
-  table['{'] = table['('] = table['/'] = table['&'] = kSpecial;
+  for (int c = 'A'; c <= 'Z'; ++c) table[static_cast<std::size_t>(c)] = kName;
+  for (int c = 'a'; c <= 'z'; ++c) table[static_cast<std::size_t>(c)] = kName;
+  for (int c = 128; c < 256; ++c) table[static_cast<std::size_t>(c)] = kName;
+  table['_'] = kName;
+  for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = kDigit;
+  table['$'] = table['%'] = table['#'] = table['&'] = kSign;
+  table['\''] = kSkip;
+  table['('] = table['/'] = kOpen;
+  table['{'] = kBrace;
   return table;
 }();
 
+inline bool IsRunByte(std::uint8_t kind) { return kind == kName || kind == kDigit; }
+
+// A conditional directive's symbol (see TokenKind::kDirective) by its name, or '\0'.
+char DirectiveOf(std::string_view name) {
+  if (name == "IF" || name == "IFDEF" || name == "IFNDEF" || name == "IFOPT") return 'I';
+  if (name == "ELSE" || name == "ELSEIF") return 'E';
+  if (name == "ENDIF" || name == "IFEND") return 'N';
+  return '\0';
+}
+
 }  // namespace
 
+// A run of identifier characters (letters, digits, '_' and the bytes of UTF-8 letters)
+// is wholly in program text or wholly in a comment or string, since every comment and
+// string begins and ends with a byte that is none: a run is judged by its first byte's
+// mask. Between runs each byte of program text but a blank is a symbol, except the
+// opening characters of comments, the closing apostrophe of a string and the sign of
+// a number ("$FF", "%101", "#13", "&17") or of a name that may be spelt as a keyword
+// ("&begin"). The places of runs and of other bytes are found 64 at a time.
 void ModernTokens(std::string_view upper, std::string_view mask, std::vector<Token>& tokens) {
   tokens.clear();
   const std::size_t size = std::min(upper.size(), mask.size());
-  const std::string_view text = upper.substr(0, size);
-  const char* bytes = text.data();
-  const auto masked = [&](std::size_t k) { return k < size && mask[k] == '1'; };
-  // The bytes between two runs of identifier characters: symbols, blanks, comments,
-  // strings and the signs of numbers. A run is wholly in program text or wholly in a
-  // comment or string, since every comment and string begins and ends with a byte that
-  // is no identifier character.
-  const auto gap = [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) {
-      // Most of the bytes between runs are blanks, which are no token wherever they stand.
-      if (bytes[i] == ' ') continue;
-      if (mask[i] != '0') {
-        const void* next = std::memchr(mask.data() + i, '0', to - i);
-        if (next == nullptr) return;
-        i = static_cast<std::size_t>(static_cast<const char*>(next) - mask.data()) - 1;
-        continue;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(upper.data());
+  const char* marks = mask.data();
+  const auto push = [&](std::size_t begin, std::size_t end, TokenKind kind, Word word, char symbol) {
+    tokens.push_back(Token{static_cast<std::uint16_t>(begin), static_cast<std::uint16_t>(end), kind, word, symbol});
+  };
+  const auto run = [&](std::size_t start, std::size_t end) {
+    const std::uint8_t kind = kByteClass[bytes[start]];
+    const unsigned char sign = start > 0 && marks[start - 1] == '0' ? bytes[start - 1] : '\0';
+    const bool signed_ = sign != '\0' && kByteClass[sign] == kSign;
+    if (kind == kDigit || signed_) {
+      if (sign == '&' && kind != kDigit) {
+        push(start, end, TokenKind::kIdentifier, Word::kNone, '\0');  // "&name"
+      } else {
+        push(signed_ ? start - 1 : start, end, TokenKind::kNumber, Word::kNone, '\0');
       }
-      const auto c = static_cast<unsigned char>(bytes[i]);
-      const auto at = static_cast<std::uint16_t>(i);
-      const std::uint8_t kind = kByteClass[c];
-      if (kind == kSkip) continue;
-      if (i + 1 == to && to < size && (c == '$' || c == '%' || c == '#' || c == '&')) continue;  // the run's sign
-      if (c == '{') {
+    } else {
+      push(start, end, TokenKind::kIdentifier, ModernWordOf(upper.substr(start, end - start)), '\0');
+    }
+  };
+  const auto other = [&](std::size_t i) {
+    const unsigned char c = bytes[i];
+    switch (kByteClass[c]) {
+      case kSkip:
+        return;
+      case kSign:
+        // The sign of the run that follows is part of its token.
+        if (!(i + 1 < size && IsRunByte(kByteClass[bytes[i + 1]]))) {
+          push(i, i + 1, TokenKind::kSymbol, Word::kNone, static_cast<char>(c));
+        }
+        return;
+      case kOpen:
+        // The first character of a "(*" or "//" comment is no token.
+        if (!(i + 1 < size && marks[i + 1] == '1' && (bytes[i + 1] == '*' || bytes[i + 1] == '/'))) {
+          push(i, i + 1, TokenKind::kSymbol, Word::kNone, static_cast<char>(c));
+        }
+        return;
+      case kBrace:
         // A comment; a conditional directive is a token of its own.
         if (i + 1 < size && bytes[i + 1] == '$') {
           std::size_t end = i + 2;
           while (end < size && bytes[end] >= 'A' && bytes[end] <= 'Z') ++end;
-          const std::string_view name = text.substr(i + 2, end - i - 2);
-          char directive = '\0';
-          if (name == "IF" || name == "IFDEF" || name == "IFNDEF" || name == "IFOPT") directive = 'I';
-          if (name == "ELSE" || name == "ELSEIF") directive = 'E';
-          if (name == "ENDIF" || name == "IFEND") directive = 'N';
-          if (directive != '\0') {
-            tokens.push_back(Token{at, static_cast<std::uint16_t>(end), TokenKind::kDirective, Word::kNone, directive});
+          if (const char directive = DirectiveOf(upper.substr(i + 2, end - i - 2)); directive != '\0') {
+            push(i, end, TokenKind::kDirective, Word::kNone, directive);
           }
         }
-        continue;
-      }
-      // The first character of a "(*" or "//" comment is no token.
-      if ((c == '(' || c == '/') && masked(i + 1) && (bytes[i + 1] == '*' || bytes[i + 1] == '/')) continue;
-      tokens.push_back(Token{at, static_cast<std::uint16_t>(i + 1), TokenKind::kSymbol, Word::kNone,
-                             static_cast<char>(c)});
+        return;
+      default:
+        push(i, i + 1, TokenKind::kSymbol, Word::kNone, static_cast<char>(c));
+        return;
     }
   };
-  std::size_t gapFrom = 0;
-  ForEachIdentifierRun<true>(text, 0, [&](std::size_t start, std::size_t end) {
-    gap(gapFrom, start);
-    gapFrom = end;
-    if (mask[start] != '0') return true;
-    const auto first = static_cast<unsigned char>(bytes[start]);
-    const char sign = start > 0 && mask[start - 1] == '0' ? bytes[start - 1] : '\0';
-    if (sign == '&' && !(first >= '0' && first <= '9')) {
-      // "&name": a name that may be spelt as a keyword.
-      tokens.push_back(Token{static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end),
-                             TokenKind::kIdentifier, Word::kNone, '\0'});
-    } else if (sign == '$' || sign == '%' || sign == '#' || sign == '&' || (first >= '0' && first <= '9')) {
-      const std::size_t from = sign == '\0' || (first >= '0' && first <= '9' && sign != '$' && sign != '%' &&
-                                                  sign != '#' && sign != '&')
-                                   ? start
-                                   : start - 1;
-      tokens.push_back(Token{static_cast<std::uint16_t>(from), static_cast<std::uint16_t>(end), TokenKind::kNumber,
-                             Word::kNone, '\0'});
-    } else {
-      tokens.push_back(Token{static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end),
-                             TokenKind::kIdentifier, ModernWordOf(text.substr(start, end - start)), '\0'});
+  std::uint64_t before = 0;  // 1 when the place before the 64 holds an identifier character
+  for (std::size_t chunk = 0; chunk < size; chunk += 64) {
+    const TokenPlaces places = TokenPlacesAt(upper.substr(0, size), mask.substr(0, size), chunk);
+    const std::uint64_t starts = places.names & ~(places.names << 1 | before);
+    before = places.names >> 63;
+    for (std::uint64_t events = starts | (places.text & ~places.names & ~places.blanks); events != 0;
+         events &= events - 1) {
+      const auto k = static_cast<std::size_t>(std::countr_zero(events));
+      if ((starts >> k & 1) == 0) {
+        other(chunk + k);
+        continue;
+      }
+      if ((places.text >> k & 1) == 0) continue;  // in a comment or a string
+      std::size_t end = chunk + k + static_cast<std::size_t>(std::countr_one(places.names >> k));
+      while (end < size && IsRunByte(kByteClass[bytes[end]])) ++end;  // a run past the 64
+      run(chunk + k, end);
     }
-    return true;
-  });
-  gap(gapFrom, size);
+  }
+}
+
+void ModernKeywordTokens(std::string_view upper, std::string_view mask, std::vector<Token>& tokens) {
+  tokens.clear();
+  const std::size_t size = std::min(upper.size(), mask.size());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(upper.data());
+  std::uint64_t before = 0;
+  for (std::size_t chunk = 0; chunk < size; chunk += 64) {
+    const TokenPlaces places = TokenPlacesAt(upper.substr(0, size), mask.substr(0, size), chunk);
+    const std::uint64_t names = places.names;
+    // The runs that begin in program text.
+    std::uint64_t starts = names & ~(names << 1 | before) & places.text;
+    before = names >> 63;
+    for (; starts != 0; starts &= starts - 1) {
+      const auto k = static_cast<std::size_t>(std::countr_zero(starts));
+      const std::size_t start = chunk + k;
+      std::size_t end = start + static_cast<std::size_t>(std::countr_one(names >> k));
+      while (end < size && IsRunByte(kByteClass[bytes[end]])) ++end;
+      // A keyword begins with a letter and has no sign before it.
+      if (kByteClass[bytes[start]] != kName ||
+          (start > 0 && mask[start - 1] == '0' && kByteClass[bytes[start - 1]] == kSign)) {
+        continue;
+      }
+      if (const Word word = ModernWordOf(upper.substr(start, end - start)); word != Word::kNone) {
+        tokens.push_back(Token{static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end), TokenKind::kIdentifier,
+                               word, '\0'});
+      }
+    }
+  }
 }
 
 }  // namespace corvex

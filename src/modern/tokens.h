@@ -45,6 +45,10 @@ struct Token {
 // in upper case. A word split by a comment is two tokens.
 void ModernTokens(std::string_view upper, std::string_view mask, std::vector<Token>& tokens);
 
+// Of the tokens ModernTokens finds, the keywords alone: the first pass reads no more of
+// a line of statements. The line holds no conditional directive.
+void ModernKeywordTokens(std::string_view upper, std::string_view mask, std::vector<Token>& tokens);
+
 // The keyword an upper-case identifier is, or kNone.
 Word ModernWordOf(std::string_view upper);
 

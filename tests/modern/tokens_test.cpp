@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/upper_case.h"
@@ -46,6 +47,60 @@ TEST(ModernTokens, AUtf8NameIsOneIdentifier) {
   EXPECT_EQ(line.substr(tokens[3].begin, tokens[3].end - tokens[3].begin), "x\xC3\xA9" "end");
   EXPECT_EQ(tokens[3].word, Word::kNone);
   EXPECT_EQ(tokens[4].symbol, ';');
+}
+
+// The tokens of lines with every kind of token, comment and string, and of lines longer
+// than the 64 places the tokens are found by, with names across each 64th place.
+TEST(ModernTokens, EveryKindOfTokenInItsPlace) {
+  const std::string line = "  x1:=$FF+%101-#13*&17;&begin{$IFDEF A}{ c }//e";
+  std::string upper;
+  UpperCaseInto(line, upper);
+  std::string mask;
+  CommentState state;
+  ModernCommentMaskInto(line, state, mask);
+  std::vector<Token> tokens;
+  ModernTokens(upper, mask, tokens);
+  std::string seen;
+  for (const Token& token : tokens) {
+    seen += "INSD"[static_cast<int>(token.kind)];
+    seen += ':' + line.substr(token.begin, token.end - token.begin) + ' ';
+  }
+  EXPECT_EQ(seen, "I:x1 S:: S:= N:$FF S:+ N:%101 S:- N:#13 S:* N:&17 S:; I:begin D:{$IFDEF ");
+  EXPECT_EQ(tokens[0].word, Word::kNone);
+  EXPECT_EQ(tokens.back().symbol, 'I');
+  // "&begin" is a name, not the keyword.
+  EXPECT_EQ(tokens[tokens.size() - 2].word, Word::kNone);
+}
+
+TEST(ModernTokens, TheKeywordsAloneAreThoseAmongAllTheTokens) {
+  const std::vector<std::string> lines = {
+      "begin end; repeat until x; case k of 1: ; end",
+      "  'begin' {end} (* try *) // finally",
+      "  $END + &end + #begin + 1end + end_ + Begin2 + \xC3\xA9" "end",
+      std::string(60, ' ') + "begin" + std::string(57, ' ') + "end " + std::string(61, 'x') + " try",
+      std::string(62, ' ') + "repeat x until y; " + std::string(120, '.') + "finally",
+  };
+  CommentState state;
+  for (const std::string& line : lines) {
+    std::string upper;
+    UpperCaseInto(line, upper);
+    std::string mask;
+    ModernCommentMaskInto(line, state, mask);
+    std::vector<Token> all;
+    ModernTokens(upper, mask, all);
+    std::vector<std::pair<std::uint16_t, Word>> expected;
+    for (const Token& token : all) {
+      if (token.kind == TokenKind::kIdentifier && token.word != Word::kNone) expected.emplace_back(token.begin, token.word);
+    }
+    std::vector<Token> keywords;
+    ModernKeywordTokens(upper, mask, keywords);
+    std::vector<std::pair<std::uint16_t, Word>> found;
+    for (const Token& token : keywords) found.emplace_back(token.begin, token.word);
+    EXPECT_EQ(found, expected) << line;
+    if (&line == &lines.front()) {
+      EXPECT_EQ(found.size(), 7U);
+    }
+  }
 }
 
 }  // namespace
