@@ -83,7 +83,7 @@ bool IsBarByte(char c) { return c >= kVertical && c <= kTee; }
 template <typename Mark>
 bool ForEachTokenName(RunContext& ctx, const std::string& line, std::size_t from, Mark&& mark) {
   const ModernState& m = ctx.modern;
-  std::array<std::pair<std::size_t, std::size_t>, 16> inserted{};  // where and how long
+  std::array<std::pair<std::size_t, std::size_t>, 16> inserted;  // where and how long: the first references.size()
   if (m.references.size() > inserted.size()) return false;
   std::size_t total = 0;
   for (std::size_t k = 0; k < m.references.size(); ++k) {
@@ -208,21 +208,28 @@ void WriteModernSourceLine(RunContext& ctx) {
   // The bars in their UTF-8 form; the bytes before them are the number prefix.
   if (ctx.structure.level > 0 && barsBegin < barsEnd) {
     const PrinterCodes& codes = ctx.codes;
-    const std::string_view glyphs[] = {
-        BoxCharacter(codes.barVertical), BoxCharacter(codes.barTop), BoxCharacter(codes.barBottom),
-        BoxCharacter(codes.barHorizontal),
-        codes.barVertical == 0xB3 ? Cp437Glyph(0xC3) : BoxCharacter(codes.barVertical)};
+    // Each bar character's text, looked up when the line first holds it.
+    std::array<std::string_view, 5> glyphs{};
+    const auto glyph = [&](char c) {
+      const auto k = static_cast<std::size_t>(static_cast<unsigned char>(c) - static_cast<unsigned char>(kVertical));
+      if (glyphs[k].empty()) {
+        const unsigned char code = k == 0 ? codes.barVertical : k == 1 ? codes.barTop : k == 2 ? codes.barBottom
+                                   : k == 3                        ? codes.barHorizontal
+                                                                   : codes.barVertical;
+        glyphs[k] = k == 4 && code == 0xB3 ? Cp437Glyph(0xC3) : BoxCharacter(code);
+      }
+      return glyphs[k];
+    };
     std::string& out = ctx.page.markedLine;
     out.assign(line, 0, barsBegin);
+    std::size_t copied = barsBegin;
     for (std::size_t k = barsBegin; k < barsEnd; ++k) {
-      const char c = line[k];
-      if (IsBarByte(c)) {
-        out += glyphs[static_cast<unsigned char>(c) - static_cast<unsigned char>(kVertical)];
-      } else {
-        out += c;
-      }
+      if (!IsBarByte(line[k])) continue;
+      out.append(line, copied, k - copied);
+      out += glyph(line[k]);
+      copied = k + 1;
     }
-    out.append(line, barsEnd, std::string::npos);
+    out.append(line, copied, std::string::npos);
     line.swap(out);
   }
   if (ctx.facts.gathering) {
