@@ -77,12 +77,17 @@ constexpr std::array<std::array<std::uint32_t, 26>, kLongestWord + 1> kLastLette
 
 }  // namespace
 
-Word ModernWordOf(std::string_view upper) {
-  if (upper.size() < 2 || upper.size() > kLongestWord || upper[0] < 'A' || upper[0] > 'Z') return Word::kNone;
+namespace {
+
+// Whether a name may be a keyword by its length, first and last letter.
+inline bool MayBeKeyword(std::string_view upper) {
+  if (upper.size() < 2 || upper.size() > kLongestWord || upper[0] < 'A' || upper[0] > 'Z') return false;
   const auto last = static_cast<unsigned>(static_cast<unsigned char>(upper.back()) - 'A');
-  if (last >= 26 || (kLastLetters[upper.size()][static_cast<std::size_t>(upper[0] - 'A')] >> last & 1) == 0) {
-    return Word::kNone;
-  }
+  return last < 26 && (kLastLetters[upper.size()][static_cast<std::size_t>(upper[0] - 'A')] >> last & 1) != 0;
+}
+
+// ModernWordOf for a name that MayBeKeyword.
+Word ModernKeywordOf(std::string_view upper) {
   const WordRange range = kWordRanges[upper.size()][static_cast<std::size_t>(upper[0] - 'A')];
   // The range may hold words of other lengths between its own.
   for (std::size_t k = range.first; k < range.end; ++k) {
@@ -90,6 +95,10 @@ Word ModernWordOf(std::string_view upper) {
   }
   return Word::kNone;
 }
+
+}  // namespace
+
+Word ModernWordOf(std::string_view upper) { return MayBeKeyword(upper) ? ModernKeywordOf(upper) : Word::kNone; }
 
 namespace {
 
@@ -157,7 +166,8 @@ void ModernTokens(std::string_view upper, std::string_view mask, std::vector<Tok
         push(signed_ ? start - 1 : start, end, TokenKind::kNumber, Word::kNone, '\0');
       }
     } else {
-      push(start, end, TokenKind::kIdentifier, ModernWordOf(upper.substr(start, end - start)), '\0');
+      const std::string_view name(upper.data() + start, end - start);
+      push(start, end, TokenKind::kIdentifier, MayBeKeyword(name) ? ModernKeywordOf(name) : Word::kNone, '\0');
     }
   };
   const auto other = [&](std::size_t i) {
@@ -192,9 +202,11 @@ void ModernTokens(std::string_view upper, std::string_view mask, std::vector<Tok
         return;
     }
   };
+  const std::string_view text = upper.substr(0, size);
+  const std::string_view textMask = mask.substr(0, size);
   std::uint64_t before = 0;  // 1 when the place before the 64 holds an identifier character
   for (std::size_t chunk = 0; chunk < size; chunk += 64) {
-    const TokenPlaces places = TokenPlacesAt(upper.substr(0, size), mask.substr(0, size), chunk);
+    const TokenPlaces places = TokenPlacesAt(text, textMask, chunk);
     const std::uint64_t starts = places.names & ~(places.names << 1 | before);
     before = places.names >> 63;
     for (std::uint64_t events = starts | (places.text & ~places.names & ~places.blanks); events != 0;
@@ -216,9 +228,11 @@ void ModernKeywordTokens(std::string_view upper, std::string_view mask, std::vec
   tokens.clear();
   const std::size_t size = std::min(upper.size(), mask.size());
   const auto* bytes = reinterpret_cast<const unsigned char*>(upper.data());
+  const std::string_view text = upper.substr(0, size);
+  const std::string_view marks = mask.substr(0, size);
   std::uint64_t before = 0;
   for (std::size_t chunk = 0; chunk < size; chunk += 64) {
-    const TokenPlaces places = TokenPlacesAt(upper.substr(0, size), mask.substr(0, size), chunk);
+    const TokenPlaces places = TokenPlacesAt(text, marks, chunk);
     const std::uint64_t names = places.names;
     // The runs that begin in program text.
     std::uint64_t starts = names & ~(names << 1 | before) & places.text;
@@ -233,7 +247,9 @@ void ModernKeywordTokens(std::string_view upper, std::string_view mask, std::vec
           (start > 0 && mask[start - 1] == '0' && kByteClass[bytes[start - 1]] == kSign)) {
         continue;
       }
-      if (const Word word = ModernWordOf(upper.substr(start, end - start)); word != Word::kNone) {
+      const std::string_view name(upper.data() + start, end - start);
+      if (!MayBeKeyword(name)) continue;
+      if (const Word word = ModernKeywordOf(name); word != Word::kNone) {
         tokens.push_back(Token{static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end), TokenKind::kIdentifier,
                                word, '\0'});
       }
