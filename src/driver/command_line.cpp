@@ -15,6 +15,7 @@ namespace {
 using command_line::ApplyOption;
 using command_line::Given;
 using command_line::GivenByCode;
+using command_line::HasNoForm;
 using command_line::kOptionCount;
 using command_line::kOptions;
 using command_line::LongCode;
@@ -45,6 +46,21 @@ std::vector<std::string> FpcStyleOptions(const std::vector<std::string>& args) {
   return words;
 }
 
+// How getopt_long is to read the value of an option's long form.
+int LongArgument(Takes takes) {
+  switch (takes) {
+    case Takes::kValue:
+      return required_argument;
+    case Takes::kYesNoValue:
+    case Takes::kOptional:
+      return optional_argument;
+    case Takes::kNothing:
+    case Takes::kYesNo:
+      return no_argument;
+  }
+  return no_argument;
+}
+
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, std::string* error) {
@@ -62,15 +78,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, s
   std::vector<option> longOptions;
   for (int i = 0; i < kOptionCount; ++i) {
     const OptionRow& row = kOptions[i];
-    const int hasArgument = row.takes == Takes::kValue                                      ? required_argument
-                            : row.takes == Takes::kYesNoValue || row.takes == Takes::kOptional ? optional_argument
-                                                                                             : no_argument;
     if (row.shortName != 0) {
       shortOptions.push_back(row.shortName);
       if (row.takes == Takes::kValue) shortOptions.push_back(':');
     }
-    longOptions.push_back({row.name, hasArgument, nullptr, LongCode(i, false)});
-    if (row.takes == Takes::kYesNo || row.takes == Takes::kYesNoValue) {
+    longOptions.push_back({row.name, LongArgument(row.takes), nullptr, LongCode(i, false)});
+    if (HasNoForm(row.takes)) {
       negatedNames.push_back(std::string("no-") + row.name);
       longOptions.push_back({negatedNames.back().c_str(), no_argument, nullptr, LongCode(i, true)});
     }

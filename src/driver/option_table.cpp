@@ -27,7 +27,7 @@ std::vector<std::string> LongOptionsStartingWith(const std::string& typed) {
   std::vector<std::string> names;
   for (const OptionRow& row : kOptions) {
     for (const bool negated : {false, true}) {
-      if (negated && row.takes != Takes::kYesNo && row.takes != Takes::kYesNoValue) continue;
+      if (negated && !HasNoForm(row.takes)) continue;
       const std::string name = std::string(negated ? "no-" : "") + row.name;
       if (name.compare(0, typed.size(), typed) == 0) names.push_back("--" + name);
     }

@@ -59,12 +59,15 @@ enum class OptionId {
 };
 
 enum class Takes {
-  kNothing,  // --NAME
-  kYesNo,    // --NAME and --no-NAME
-  kValue,    // --NAME=VALUE, --NAME VALUE, -X VALUE, -XVALUE
+  kNothing,     // --NAME
+  kYesNo,       // --NAME and --no-NAME
+  kValue,       // --NAME=VALUE, --NAME VALUE, -X VALUE, -XVALUE
   kYesNoValue,  // --NAME, --NAME=VALUE and --no-NAME
-  kOptional, // --NAME or --NAME=VALUE
+  kOptional,    // --NAME or --NAME=VALUE
 };
+
+// Whether an option that takes this has a --no- form.
+constexpr bool HasNoForm(Takes takes) { return takes == Takes::kYesNo || takes == Takes::kYesNoValue; }
 
 struct OptionRow {
   const char* name;  // the long name, without "--"
