@@ -187,10 +187,8 @@ int RunInteractive(const corvex::CommandLine& line) {
   return status;
 }
 
-}  // namespace
-
 // GNU Global's plug-in asks for the tags of one file after another on standard input.
-static int AnswerGtagsPlugin(const corvex::CommandLine& line) {
+int AnswerGtagsPlugin(const corvex::CommandLine& line) {
   using namespace corvex;
   std::signal(SIGPIPE, SIG_IGN);
   BatchPlatform machine(line);
@@ -198,8 +196,10 @@ static int AnswerGtagsPlugin(const corvex::CommandLine& line) {
   std::unique_ptr<ByteReader> requests = machine.files.OpenStandardInput(&error);
   std::unique_ptr<ByteSink> answers = machine.devices.OpenStandardOutput();
   if (!requests || !answers) return kExitUsage;
-  return corvex::RunGtagsFilter(machine.platform, line, *requests, *answers);
+  return RunGtagsFilter(machine.platform, line, *requests, *answers);
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace corvex;
