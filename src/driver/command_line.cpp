@@ -165,10 +165,10 @@ void ApplyCommandLineOptions(const CommandLine& line, ListingOptions& options) {
   if (line.paper) options.paper = *line.paper;
   apply(line.landscape, options.landscape);
   apply(line.twoUp, options.twoUp);
-  // Files made from what the listing found, named with no listing target, are all
-  // that is wanted: the listing itself goes nowhere.
-  const bool modelFiles = line.tags || line.json || line.gtagsFilter;
-  if (modelFiles && !line.output && !line.screen) options.listNowhere = true;
+  // Files made from what the listing found (tags, the index, the call graph), named
+  // with no listing target, are all that is wanted: the listing itself goes nowhere.
+  const bool modelFiles = line.tags || line.json || line.gtagsFilter || line.callGraph;
+  if (modelFiles && !line.output && !line.screen && !line.print) options.listNowhere = true;
 }
 
 std::optional<OutputFormat> PrintFormatNamed(std::string_view name) {

@@ -17,9 +17,9 @@ bool ResolveRunMode(CommandLine& line, StandardStreams streams, std::string* err
              "' both name where the listing goes";
     return false;
   }
-  // Files made from what the listing found (--tags, --json) are outputs too.
+  // Files made from what the listing found (--tags, --json, --call-graph) are outputs too.
   const bool outputNamed = line.output.has_value() || line.print || line.tags.has_value() ||
-                           line.json.has_value() || line.gtagsFilter;
+                           line.json.has_value() || line.gtagsFilter || line.callGraph.has_value();
   if (!line.menu && (outputNamed || !streams.inputIsTerminal || !streams.outputIsTerminal)) {
     line.batch = true;
   }

@@ -83,7 +83,7 @@ Options with a value:
   -I, --include-path=DIR   a folder searched for include files (may be given
                            again; searched in order, after the others)
       --call-graph=FILE    the call graph drawn to FILE: SVG, PNG, PDF or DOT by
-                           its ending
+                           its ending (given alone, all the run writes)
 
 Books (several FILEs, or one with its units, listed as one book in the modern
 dialect unless --dialect says otherwise):

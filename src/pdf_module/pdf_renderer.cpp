@@ -263,7 +263,7 @@ void PdfRenderer::DrawWrapMark(int segment, double rowIndex) {
 void PdfRenderer::AddLinks(const PrintedRow& row, double rowIndex, const std::function<int(int)>& linkedPage) {
   for (const PrintedReference& reference : FindPageReferences(row)) {
     const int target = linkedPage(reference.page);
-    if (target < 1 || target > pagesDrawn()) continue;
+    if (target < 1) continue;
     const PrintedCell& first = row.cells[reference.first];
     const PrintedCell& last = row.cells[reference.last];
     // A reference that a wrap breaks links from its start to the frame's edge.
@@ -273,18 +273,7 @@ void PdfRenderer::AddLinks(const PrintedRow& row, double rowIndex, const std::fu
                              ? CellX(last.across + CellWidth(last.pitch), segment)
                              : CellX((segment + 1) * layout_.columns * layout_.acrossPerColumn, segment);
     const double top = rowIndex + segment;
-    // In the page's list of annotations, in whole points taken outwards.
-    annotations_ += "\n<< /Subtype /Link /Rect [";
-    AppendInteger(annotations_, static_cast<std::int64_t>(std::floor(left)));
-    annotations_ += ' ';
-    AppendInteger(annotations_, static_cast<std::int64_t>(std::floor(RowTop(top + 1))));
-    annotations_ += ' ';
-    AppendInteger(annotations_, static_cast<std::int64_t>(std::ceil(right)));
-    annotations_ += ' ';
-    AppendInteger(annotations_, static_cast<std::int64_t>(std::ceil(RowTop(top))));
-    annotations_ += "] /Border [0 0 0] /Dest ";
-    annotations_ += DestinationOf(target);
-    annotations_ += " >>";
+    AddLink(LinkBox{left, RowTop(top + 1), right, RowTop(top)}, target);
   }
 }
 
@@ -335,6 +324,7 @@ bool PdfRenderer::FinishOrThrow(const std::vector<OutlineEntry>& outline) {
   // A document has at least one page: a listing stopped before its first is one blank sheet.
   if (firstFrames_.empty()) DrawPageOrThrow(PrintedPage{}, [](int) { return 0; });
   if (sheetOpen_) EndSheet();
+  WritePendingLinks();
   fonts_.Write(file_, resources_);
 
   std::string pages = "<< /Type /Pages /Kids [";

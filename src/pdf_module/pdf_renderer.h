@@ -59,6 +59,19 @@ class PdfRenderer final : public PageRenderer {
   void UseFont(std::uint16_t font);
   // The links of a row's page references; the row begins on the frame's row `rowIndex`.
   void AddLinks(const PrintedRow& row, double rowIndex, const std::function<int(int)>& linkedPage);
+  // A rectangle of the sheet being drawn, in points from its bottom left.
+  struct LinkBox {
+    double left;
+    double bottom;
+    double right;
+    double top;
+  };
+  // A link from `box` of the sheet being drawn to printed page `target` (pdf_links.cpp).
+  // A page already begun is linked at once; a later one through an annotation of its
+  // own, written at the close when the page's place is known (for a page never drawn,
+  // the null object: no link).
+  void AddLink(const LinkBox& box, int target);
+  void WritePendingLinks();
   void DrawWrapMark(int segment, double rowIndex);
   // Which stretch of the frame's width a place across falls in: 0 the first, each
   // further one wrapped onto the next row.
@@ -96,6 +109,14 @@ class PdfRenderer final : public PageRenderer {
   std::int32_t segmentWidth_ = 1;  // the frame's width in places across
   std::int64_t lineUnits_ = 1;  // T*'s step down, in ten-thousandths of the type's units
   bool newRow_ = false;         // the text position is one row above the next run's
+  // The links to pages not yet drawn: their annotation's object, rectangle in whole
+  // points and printed page.
+  struct PendingLink {
+    int object;
+    std::int32_t box[4];
+    int target;
+  };
+  std::vector<PendingLink> pendingLinks_;
   bool finished_ = false;
   bool outOfMemory_ = false;
   void DrawPageOrThrow(const PrintedPage& page, const std::function<int(int)>& linkedPage);

@@ -32,17 +32,23 @@ TEST(BookPdf, ReferencesLinkAcrossFilesAndTheOutlineListsFilesThenRoutines) {
   scratch.Write("book.pdf", world.files.files["book.pdf"]);
   const std::string xml = Capture("pdftohtml -xml -i -q -stdout '" + (scratch.path / "book.pdf").string() + "'");
 
-  // Each reference that names a page already drawn links to it (the PDF's links lead
-  // back, to the page drawn or an earlier one): of the fixture's twelve, ShowTotal's on
-  // its own page, Shapes.Area's in shapes.pas, Geo.Area's from shapes.pas back to
-  // geo.pas and PrintLine's from tally.pas back to report.pas.
+  // Every reference links to the page it names, whether that page comes before or
+  // after it, and that page holds the heading of the routine it calls: of the fixture's
+  // twelve, eight lead forward (from atlas.pas into the units listed after it, and
+  // from geo.pas to shapes.pas).
   std::vector<int> targets;
-  const std::regex link("<a href=\"[^\"#]*#([0-9]+)\">[^<]*\\{PG *([0-9]+)\\}[^<]*</a>");
+  const std::regex link("<a href=\"[^\"#]*#([0-9]+)\">[^<]*?([A-Za-z_]+)\\{PG *([0-9]+)\\}[^<]*</a>");
   for (auto at = std::sregex_iterator(xml.begin(), xml.end(), link); at != std::sregex_iterator(); ++at) {
-    EXPECT_EQ((*at)[1].str(), (*at)[2].str());
-    targets.push_back(std::stoi((*at)[1].str()));
+    const std::string page = (*at)[1].str();
+    EXPECT_EQ(page, (*at)[3].str());
+    targets.push_back(std::stoi(page));
+    const std::string text = Capture("pdftotext -f " + page + " -l " + page + " -layout '" +
+                                     (scratch.path / "book.pdf").string() + "' -");
+    const std::regex heading("(procedure|function|constructor) +([A-Za-z_]+\\.)?" + (*at)[2].str() + "\\b",
+                             std::regex::icase);
+    EXPECT_TRUE(std::regex_search(text, heading)) << (*at)[2].str() << " on page " << page;
   }
-  EXPECT_EQ(targets, (std::vector<int>{2, 4, 3, 5}));
+  EXPECT_EQ(targets, (std::vector<int>{5, 3, 4, 4, 4, 6, 2, 3, 4, 4, 3, 5}));
 
   std::vector<std::string> outline;
   const std::regex item("<item page=\"([0-9]+)\">([^<]*)</item>");

@@ -14,6 +14,7 @@
 
 #include "driver/command_line.h"
 #include "driver/run_context.h"
+#include "driver/listing_helpers.h"
 #include "driver/run_listing.h"
 #include "graph/graph_output.h"
 #include "support/test_world.h"
@@ -195,6 +196,35 @@ TEST(GraphFiles, AFileThatCannotBeWrittenEndsTheRunAndKeepsTheListingsOldFile) {
   EXPECT_EQ(world.files.files["pic.lst"], "old");
   ASSERT_FALSE(world.devices.errorLines.empty());
   EXPECT_EQ(world.devices.errorLines.back(), "Runtime error 5");
+}
+
+// The call graph named with no listing target is all the run writes; with one, the
+// listing goes there as ever.
+TEST(GraphFiles, AloneTheGraphIsAllTheRunWrites) {
+  struct Case {
+    std::vector<std::string> args;
+    bool toStandardOutput;  // the listing, on standard output (the screen's bytes here)
+    bool toPrinter;
+    bool toDisk;            // pic.lst
+  };
+  const Case cases[] = {
+      {{"--call-graph=pic.dot", "pic.pas"}, false, false, false},
+      {{"--call-graph=pic.dot", "--text", "pic.pas"}, true, false, false},
+      {{"--call-graph=pic.dot", "-o", "pic.lst", "pic.pas"}, false, false, true},
+      {{"--call-graph=pic.dot", "--print", "pic.pas"}, false, true, false},
+      {{"--tags=pic.tags", "--print", "pic.pas"}, false, true, false},
+  };
+  for (const Case& c : cases) {
+    TestWorld world;
+    world.files.files["pic.pas"] = kProgram;
+    ASSERT_EQ(testing::RunBatch(world, c.args), 0) << c.args[0];
+    const std::string shown = c.args[0] + " " + c.args[1];
+    EXPECT_EQ(!world.devices.screenBytes.empty(), c.toStandardOutput) << shown;
+    EXPECT_EQ(!world.devices.printerBytes.empty(), c.toPrinter) << shown;
+    EXPECT_EQ(world.files.files.count("pic.lst"), c.toDisk ? 1u : 0u) << shown;
+    const bool graph = c.args[0].rfind("--call-graph", 0) == 0;
+    EXPECT_EQ(world.files.files.count("pic.dot"), graph ? 1u : 0u) << shown;
+  }
 }
 
 TEST(GraphFiles, TheFormIsNamedByTheEnding) {

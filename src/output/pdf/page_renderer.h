@@ -37,7 +37,8 @@ class PageRenderer {
   // Draws one printed page in the next frame of the sheets (sheet_layout.h), a line
   // longer than the frame wrapped onto the next row, the rest of a page that no longer
   // fits in the frame after. linkedPage maps the number of a page reference to the
-  // printed page it links to (counted as pagesDrawn counts), 0 for none.
+  // printed page it links to (counted as pagesDrawn counts), 0 for none; a page still
+  // to come is linked when it is drawn, and not when it never is.
   virtual void DrawPage(const PrintedPage& page, const std::function<int(int)>& linkedPage) = 0;
   virtual int pagesDrawn() const = 0;
   // Empty, or what the reader is to be told about the document (a font used instead

@@ -52,11 +52,8 @@ PdfListingSink::PdfListingSink(RunContext& ctx, std::unique_ptr<ByteSink> destin
       model_(
           ctx.codes,
           [this](const PrintedPage& page) {
-            renderer_->DrawPage(page, [this](int listingPage) {
-              // A reference names a page already begun: the one drawn now or an earlier one.
-              const int pdfPage = PdfPageOf(listingPage);
-              return pdfPage <= renderer_->pagesDrawn() + 1 ? pdfPage : 0;
-            });
+            // A reference links to its page whether that is drawn already or comes later.
+            renderer_->DrawPage(page, [this](int listingPage) { return PdfPageOf(listingPage); });
             if (renderer_->outOfMemory()) throw std::bad_alloc();
           },
           ctx.dialect.modern),

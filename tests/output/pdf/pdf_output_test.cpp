@@ -1,7 +1,7 @@
 // Listings written as PDF, read back with poppler: one PDF page for each printed page,
 // the printed text in order, bold, underline and bars where the listing puts them,
-// links and outline, reproducible bytes, and the refusals. How the sheets are filled
-// is pdf_sheet_test.cpp's.
+// reproducible bytes, and the refusals. How the sheets are filled is
+// pdf_sheet_test.cpp's, the links and the outline pdf_links_test.cpp's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "driver/listing_helpers.h"
 #include "driver/run_binary.h"
+#include "output/pdf/pdf_readback.h"
 #include "output/pdf/poppler.h"
 #include "output/pdf/sheet_layout.h"
 #include "platform/cp437.h"
@@ -24,30 +25,16 @@ using testing::Capture;
 using testing::PrintedLines;
 using testing::RunBatch;
 using testing::ScratchDirectory;
-
-// Blank runs made one blank, and none at either end: pdftotext places words by where
-// they stand, not by the blanks between them.
-std::string Squeezed(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == ' ' || c == '\t') {
-      if (!out.empty() && out.back() != ' ') out += ' ';
-    } else {
-      out += c;
-    }
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-std::string Utf8(const std::string& cp437) {
-  std::string text;
-  for (const char c : cp437) text.append(Cp437Glyph(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// Each sheet's non-empty lines, squeezed.
-using PageTexts = std::vector<std::vector<std::string>>;
+using testing::Listed;
+using testing::ListBoth;
+using testing::LoadExample;
+using testing::LoadFolder;
+using testing::PageTexts;
+using testing::PdfInfoLine;
+using testing::PdfPages;
+using testing::PdfTexts;
+using testing::Squeezed;
+using testing::Utf8;
 
 // The printed lines as the sheets show them: a line longer than the frame's columns
 // goes on in the rows below, and when a line no longer fits in the frame's rows the
@@ -75,82 +62,6 @@ PageTexts ExpectedTexts(const std::string& listing, const PrinterCodes& codes, c
     }
   }
   return pages;
-}
-
-SheetLayout SheetsOf(const ListingOptions& options) {
-  return LayOutSheets(SheetOptions{options.paper, options.charsPerInch, options.landscape, options.twoUp},
-                      FontMeasures{});
-}
-
-PageTexts PdfTexts(const std::string& pdfPath) {
-  PageTexts pages;
-  std::vector<std::string> pieces =
-      testing::SplitOn(Capture("pdftotext -layout -enc UTF-8 '" + pdfPath + "' -"), '\f');
-  if (!pieces.empty() && pieces.back().find_first_not_of(" \n") == std::string::npos) pieces.pop_back();
-  for (const std::string& piece : pieces) {
-    pages.emplace_back();
-    for (const std::string& line : testing::SplitOn(piece, '\n')) {
-      const std::string text = Squeezed(line);
-      if (!text.empty()) pages.back().push_back(text);
-    }
-  }
-  return pages;
-}
-
-int PdfPages(const std::string& pdfPath) {
-  std::istringstream info(Capture("pdfinfo '" + pdfPath + "'"));
-  for (std::string line; std::getline(info, line);) {
-    if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
-  }
-  return -1;
-}
-
-std::string PdfInfoLine(const std::string& pdfPath, const std::string& field) {
-  std::istringstream info(Capture("pdfinfo '" + pdfPath + "'"));
-  for (std::string line; std::getline(info, line);) {
-    if (line.rfind(field, 0) == 0) return Squeezed(line.substr(field.size()));
-  }
-  return "";
-}
-
-// One listing run on the in-memory machine: its printer bytes and its PDF.
-struct Listed {
-  int status = -1;
-  std::string listing;
-  std::string pdf;
-  PrinterCodes codes;
-  ProcedureTables procedures;
-  SheetLayout sheet;
-};
-
-Listed ListBoth(testing::TestWorld& world, std::vector<std::string> args) {
-  Listed listed;
-  for (const bool pdf : {false, true}) {
-    std::vector<std::string> all = args;
-    all.insert(all.end() - 1, {"-o", pdf ? "out.pdf" : "out.lst"});
-    all.insert(all.begin(), "--batch");
-    auto ctx = world.NewRun();
-    std::string error;
-    EXPECT_TRUE(ParseCommandLine(all, &ctx->commandLine, &error)) << error;
-    const int status = RunListing(*ctx);
-    if (pdf) {
-      listed.status = status;
-      listed.pdf = world.files.files["out.pdf"];
-      listed.codes = ctx->codes;
-      listed.procedures = ctx->procedures;
-      listed.sheet = SheetsOf(ctx->options);
-    } else {
-      listed.listing = world.files.files["out.lst"];
-    }
-  }
-  return listed;
-}
-
-// Every file of `folder` in the world's working folder.
-void LoadFolder(testing::TestWorld& world, const fs::path& folder) {
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    world.files.files[entry.path().filename().string()] = testing::ReadFileBytes(entry.path().string());
-  }
 }
 
 class GoldenAsPdf : public ::testing::TestWithParam<std::string> {};
@@ -299,126 +210,6 @@ TEST(PdfPixels, BoldUnderlineAndBarsStandWhereTheListingPutsThem) {
   EXPECT_EQ(InkIn(image, CellLeft(barColumn - 2), RowTop(insideRow), CellRight(barColumn - 1),
                   RowTop(insideRow + 1) - 1),
             0);
-}
-
-// The outline entries (title, page) and the links (target page, the text linked) that
-// pdftohtml reads from a PDF.
-struct Navigation {
-  std::vector<std::pair<std::string, int>> outline;
-  std::vector<std::pair<int, std::string>> links;
-};
-
-Navigation ReadNavigation(const std::string& pdfPath) {
-  Navigation found;
-  const std::string xml = Capture("pdftohtml -xml -i -q -stdout '" + pdfPath + "'");
-  const std::regex item("<item page=\"([0-9]+)\">([^<]*)</item>");
-  for (auto at = std::sregex_iterator(xml.begin(), xml.end(), item); at != std::sregex_iterator(); ++at) {
-    found.outline.emplace_back((*at)[2].str(), std::stoi((*at)[1].str()));
-  }
-  const std::regex link("<a href=\"[^\"#]*#([0-9]+)\">([^<]*)</a>");
-  for (auto at = std::sregex_iterator(xml.begin(), xml.end(), link); at != std::sregex_iterator(); ++at) {
-    found.links.emplace_back(std::stoi((*at)[1].str()), (*at)[2].str());
-  }
-  return found;
-}
-
-int PageOfReference(const std::string& text) {
-  std::smatch match;
-  const std::regex reference("\\{PG *([0-9]+)\\}");
-  return std::regex_search(text, match, reference) ? std::stoi(match[1].str()) : -1;
-}
-
-// The listing page (counted from 1) that first holds `text`.
-int PageHolding(const std::vector<std::vector<std::string>>& pages, const std::string& text) {
-  for (std::size_t p = 0; p < pages.size(); ++p) {
-    for (const std::string& line : pages[p]) {
-      if (line.find(text) != std::string::npos) return static_cast<int>(p) + 1;
-    }
-  }
-  return -1;
-}
-
-void LoadExample(testing::TestWorld& world) {
-  LoadFolder(world, fs::path(CORVEX_SOURCE_DIR) / "examples");
-}
-
-TEST(PdfNavigation, ReferencesLinkToTheirPagesAndTheOutlineListsRoutinesAndReports) {
-  CORVEX_NEED_POPPLER();
-  testing::TestWorld world;
-  LoadExample(world);
-  const Listed listed = ListBoth(world, {"--flow", "--variables", "inventory.pas"});
-  ASSERT_EQ(listed.status, 0);
-  ScratchDirectory scratch;
-  scratch.Write("inv.pdf", listed.pdf);
-  const Navigation navigation = ReadNavigation(scratch / "inv.pdf");
-
-  // pdftohtml gives a link the text beside it too; where that is a reference, its page.
-  int references = 0;
-  for (const auto& [target, text] : navigation.links) {
-    if (PageOfReference(text) < 0) continue;
-    ++references;
-    EXPECT_EQ(target, PageOfReference(text)) << text;
-  }
-  EXPECT_GT(references, 10);
-  // One link for every reference printed.
-  std::size_t printed = 0;
-  for (std::size_t at = 0; (at = listed.listing.find("{PG", at)) != std::string::npos; ++at) ++printed;
-  const std::string xml = Capture("pdftohtml -xml -i -q -stdout '" + scratch / "inv.pdf" + "'");
-  std::size_t linked = 0;
-  for (std::size_t at = 0; (at = xml.find("<a href=", at)) != std::string::npos; ++at) ++linked;
-  EXPECT_EQ(linked, printed);
-
-  const auto pages = PrintedLines(listed.listing, listed.codes);
-  std::vector<std::pair<std::string, int>> expected = {{"Listing of inventory.pas", 1}};
-  std::vector<std::pair<int, std::string>> routines;
-  for (int i = 1; i <= listed.procedures.procedureCount; ++i) {
-    const ProcedureEntry& entry = listed.procedures.entries[i];
-    if (entry.page > 0) routines.emplace_back(entry.page, entry.name);  // not a superseded one
-  }
-  std::sort(routines.begin(), routines.end());
-  for (const auto& [page, name] : routines) {
-    expected.emplace_back(name + " (page " + std::to_string(page) + ")", page);
-  }
-  const int crossReference = PageHolding(pages, "Cross Reference List");
-  const int variables = PageHolding(pages, "Variable name");
-  // The flow diagram begins on the page after the program's last line.
-  const int flow = PageHolding(pages, "END.") + 1;
-  EXPECT_LT(flow, crossReference);
-  expected.insert(expected.end(),
-                  {{"Flow diagram", flow}, {"Cross Reference List", crossReference}, {"Variable index", variables}});
-  // Routines on one page stand in the order of their headings, not by name: compare sets
-  // of each page's routines, and the whole in page order.
-  auto sorted = navigation.outline;
-  std::stable_sort(sorted.begin() + 1, sorted.end() - 3,
-                   [](const auto& a, const auto& b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
-  auto wanted = expected;
-  std::stable_sort(wanted.begin() + 1, wanted.end() - 3,
-                   [](const auto& a, const auto& b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
-  EXPECT_EQ(sorted, wanted);
-}
-
-TEST(PdfNavigation, WithALaterStartingPageLinksCountPdfPagesFromIt) {
-  CORVEX_NEED_POPPLER();
-  testing::TestWorld world;
-  LoadExample(world);
-  const Listed listed = ListBoth(world, {"--start-page=2", "--no-cross-index", "inventory.pas"});
-  ASSERT_EQ(listed.status, 0);
-  ScratchDirectory scratch;
-  scratch.Write("inv.pdf", listed.pdf);
-  const Navigation navigation = ReadNavigation(scratch / "inv.pdf");
-  int references = 0;
-  for (const auto& [target, text] : navigation.links) {
-    if (PageOfReference(text) < 0) continue;
-    ++references;
-    // Listing page 1 is not in the document: a reference to it links nowhere.
-    EXPECT_GE(PageOfReference(text), 2) << text;
-    EXPECT_EQ(target, PageOfReference(text) - 1) << text;
-  }
-  EXPECT_GT(references, 5);
-  for (const auto& [title, page] : navigation.outline) {
-    EXPECT_EQ(title.find("(page 1)"), std::string::npos) << title;
-    EXPECT_GE(page, 1);
-  }
 }
 
 TEST(PdfOutput, TheSameRunGivesTheSameBytesAndADateFromTheClock) {

@@ -1,0 +1,62 @@
+// The links of the PDF's sheets: to a page drawn, at once in the sheet's list of
+// annotations; to a page still to come, through an annotation object of its own that
+// the sheet's list names and the close writes, when every page has its place.
+#include <cmath>
+
+#include "pdf_module/pdf_renderer.h"
+
+namespace corvex {
+namespace {
+
+// A link annotation's dictionary up to its destination: its rectangle in whole points.
+void AppendLinkHead(std::string& out, const std::int32_t (&box)[4]) {
+  out += "<< /Subtype /Link /Rect [";
+  for (int k = 0; k < 4; ++k) {
+    if (k > 0) out += ' ';
+    AppendInteger(out, box[k]);
+  }
+  out += "] /Border [0 0 0]";
+}
+
+}  // namespace
+
+void PdfRenderer::AddLink(const LinkBox& box, int target) {
+  if (target < 1) return;
+  // Taken outwards to whole points.
+  const std::int32_t whole[4] = {static_cast<std::int32_t>(std::floor(box.left)),
+                                 static_cast<std::int32_t>(std::floor(box.bottom)),
+                                 static_cast<std::int32_t>(std::ceil(box.right)),
+                                 static_cast<std::int32_t>(std::ceil(box.top))};
+  annotations_ += '\n';
+  if (target <= pagesDrawn()) {
+    AppendLinkHead(annotations_, whole);
+    annotations_ += " /Dest ";
+    annotations_ += DestinationOf(target);
+    annotations_ += " >>";
+    return;
+  }
+  PendingLink pending{file_.Reserve(), {whole[0], whole[1], whole[2], whole[3]}, target};
+  AppendInteger(annotations_, pending.object);
+  annotations_ += " 0 R";
+  pendingLinks_.push_back(pending);
+}
+
+void PdfRenderer::WritePendingLinks() {
+  std::string text;
+  for (const PendingLink& pending : pendingLinks_) {
+    // A page never drawn (past the last page listed): the sheet's list names the null
+    // object, which readers pass over, and the reference links nowhere.
+    text = "null";
+    if (pending.target <= pagesDrawn()) {
+      text.clear();
+      AppendLinkHead(text, pending.box);
+      text += " /Dest ";
+      text += DestinationOf(pending.target);
+      text += " >>";
+    }
+    file_.Object(pending.object, text);
+  }
+  pendingLinks_.clear();
+}
+
+}  // namespace corvex
