@@ -188,6 +188,12 @@ std::vector<Chapter> LayOutBook(RunContext& ctx, const Book& book) {
   first.stamps = ctx.stamps;
   first.scan = ctx.scan;
   first.reserved = ctx.reserved;
+  // The files it may include and where it finds them.
+  first.reader.definitionFile = ctx.reader.definitionFile;
+  first.reader.diskTarget = ctx.reader.diskTarget;
+  first.reader.screenFile = ctx.reader.screenFile;
+  first.reader.folders = ctx.reader.folders;
+  first.reader.includeSearchPath = ctx.reader.includeSearchPath;
   // A first pass lists every page, so that the second may be cut to a range.
   first.options.startingPage = 1;
   first.options.endingPage = 9999;
@@ -276,6 +282,10 @@ int RunBook(RunContext& ctx) {
     ctx.platform.devices.ErrorLine("corvex: no file to list");
     return kExitUsage;
   }
+  // A project's include folders come before those of the command line, as its unit
+  // folders do.
+  std::vector<std::string>& includes = ctx.reader.includeSearchPath;
+  includes.insert(includes.begin(), book->includeFolders.begin(), book->includeFolders.end());
   ChooseBookDialect(ctx);
   ApplyCommandLineName(ctx, kBatchNameCut);
   if (const int refused = RefuseBookFile(ctx, *book); refused != 0) return refused;

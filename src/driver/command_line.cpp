@@ -23,7 +23,8 @@ using command_line::OptionRow;
 using command_line::RefusedOption;
 using command_line::Takes;
 
-// fpc's own spellings of the search paths, -FuDIR and -Fu DIR, as their long options.
+// fpc's own spellings of the search paths, -FuDIR and -Fu DIR (units), -FiDIR and
+// -Fi DIR (include files), as their long options.
 std::vector<std::string> FpcStyleOptions(const std::vector<std::string>& args) {
   std::vector<std::string> words;
   words.reserve(args.size());
@@ -33,14 +34,18 @@ std::vector<std::string> FpcStyleOptions(const std::vector<std::string>& args) {
       words.insert(words.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
       break;
     }
-    if (word.compare(0, 3, "-Fu") != 0) {
+    const bool units = word.compare(0, 3, "-Fu") == 0;
+    if (!units && word.compare(0, 3, "-Fi") != 0) {
       words.push_back(word);
-    } else if (word.size() > 3) {
-      words.push_back("--unit-path=" + word.substr(3));
+      continue;
+    }
+    const std::string option = units ? "--unit-path=" : "--include-path=";
+    if (word.size() > 3) {
+      words.push_back(option + word.substr(3));
     } else if (i + 1 < args.size()) {
-      words.push_back("--unit-path=" + args[++i]);
+      words.push_back(option + args[++i]);
     } else {
-      words.push_back("--unit-path=");
+      words.push_back(option);
     }
   }
   return words;

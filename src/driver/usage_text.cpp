@@ -81,7 +81,8 @@ Options with a value:
       --dialect=NAME       classic (the default) or modern: Object Pascal with
                            // comments, units, classes, try and UTF-8 text
   -I, --include-path=DIR   a folder searched for include files (may be given
-                           again; searched in order, after the others)
+                           again; searched in order, after the others); -FiDIR
+                           and -Fi DIR as in fpc
       --call-graph=FILE    the call graph drawn to FILE: SVG, PNG, PDF or DOT by
                            its ending (given alone, all the run writes)
 

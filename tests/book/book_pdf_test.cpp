@@ -27,7 +27,7 @@ TEST(BookPdf, ReferencesLinkAcrossFilesAndTheOutlineListsFilesThenRoutines) {
     bytes << file.rdbuf();
     world.files.files[std::filesystem::relative(entry.path(), atlas).string()] = bytes.str();
   }
-  ASSERT_EQ(RunBatch(world, {"-u", "-Fuunits", "--no-flow", "--no-cross-index", "--pdf=book.pdf", "atlas.pas"}), 0);
+  ASSERT_EQ(RunBatch(world, {"-u", "-Fuunits", "-Fiinc", "--no-flow", "--no-cross-index", "--pdf=book.pdf", "atlas.pas"}), 0);
   ScratchDirectory scratch;
   scratch.Write("book.pdf", world.files.files["book.pdf"]);
   const std::string xml = Capture("pdftohtml -xml -i -q -stdout '" + (scratch.path / "book.pdf").string() + "'");

@@ -1,6 +1,9 @@
 // Whole books on the in-memory machine: the fixture project under tests/fixtures/book.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,13 +51,28 @@ std::vector<std::string> PageHeadings(const std::vector<std::string>& lines) {
   return pages;
 }
 
+// The fixture is a program fpc builds: its units through -Fu and the in path, its
+// include through -Fi.
+TEST(Book, TheFixtureCompilesWithFreePascal) {
+  if (std::system("command -v fpc >/dev/null 2>&1") != 0) GTEST_SKIP() << "fpc is not installed; the fixture is not compiled";
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("corvex-atlas-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(scratch);
+  const std::string command = "cd '" + kAtlas.string() + "' && fpc -Mobjfpc -Fuunits -Fiinc -FE'" + scratch.string() +
+                              "' atlas.pas >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::filesystem::remove_all(scratch);
+}
+
 TEST(Book, ListsTheProgramAndItsUnitsWithContentsAndAHeadingPerFile) {
   TestWorld world;
   LoadAtlas(world);
-  ASSERT_EQ(RunBatch(world, {"--units", "-Fu", "units", "--no-flow", "--no-cross-index", "-o", "atlas.lst", "atlas.pas"}), 0);
+  ASSERT_EQ(RunBatch(world, {"--units", "-Fu", "units", "-Fi", "inc", "--no-flow", "--no-cross-index", "-o",
+                             "atlas.lst", "atlas.pas"}),
+            0);
+  // SysUtils is the run-time library's; banner.inc is found through -Fi.
   EXPECT_EQ(world.devices.errorLines,
-            (std::vector<std::string>{"corvex: 1 unit not found in the unit path, listed without: SysUtils",
-                                      "corvex: include file banner.inc not found (line 11 of lib/report.pas)"}));
+            (std::vector<std::string>{"corvex: 1 unit not found in the unit path, listed without: SysUtils"}));
   const std::vector<std::string> lines = Lines(world.files.files["atlas.lst"]);
   // The contents come first: the program, then each unit once in the order first
   // named (Report through its `in` path, Tally through the unit path), each file on a
@@ -110,7 +128,9 @@ TEST(Book, ListsTheProgramAndItsUnitsWithContentsAndAHeadingPerFile) {
       EXPECT_EQ(numbered[i], numbered[i - 1] + 1) << i;
     }
   }
-  EXPECT_EQ(lasts, (std::vector<int>{26, 25, 44, 18, 24}));
+  // lib/report.pas's 18 lines with the 2 of banner.inc.
+  EXPECT_EQ(lasts, (std::vector<int>{26, 25, 44, 20, 24}));
+  EXPECT_NE(world.files.files["atlas.lst"].find("   13    2      Banner = '> ';"), std::string::npos);
 }
 
 TEST(Book, SeveralFilesAreOneBookInTheOrderGiven) {
@@ -158,10 +178,14 @@ TEST(Book, ALazarusProjectListsItsMainFileWithItsUnits) {
   world.files.files["atlas.lpi"] = R"(<?xml version="1.0"?>
 <CONFIG><ProjectOptions><General><MainUnit Value="0"/></General>
 <Units Count="1"><Unit0><Filename Value="atlas.pas"/><IsPartOfProject Value="True"/></Unit0></Units>
-</ProjectOptions><CompilerOptions><SearchPaths><OtherUnitFiles Value="units"/></SearchPaths></CompilerOptions></CONFIG>
+</ProjectOptions><CompilerOptions><SearchPaths><IncludeFiles Value="$(ProjOutDir);inc"/><OtherUnitFiles Value="units"/></SearchPaths></CompilerOptions></CONFIG>
 )";
   ASSERT_EQ(RunBatch(world, {"--no-flow", "--no-cross-index", "-o", "p.lst", "atlas.lpi"}), 0);
   EXPECT_EQ(PageHeadings(Lines(world.files.files["p.lst"])).back(), "6 units/tally.pas");
+  // Its include folders are searched: banner.inc is listed.
+  EXPECT_EQ(world.devices.errorLines,
+            (std::vector<std::string>{"corvex: 1 unit not found in the unit path, listed without: SysUtils"}));
+  EXPECT_NE(world.files.files["p.lst"].find("Banner = '> ';"), std::string::npos);
 }
 
 }  // namespace
@@ -188,7 +212,7 @@ std::vector<std::string> References(const std::vector<std::string>& lines) {
 TEST(Book, CallsIntoOtherUnitsLeadToThePagesOfTheirBodies) {
   TestWorld world;
   LoadAtlas(world);
-  ASSERT_EQ(RunBatch(world, {"-u", "-Fuunits", "--no-flow", "--no-cross-index", "-o", "refs.lst", "atlas.pas"}), 0);
+  ASSERT_EQ(RunBatch(world, {"-u", "-Fuunits", "-Fiinc", "--no-flow", "--no-cross-index", "-o", "refs.lst", "atlas.pas"}), 0);
   // The files begin on pages 2 (atlas), 3 (geo), 4 (shapes), 5 (report) and 6 (tally).
   // Area alone is Shapes.Area: the unit named last comes first; Geo.Area and
   // Shapes.Area name their units; TCircle.Create its class; Circle.Area the class
@@ -225,7 +249,7 @@ std::vector<std::string> Report(const std::vector<std::string>& lines, const std
 TEST(Book, TheReportsNameEachRoutineWithItsUnitAndEachCallWithItsFile) {
   TestWorld world;
   LoadAtlas(world);
-  ASSERT_EQ(RunBatch(world, {"-u", "-Fuunits", "--flow", "--cross-index", "-o", "r.lst", "atlas.pas"}), 0);
+  ASSERT_EQ(RunBatch(world, {"-u", "-Fuunits", "-Fiinc", "--flow", "--cross-index", "-o", "r.lst", "atlas.pas"}), 0);
   const std::vector<std::string> lines = Lines(world.files.files["r.lst"]);
   EXPECT_EQ(Report(lines, "Cross Reference List"),
             (std::vector<std::string>{

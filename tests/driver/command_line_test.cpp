@@ -252,7 +252,18 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const CommandLine& l) { return l.batch && l.screen && l.file == "-"; }},
         SpellingCase{"empty_file_name",
                      {"-b", ""},
-                     [](const CommandLine& l) { return l.batch && l.file == ""; }}),
+                     [](const CommandLine& l) { return l.batch && l.file == ""; }},
+        // fpc's search paths, joined or apart, in order among the long forms.
+        SpellingCase{"fpc_search_paths",
+                     {"-Fuunits", "-Fu", "lib", "--unit-path=more", "-Fiinc", "-I", "two", "-Fi", "three", "x.pas"},
+                     [](const CommandLine& l) {
+                       return l.unitPath == std::vector<std::string>{"units", "lib", "more"} &&
+                              l.includePath == std::vector<std::string>{"inc", "two", "three"} &&
+                              l.files == std::vector<std::string>{"x.pas"};
+                     }},
+        SpellingCase{"fpc_path_after_double_dash_is_a_file",
+                     {"-b", "--", "-Fiinc"},
+                     [](const CommandLine& l) { return l.includePath.empty() && l.file == "-Fiinc"; }}),
     [](const ::testing::TestParamInfo<SpellingCase>& param) {
       return std::string(param.param.label);
     });
