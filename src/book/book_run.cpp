@@ -9,6 +9,7 @@
 #include "modern/words.h"
 #include "analysis/reserved_words.h"
 #include "book/book_files.h"
+#include "book/book_layout.h"
 #include "graph/graph_output.h"
 #include "model/classic_model.h"
 #include "book/contents.h"
@@ -30,13 +31,6 @@
 
 namespace corvex::book {
 namespace {
-
-// Where the first pass writes: nowhere.
-class DiscardSink : public ByteSink {
- protected:
-  int Emit(std::string_view) override { return 0; }
-  int CloseDevice() override { return 0; }
-};
 
 bool DialectChosen(const RunContext& ctx) {
   if (ctx.commandLine.dialect) return true;
@@ -80,45 +74,40 @@ void StartChapter(RunContext& ctx, const std::string& path) {
 }
 
 struct BookListing {
-  std::vector<Chapter> chapters;  // the first pass's pages, which the contents name
   bool fileMissing = false;
-  bool tellMissing = true;  // the first pass leaves the message to the second
-  OutsideCalls* outside = nullptr;  // the second pass's calls into the other files
-  std::string margin;  // the run's left margin, which each file starts with
+  OutsideCalls* outside = nullptr;  // the calls into the other files
+  // What each file starts with, whatever the dot commands of the file before set: the
+  // run's left margin, headings and page references.
+  std::string margin;
+  bool headings = true;
+  bool indexNumbers = true;
   int status = -1;  // the status a failure ended the run with; -1 while none did
 };
 
 // Lists every file of the book after the contents; returns false when the run ended
 // (listing.status says how).
 bool ListChapters(RunContext& ctx, const Book& book, BookListing& listing) {
-  std::vector<Chapter> pages(book.files.size());
   for (std::size_t i = 0; i < book.files.size(); ++i) {
     const std::string& path = book.files[i].path;
     if (ctx.page.pageLine != 1) StartNewPage(ctx, PageForm::kListing);
     StartChapter(ctx, path);
-    // A dot command's margin holds within its file.
+    // A dot command holds within its file.
+    ctx.structure = StructureState{};
     ctx.codes.marginText = listing.margin;
+    ctx.options.pageHeadings = listing.headings;
+    ctx.options.indexNumbers = listing.indexNumbers;
     if (listing.outside != nullptr) listing.outside->current = static_cast<std::uint32_t>(i);
-    pages[i].path = path;
-    pages[i].firstPage = ctx.page.pageNumber;
     int error = 0;
     ctx.reader.mainFile = OpenSourceFile(ctx.platform.files, path, &error);
     if (!ctx.reader.mainFile) {
-      if (listing.tellMissing) ReportNotFound(ctx, error);
+      ReportNotFound(ctx, error);
       listing.fileMissing = true;
       continue;
     }
     if (ctx.dialect.modern) SizeModernLineNumbers(ctx);
-    const int firstEntry = ctx.procedures.procedureCount + 1;
     FillModernModel(ctx);
     const LoopEnd end = ListLines(ctx);
     if (end == LoopEnd::kEndOfFile) KeepModernModel(ctx);
-    for (int k = firstEntry; k <= ctx.procedures.procedureCount && k <= kMaxProcedures; ++k) {
-      // A heading that a later one of the same name superseded (a prototype before its
-      // body) has its page negated: the body names the routine.
-      const ProcedureEntry& entry = ctx.procedures.entries[static_cast<std::size_t>(k)];
-      if (entry.page > 0) pages[i].routines.push_back(ContentsRoutine{entry.name, entry.page});
-    }
     switch (end) {
       case LoopEnd::kFailed:
         listing.status = SinkFailure(ctx, SinkError(ctx));
@@ -135,13 +124,14 @@ bool ListChapters(RunContext& ctx, const Book& book, BookListing& listing) {
     }
     CloseSource(ctx);
   }
-  listing.chapters = std::move(pages);
   return true;
 }
 
 // The book from the first page: the contents, then the chapters.
 bool ListBook(RunContext& ctx, const Book& book, const std::vector<Chapter>& contents, BookListing& listing) {
   listing.margin = ctx.codes.marginText;
+  listing.headings = ctx.options.pageHeadings;
+  listing.indexNumbers = ctx.options.indexNumbers;
   // The contents' headings name the book's first file, as the reports' do.
   ctx.options.sourceFileName = book.files.front().path;
   ctx.page.pageNumber = 1;
@@ -174,41 +164,6 @@ int CloseBook(RunContext& ctx, const Book& book, const std::vector<Chapter>& con
   if (PrintCallOutputs(ctx) != 0 || ctx.end.ended) return EndedRun(ctx);
   if (SinkError(ctx) != 0) return SinkFailure(ctx, SinkError(ctx));
   return FinishListing(ctx, ctx.page.pageNumber <= options.endingPage && !ctx.page.outputPaused);
-}
-
-// The pages the book's files and routines fall on, from a pass that writes nowhere.
-std::vector<Chapter> LayOutBook(RunContext& ctx, const Book& book) {
-  // The first pass gives the warnings of the include files; the second gives none again.
-  RunContext first(ctx.platform);
-  first.commandLine = ctx.commandLine;
-  first.screenShown = false;
-  first.dialect = ctx.dialect;
-  first.options = ctx.options;
-  first.codes = ctx.codes;
-  first.stamps = ctx.stamps;
-  first.scan = ctx.scan;
-  first.reserved = ctx.reserved;
-  // The files it may include and where it finds them.
-  first.reader.definitionFile = ctx.reader.definitionFile;
-  first.reader.diskTarget = ctx.reader.diskTarget;
-  first.reader.screenFile = ctx.reader.screenFile;
-  first.reader.folders = ctx.reader.folders;
-  first.reader.includeSearchPath = ctx.reader.includeSearchPath;
-  // A first pass lists every page, so that the second may be cut to a range.
-  first.options.startingPage = 1;
-  first.options.endingPage = 9999;
-  first.options.listToScreen = false;
-  first.page.sink = std::make_unique<DiscardSink>();
-  std::vector<Chapter> contents;
-  for (const BookFile& file : book.files) contents.push_back(Chapter{file.path, 0, {}});
-  // The contents take as many lines in both passes, so the pages agree.
-  BookListing listing;
-  listing.tellMissing = false;
-  ListBook(first, book, contents, listing);
-  ctx.reader.warnedIncludes = first.reader.warnedIncludes;
-  ctx.reader.warnedFormatCharacters = first.reader.warnedFormatCharacters;
-  if (listing.chapters.empty()) return contents;
-  return listing.chapters;
 }
 
 // A disk file that is one of the book's files is refused, as the one file of a run is.

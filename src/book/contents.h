@@ -16,6 +16,7 @@ namespace corvex::book {
 struct ContentsRoutine {
   std::string name;
   std::int16_t page = 0;
+  std::uint32_t line = 0;  // the heading's line number in its file's listing; 0 when not known
 };
 
 // One file of the book as the contents names it.

@@ -17,8 +17,12 @@ bool ModernFirstPassWanted(const RunContext& ctx) {
 
 std::unique_ptr<RunContext> FirstPassContext(const RunContext& ctx, OutputDevices& quiet) {
   const Platform& services = ctx.platform;
-  auto first = std::make_unique<RunContext>(Platform{services.screen, services.keyboard, services.files, quiet,
-                                                     services.clock, services.environment, services.heap});
+  return FirstPassContext(ctx, Platform{services.screen, services.keyboard, services.files, quiet, services.clock,
+                                        services.environment, services.heap});
+}
+
+std::unique_ptr<RunContext> FirstPassContext(const RunContext& ctx, const Platform& services) {
+  auto first = std::make_unique<RunContext>(services);
   first->interactive = false;
   first->screenShown = false;
   first->dialect = ctx.dialect;

@@ -10,6 +10,7 @@
 namespace corvex {
 
 struct RunContext;
+struct Platform;
 class OutputDevices;
 
 // Whether this run lists in the modern dialect with a first pass: when it refers to
@@ -21,6 +22,8 @@ bool ModernFirstPassWanted(const RunContext& ctx);
 // codes, words and reader settings of `ctx`, the same files, and `quiet` for its
 // devices (what it would say on standard error, the listing's pass says).
 std::unique_ptr<RunContext> FirstPassContext(const RunContext& ctx, OutputDevices& quiet);
+// The same on `services` of its own (a pass on another thread).
+std::unique_ptr<RunContext> FirstPassContext(const RunContext& ctx, const Platform& services);
 
 // Hands the model the first pass filled to the listing's pass.
 void TakeFirstPass(RunContext& ctx, RunContext& first);

@@ -3,9 +3,11 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,9 +144,9 @@ TEST(Book, SeveralFilesAreOneBookInTheOrderGiven) {
   EXPECT_EQ(PageHeadings(lines), (std::vector<std::string>{"1 units/tally.pas", "2 units/tally.pas", "3 geo.pas"}));
 }
 
-TEST(Book, EachFileStartsWithTheRunsMarginWhateverADotCommandSetBefore) {
+TEST(Book, EachFileStartsWithTheRunsMarginAndHeadingsWhateverADotCommandSetBefore) {
   TestWorld world;
-  world.files.files["a.pas"] = ".PO 2\r\nprogram A;\r\nbegin end.\r\n";
+  world.files.files["a.pas"] = ".PO 2\r\nprogram A;\r\nbegin end.\r\n.HE\r\n";
   world.files.files["b.pas"] = "unit B;\r\ninterface\r\nimplementation\r\nend.\r\n";
   // The classic dialect obeys dot commands; the modern one lists them as text.
   ASSERT_EQ(RunBatch(world, {"--dialect=classic", "--no-flow", "--no-cross-index", "-o", "m.lst", "a.pas", "b.pas"}), 0);
@@ -152,6 +154,65 @@ TEST(Book, EachFileStartsWithTheRunsMarginWhateverADotCommandSetBefore) {
   EXPECT_NE(bytes.find("\r\n  Listing File : a.pas"), std::string::npos);
   EXPECT_NE(bytes.find("\r\n      Listing File : b.pas"), std::string::npos);
   EXPECT_NE(bytes.find("\r\n          1         unit B;"), std::string::npos);
+}
+
+// A book whose contents take pages of their own and whose files take several: every
+// page the contents name is the page the file or routine stands on.
+TEST(Book, TheContentsNameThePagesTheFilesAndRoutinesAreListedOn) {
+  TestWorld world;
+  std::string program = "program Big;\nuses Left, Right;\n";
+  for (int r = 1; r <= 90; ++r) program += "procedure P" + std::to_string(r) + ";\nbegin\nend;\n";
+  world.files.files["big.pas"] = program + "begin\n  L40;\n  R7;\nend.\n";
+  for (const char* unit : {"Left", "Right"}) {
+    const std::string prefix(1, unit[0]);
+    std::string text = "unit " + std::string(unit) + ";\ninterface\n";
+    for (int r = 1; r <= 60; ++r) text += "procedure " + prefix + std::to_string(r) + ";\n";
+    text += "implementation\n";
+    for (int r = 1; r <= 60; ++r) text += "procedure " + prefix + std::to_string(r) + ";\nbegin\nend;\n";
+    world.files.files[(prefix == "L" ? "left.pas" : "right.pas")] = text + "end.\n";
+  }
+  ASSERT_EQ(RunBatch(world, {"-u", "--no-flow", "--no-cross-index", "-o", "big.lst", "big.pas"}), 0);
+  // The contents, up to the program's first line; then the page of each file's first
+  // line and of each routine's body heading.
+  std::vector<std::string> contents;
+  std::map<std::string, int> firstPage;
+  std::map<std::string, int> pageOf;  // "file:name" -> page
+  int page = 0;
+  std::string file;
+  bool inContents = true;
+  for (const std::string& line : Lines(world.files.files["big.lst"])) {
+    if (line.find("Listing Program for Pascal Programs") != std::string::npos) {
+      page = std::stoi(line.substr(line.rfind(' ') + 1));
+    } else if (line.rfind("Listing File : ", 0) == 0) {
+      file = line.substr(15);
+      if (!inContents) firstPage.try_emplace(file, page);
+    } else if (inContents && line.find("PROGRAM Big;") != std::string::npos) {
+      inContents = false;
+      firstPage.try_emplace(file, page);
+    } else if (inContents) {
+      contents.push_back(line);
+    } else if (const std::size_t at = line.find("PROCEDURE "); at != std::string::npos) {
+      pageOf[file + ":" + line.substr(at + 10, line.find(';') - at - 10)] = page;  // the body's comes last
+    }
+  }
+  // 3 files and 210 routines with their headings take the contents to a fourth page.
+  EXPECT_EQ(firstPage["big.pas"], 5);
+  EXPECT_GT(firstPage["right.pas"], firstPage["left.pas"] + 1);
+  int named = 0;
+  std::string in;
+  for (const std::string& line : contents) {
+    if (line.size() < 8 || line.find_first_not_of(' ') == std::string::npos) continue;
+    if (line.compare(0, 7, "       ") == 0) {
+      in = line.substr(7);
+    } else if (std::isdigit(static_cast<unsigned char>(line[4])) && line.compare(5, 4, "    ") == 0) {
+      EXPECT_EQ(std::stoi(line.substr(0, 5)), pageOf[in + ":" + line.substr(9)]) << in << " " << line;
+      ++named;
+    } else if (std::isdigit(static_cast<unsigned char>(line[4]))) {
+      EXPECT_EQ(std::stoi(line.substr(0, 5)), firstPage[line.substr(7)]) << line;
+      ++named;
+    }
+  }
+  EXPECT_EQ(named, 3 + 210);
 }
 
 TEST(Book, TellsAProjectThatCannotBeReadAndAFileThatIsMissing) {
