@@ -2,9 +2,11 @@
 #include "platform/module_loader.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 namespace corvex {
@@ -39,10 +41,53 @@ bool OutOfMemory(const char* error) {
          text.find("cannot allocate memory") != std::string_view::npos;
 }
 
+// Room in the allocator's heap for what the libraries of a module allocate as they
+// start: some (glib) end the program when that fails, inside the loader. The room is
+// taken before the module is opened and kept free in the heap until it is, so that a
+// module whose segments map also has the memory to start; without it, memory is short
+// whichever way the opening goes.
+class StartRoom {
+ public:
+  static constexpr std::size_t kBlock = 16 * 1024;  // below the threshold of blocks mapped alone
+  static constexpr int kBlocks = 64;
+
+  StartRoom() {
+#if defined(__GLIBC__)
+    ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kBlock * kBlocks));
+    std::vector<void*> blocks;
+    blocks.reserve(kBlocks);
+    for (int i = 0; i < kBlocks; ++i) {
+      void* block = std::malloc(kBlock);
+      if (block == nullptr) break;
+      blocks.push_back(block);
+    }
+    taken_ = blocks.size() == kBlocks;
+    for (void* block : blocks) std::free(block);
+#endif
+  }
+  ~StartRoom() {
+#if defined(__GLIBC__)
+    ::mallopt(M_TRIM_THRESHOLD, 128 * 1024);  // the allocator's own
+#endif
+  }
+  StartRoom(const StartRoom&) = delete;
+  StartRoom& operator=(const StartRoom&) = delete;
+  bool taken() const { return taken_; }
+
+ private:
+  bool taken_ = true;
+};
+
 }  // namespace
 
 ModuleEntry ProgramModules::Open(std::string_view fileName, const char* entryName) {
   ModuleEntry opened;
+  const StartRoom room;
+  if (!room.taken()) {
+    opened.failure = "no memory for the module's libraries to start";
+    opened.outOfMemory = true;
+    return opened;
+  }
   for (const std::string& folder : ModuleFolders()) {
     const std::string path = folder + "/" + std::string(fileName);
     const bool present = ::access(path.c_str(), F_OK) == 0;
