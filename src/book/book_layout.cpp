@@ -38,10 +38,12 @@ struct WorkerServices {
 // The routines whose bodies a modern pass met, in the order of their headings.
 void TakeModernRoutines(const RunContext& pass, LaidOutFile& file) {
   const ModernModel& model = pass.modern.model;
-  for (const ModernHeading& heading : model.headings) {
+  for (std::size_t row = 0; row < model.headings.size(); ++row) {
+    const ModernHeading& heading = model.headings[row];
     if (!heading.body || heading.routine >= model.file.routines.size()) continue;
     file.routines.push_back(ContentsRoutine{model.file.routines[heading.routine].key,
-                                            static_cast<std::int16_t>(heading.page), heading.line});
+                                            static_cast<std::int16_t>(heading.page), heading.line,
+                                            static_cast<std::uint32_t>(row)});
   }
 }
 
@@ -50,7 +52,7 @@ void TakeModernRoutines(const RunContext& pass, LaidOutFile& file) {
 void TakeClassicRoutines(const RunContext& pass, LaidOutFile& file) {
   for (int k = 1; k <= pass.procedures.procedureCount && k <= kMaxProcedures; ++k) {
     const ProcedureEntry& entry = pass.procedures.entries[static_cast<std::size_t>(k)];
-    if (entry.page > 0) file.routines.push_back(ContentsRoutine{entry.name, entry.page, 0});
+    if (entry.page > 0) file.routines.push_back(ContentsRoutine{entry.name, entry.page, 0, UINT32_MAX});
   }
 }
 

@@ -81,6 +81,8 @@ struct BookListing {
   std::string margin;
   bool headings = true;
   bool indexNumbers = true;
+  // Per file: the book target of each of its heading rows, when the facts are gathered.
+  std::vector<std::vector<std::int32_t>> headingTargets;
   int status = -1;  // the status a failure ended the run with; -1 while none did
 };
 
@@ -97,6 +99,10 @@ bool ListChapters(RunContext& ctx, const Book& book, BookListing& listing) {
     ctx.options.pageHeadings = listing.headings;
     ctx.options.indexNumbers = listing.indexNumbers;
     if (listing.outside != nullptr) listing.outside->current = static_cast<std::uint32_t>(i);
+    if (ctx.facts.gathering) {
+      ctx.facts.chapter = static_cast<std::uint32_t>(i + 1);
+      ctx.facts.headingTargets = i < listing.headingTargets.size() ? &listing.headingTargets[i] : nullptr;
+    }
     int error = 0;
     ctx.reader.mainFile = OpenSourceFile(ctx.platform.files, path, &error);
     if (!ctx.reader.mainFile) {
@@ -124,6 +130,8 @@ bool ListChapters(RunContext& ctx, const Book& book, BookListing& listing) {
     }
     CloseSource(ctx);
   }
+  ctx.facts.chapter = 0;
+  ctx.facts.headingTargets = nullptr;
   return true;
 }
 
@@ -180,6 +188,26 @@ int RefuseBookFile(RunContext& ctx, const Book& book) {
 
 }  // namespace
 
+// The routines of the book as the targets of its references, each file's in the order
+// of the contents (as CallsAcrossFiles counts them), and for each file the target of
+// each of its heading rows.
+void TakeBookTargets(ListingFacts& facts, const std::vector<Chapter>& chapters,
+                     std::vector<std::vector<std::int32_t>>& headingTargets) {
+  headingTargets.resize(chapters.size());
+  for (std::size_t i = 0; i < chapters.size(); ++i) {
+    facts.bookFiles.push_back(ChapterFact{chapters[i].path, chapters[i].firstPage});
+    for (const ContentsRoutine& routine : chapters[i].routines) {
+      if (routine.headingRow != UINT32_MAX) {
+        std::vector<std::int32_t>& rows = headingTargets[i];
+        if (rows.size() <= routine.headingRow) rows.resize(routine.headingRow + 1, -1);
+        rows[routine.headingRow] = static_cast<std::int32_t>(facts.bookTargets.size());
+      }
+      facts.bookTargets.push_back(BookTarget{routine.name, static_cast<std::uint32_t>(i + 1),
+                                             static_cast<std::int16_t>(routine.line), routine.page});
+    }
+  }
+}
+
 // What each file shows the files that use it, with the pages the first pass found.
 OutsideCalls CallsAcrossFiles(const Book& book, const std::vector<Chapter>& chapters) {
   OutsideCalls calls;
@@ -187,19 +215,26 @@ OutsideCalls CallsAcrossFiles(const Book& book, const std::vector<Chapter>& chap
   calls.files.resize(count);
   calls.visible.resize(count);
   calls.own.resize(count);
+  std::size_t target = 0;  // the book target of the file's first routine
   for (std::size_t i = 0; i < count && i < chapters.size(); ++i) {
     const FileHead& head = book.files[i].head;
     UnitScope& scope = calls.files[i];
     scope.key = UpperCase(head.spelling);
-    std::unordered_map<std::string, std::int16_t> bodies;
-    for (const ContentsRoutine& routine : chapters[i].routines) {
-      bodies.try_emplace(routine.name, routine.page);
-      const std::size_t dot = routine.name.rfind('.');
-      calls.own[i].insert(dot == std::string::npos ? routine.name : routine.name.substr(dot + 1));
+    std::unordered_map<std::string, std::size_t> bodies;  // the first body of each name
+    const std::vector<ContentsRoutine>& routines = chapters[i].routines;
+    for (std::size_t k = 0; k < routines.size(); ++k) {
+      const std::string& name = routines[k].name;
+      bodies.try_emplace(name, k);
+      const std::size_t dot = name.rfind('.');
+      calls.own[i].insert(dot == std::string::npos ? name : name.substr(dot + 1));
     }
     for (const std::string& key : head.interfaceRoutines) {
-      if (const auto body = bodies.find(key); body != bodies.end()) scope.routines[key] = body->second;
+      if (const auto body = bodies.find(key); body != bodies.end()) {
+        scope.routines[key] = routines[body->second].page;
+        scope.targets[key] = static_cast<std::int32_t>(target + body->second);
+      }
     }
+    target += routines.size();
     scope.types.insert(head.interfaceTypes.begin(), head.interfaceTypes.end());
     scope.typedNames = &head.typedNames;
     for (auto entry = head.uses.rbegin(); entry != head.uses.rend(); ++entry) {
@@ -252,6 +287,7 @@ int RunBook(RunContext& ctx) {
   struct Forget {
     RunContext& ctx;
     ~Forget() {
+      ctx.facts.headingTargets = nullptr;
       ctx.outsideCalls = nullptr;
       ctx.bookChapters = nullptr;
     }
@@ -260,6 +296,7 @@ int RunBook(RunContext& ctx) {
   if (!ctx.options.listToScreen) SendPrinterSetUp(ctx);
   BookListing listing;
   listing.outside = &outside;
+  if (ctx.facts.gathering) TakeBookTargets(ctx.facts, contents, listing.headingTargets);
   PrepareClassicModel(ctx);
   if (!ListBook(ctx, *book, contents, listing)) return listing.status;
   int status = CloseBook(ctx, *book, contents);

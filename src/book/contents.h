@@ -17,6 +17,7 @@ struct ContentsRoutine {
   std::string name;
   std::int16_t page = 0;
   std::uint32_t line = 0;  // the heading's line number in its file's listing; 0 when not known
+  std::uint32_t headingRow = UINT32_MAX;  // the modern analysis's row of the heading in its file
 };
 
 // One file of the book as the contents names it.

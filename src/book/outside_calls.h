@@ -19,6 +19,7 @@ namespace corvex::book {
 struct UnitScope {
   std::string key;  // the unit's name, upper case
   std::unordered_map<std::string, std::int16_t> routines;  // interface key -> page of its body
+  std::unordered_map<std::string, std::int32_t> targets;   // interface key -> its body's book target
   std::unordered_set<std::string> types;
   // The file's names declared with a plain type, for the methods called through them.
   const std::unordered_map<std::string, std::string>* typedNames = nullptr;
@@ -35,7 +36,8 @@ struct OutsideCalls {
 
 // The page of the body of the routine that a call of `name` (upper case) in the file
 // being listed leads to in another file, or 0. `qualifier` is the name before its '.'
-// when `qualified`.
-std::int16_t OutsidePage(const OutsideCalls& calls, std::string_view name, bool qualified, std::string_view qualifier);
+// when `qualified`. `target`, when given, is set to the routine's book target (-1: none).
+std::int16_t OutsidePage(const OutsideCalls& calls, std::string_view name, bool qualified, std::string_view qualifier,
+                         std::int32_t* target = nullptr);
 
 }  // namespace corvex::book

@@ -584,14 +584,18 @@ void LineAnalysis::Use(const Token& token) {
     if (callee != model::kNone) {
       std::int16_t entry = 0;
       if (const std::int32_t page = RecordModernCall(ctx_, callee, token.begin + 1u, entry); page > 0) {
+        // In a book the reference leads to the body wherever it is listed.
+        entry = BookHeadingEntry(ctx_.facts, m_.model.headingsOf[callee].body, entry);
         m_.references.push_back(ModernState::Reference{token.end, static_cast<std::int16_t>(page), entry});
       }
     } else if (ctx_.outsideCalls != nullptr && form != CallForm::kInherited && ctx_.options.indexNumbers &&
                (form != CallForm::kPlain || !NamesLocal(m_, name))) {
       // A call into another file of a book.
-      if (const std::int16_t page = book::OutsidePage(*ctx_.outsideCalls, name, form == CallForm::kQualified, Qualifier());
+      std::int32_t target = -1;
+      if (const std::int16_t page =
+              book::OutsidePage(*ctx_.outsideCalls, name, form == CallForm::kQualified, Qualifier(), &target);
           page > 0) {
-        m_.references.push_back(ModernState::Reference{token.end, page, 0});
+        m_.references.push_back(ModernState::Reference{token.end, page, BookEntry(target)});
       }
     }
   }

@@ -37,6 +37,7 @@ struct ListingMark {
   std::int16_t value = 0;     // kSource: its global line number; kReport: a Report
   std::uint32_t firstReference = 0;  // kSource: its page references in `references`
   std::uint16_t referenceCount = 0;
+  std::uint32_t chapter = 0;  // kSource: the file of a book it is a line of (from 1); 0 for no book
 };
 
 // A span of the byte stream that leads to a listed line, or to a page when that line
@@ -53,6 +54,23 @@ struct RoutineFact {
   std::string name;        // upper case, empty when the heading named none
   std::int16_t page = 0;   // where the heading was listed
   std::int16_t line = 0;   // the heading's global line number
+  std::uint32_t chapter = 0;  // the file of a book it stands in (from 1); 0 for no book
+};
+
+// A routine of a book that a page reference may lead to, in whichever of its files:
+// the heading of its body. A reference names it by the entry -1 - its place in
+// `ListingFacts::bookTargets`.
+struct BookTarget {
+  std::string name;
+  std::uint32_t chapter = 0;  // the file, from 1
+  std::int16_t line = 0;      // the heading's line number in the file's listing
+  std::int16_t page = 0;
+};
+
+// A file of a book, with the page it begins on.
+struct ChapterFact {
+  std::string path;
+  std::int16_t firstPage = 0;
 };
 
 // The marks, references and links are those not yet written by the sink, which drops
@@ -78,7 +96,28 @@ struct ListingFacts {
   std::vector<LinkSpan> rowLinks;
   // A section the HTML page shows after the listing: the call graph, when one is drawn.
   std::string callGraphSection;
+
+  // A book: the file being listed (from 1; 0 outside the files), its files, every
+  // routine body of every file, and for the file being listed the target of each of its
+  // heading rows (the modern analysis's, -1 for none).
+  std::uint32_t chapter = 0;
+  std::vector<ChapterFact> bookFiles;
+  std::vector<BookTarget> bookTargets;
+  const std::vector<std::int32_t>* headingTargets = nullptr;
 };
+
+// The entry a page reference to book target `target` (-1: none) takes; `entry` when
+// there is none or the entries have no room for it.
+inline std::int16_t BookEntry(std::int32_t target, std::int16_t entry = 0) {
+  return target >= 0 && target < 32767 ? static_cast<std::int16_t>(-1 - target) : entry;
+}
+
+// The entry of a reference to the routine whose body is heading row `row` of the book's
+// file being listed, else `entry`.
+inline std::int16_t BookHeadingEntry(const ListingFacts& facts, std::uint32_t row, std::int16_t entry) {
+  if (facts.headingTargets == nullptr || row >= facts.headingTargets->size()) return entry;
+  return BookEntry((*facts.headingTargets)[row], entry);
+}
 
 inline void NoteMark(ListingFacts& facts, std::uint64_t offset, MarkKind kind, std::int16_t page = 0,
                      std::int16_t value = 0) {
@@ -89,7 +128,7 @@ inline void NoteMark(ListingFacts& facts, std::uint64_t offset, MarkKind kind, s
 inline void NoteRoutine(ListingFacts& facts, std::int16_t entry, const std::string& name,
                         std::int16_t page, std::int16_t line) {
   if (entry < 1 || entry > kMaxProcedures) return;
-  facts.routines[static_cast<std::size_t>(entry)] = RoutineFact{name, page, line};
+  facts.routines[static_cast<std::size_t>(entry)] = RoutineFact{name, page, line, facts.chapter};
 }
 
 // The line being analysed starts afresh: no reference inserted yet.
@@ -108,7 +147,7 @@ inline void NoteInsertedReference(ListingFacts& facts, std::size_t column, std::
 // The analysed line is being written from `offset` on as global line `line` of `page`.
 inline void NoteSourceLine(ListingFacts& facts, std::uint64_t offset, std::int16_t page, std::int16_t line) {
   ListingMark mark{offset, MarkKind::kSource, page, line,
-                   static_cast<std::uint32_t>(facts.references.size()), 0};
+                   static_cast<std::uint32_t>(facts.references.size()), 0, facts.chapter};
   if (!facts.pending.empty()) {
     if (facts.pending.size() > 1) {
       std::sort(facts.pending.begin(), facts.pending.end(),

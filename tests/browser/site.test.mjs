@@ -1,6 +1,6 @@
-// corvex's HTML site of a book in a real browser: headless Chromium, driven by
-// Playwright, opens the site corvex writes for the fixture project under
-// tests/fixtures/book/atlas and follows the links a reader follows.
+// corvex's HTML site of a book, and its one HTML page, in a real browser: headless
+// Chromium, driven by Playwright, opens what corvex writes for the fixture project
+// under tests/fixtures/book/atlas and follows the links a reader follows.
 //
 // Needs CORVEX_BINARY and Chromium, as chromium.mjs says.
 import { test, before, after } from "node:test";
@@ -19,10 +19,12 @@ let browser;
 before(async () => {
   work = mkdtempSync(join(tmpdir(), "corvex-site-"));
   site = join(work, "site");
-  execFileSync(corvex, ["--batch", "--units", "-Fu", "units", `--html-dir=${site}`, "atlas.pas"], {
-    cwd: join(root, "tests", "fixtures", "book", "atlas"),
-    stdio: ["ignore", "ignore", "ignore"],
-  });
+  for (const output of [`--html-dir=${site}`, `--html=${join(work, "book.html")}`]) {
+    execFileSync(corvex, ["--batch", "--units", "-Fu", "units", "-Fi", "inc", output, "atlas.pas"], {
+      cwd: join(root, "tests", "fixtures", "book", "atlas"),
+      stdio: ["ignore", "ignore", "ignore"],
+    });
+  }
   browser = await launchChromium();
 });
 
@@ -94,5 +96,33 @@ test("the index lists every file and routine, and its filter narrows the routine
   await page.locator("#routines li:not(.hidden) a").nth(1).click();
   await page.waitForLoadState();
   assert.equal(new URL(page.url()).hash, "#L29");
+  await page.close();
+});
+
+test("the book's one page leads each reference to the body's line in its file", async () => {
+  const page = await browser.newPage({ javaScriptEnabled: false, viewport: { width: 1000, height: 700 } });
+  const url = pathToFileURL(join(work, "book.html")).href;
+  // From atlas.pas (F1) into report, geo, shapes and tally, and from shapes.pas back to
+  // geo.pas; report's PrintLine is listed at 15, behind its include's two lines.
+  for (const [from, to, text] of [
+    ["F1L14", "F4L15", "PROCEDURE PrintLine"],
+    ["F1L18", "F2L15", "FUNCTION Area(Width"],
+    ["F1L19", "F3L34", "FUNCTION Area(Radius"],
+    ["F1L21", "F3L29", "FUNCTION TCircle.Area"],
+    ["F1L22", "F5L17", "PROCEDURE Count"],
+    ["F3L41", "F2L15", "FUNCTION Area(Width"],
+  ]) {
+    await page.goto(url);
+    await page.locator(`#${from} a.pg`).first().click();
+    await page.waitForLoadState();
+    const opened = new URL(page.url());
+    assert.equal(opened.pathname, new URL(url).pathname, `${from}: the same page`);
+    assert.equal(opened.hash, `#${to}`, from);
+    const line = page.locator(`#${to}`);
+    assert.ok((await line.textContent()).includes(text), `${to} holds ${text}`);
+    const box = await line.boundingBox();
+    assert.ok(box && box.y >= 0 && box.y < 700, `${to} shows`);
+  }
+  if (process.env.CORVEX_SCREENSHOT_BOOK) await page.screenshot({ path: process.env.CORVEX_SCREENSHOT_BOOK });
   await page.close();
 });

@@ -79,6 +79,7 @@ std::string PagePolicy() {
 HtmlPageWriter::HtmlPageWriter(const HtmlListing& listing, ByteSink& out)
     : listing_(listing), out_(out), lines_(listing.codes, listing.facts, anchors_) {
   body_.reserve(kFlushAt + 4096);
+  anchors_.ListPages(listing.firstPage, listing.lastPage);
 }
 
 void HtmlPageWriter::WriteHead() {
@@ -154,6 +155,9 @@ void HtmlPageWriter::Flush() {
 void HtmlPageWriter::WriteSegment(const ListingMark& mark, std::string_view bytes, std::uint64_t offset) {
   if (mark.kind == MarkKind::kReport) {
     pendingReport_ = mark.value;
+    // A book's reports come after its files: a line they name has no file, and its
+    // link leads to the page.
+    anchors_.EnterChapter(0);
     return;
   }
   if (mark.kind == MarkKind::kCodes || bytes.empty()) return;
@@ -194,11 +198,12 @@ void HtmlPageWriter::WriteSegment(const ListingMark& mark, std::string_view byte
 
 void HtmlPageWriter::WriteSourceLine(const ListingMark& mark, std::string_view line, std::uint64_t offset) {
   // A line number met again (past the 16-bit count) keeps its first anchor.
+  anchors_.EnterChapter(mark.chapter);
   const bool anchored = !anchors_.HasLine(mark.value);
   if (anchored) {
     anchors_.AddLine(mark.value);
-    body_ += "<span id=\"L";
-    body_ += std::to_string(mark.value);
+    body_ += "<span id=\"";
+    AppendLineId(body_, mark.chapter, mark.value);
     body_ += "\">";
   }
   const std::vector<std::int16_t>& references = listing_.facts.references;
@@ -233,9 +238,12 @@ void HtmlPageWriter::CloseSection() {
 // The contents panel: the routines by name, each leading to its heading line, and the
 // reports, each leading to its first page.
 std::string HtmlPageWriter::Contents() const {
+  const ListingFacts& facts = listing_.facts;
   std::vector<const RoutineFact*> routines;
-  for (const RoutineFact& fact : listing_.facts.routines) {
-    if (!fact.name.empty()) routines.push_back(&fact);
+  if (facts.bookFiles.empty()) {
+    for (const RoutineFact& fact : facts.routines) {
+      if (!fact.name.empty()) routines.push_back(&fact);
+    }
   }
   std::stable_sort(routines.begin(), routines.end(),
                    [](const RoutineFact* a, const RoutineFact* b) { return a->name < b->name; });
@@ -246,11 +254,14 @@ std::string HtmlPageWriter::Contents() const {
   AppendEscaped(out, listing_.dateStamp);
   out += ", ";
   AppendEscaped(out, listing_.timeStamp);
-  out += "</p>\n<h2 id=\"routines-head\">Routines</h2>\n"
+  out += "</p>\n";
+  if (!facts.bookFiles.empty()) out += BookFiles();
+  out += "<h2 id=\"routines-head\">Routines</h2>\n"
          "<input id=\"filter\" type=\"search\" placeholder=\"Filter routines\" "
          "aria-label=\"Filter routines\" aria-controls=\"routines\" autocomplete=\"off\" hidden>\n"
          "<p id=\"shown\" aria-live=\"polite\"></p>\n"
          "<ol id=\"routines\" aria-labelledby=\"routines-head\">\n";
+  if (!facts.bookFiles.empty()) out += BookRoutines();
   for (const RoutineFact* fact : routines) {
     const LinkTo target = LinkTarget(anchors_, fact->line, fact->page);
     out += "<li>";
@@ -267,7 +278,8 @@ std::string HtmlPageWriter::Contents() const {
     out += "</li>\n";
   }
   out += "</ol>\n";
-  if (routines.empty()) out += "<p>No routine headings.</p>\n";
+  if (routines.empty() && facts.bookTargets.empty()) out += "<p>No routine headings.</p>\n";
+
 
   std::string reports;
   for (std::size_t r = 0; r < kReportNames.size(); ++r) {
@@ -281,6 +293,52 @@ std::string HtmlPageWriter::Contents() const {
   if (!reports.empty()) out += "<h2>Reports</h2>\n<ul>\n" + reports + "</ul>\n";
   out += "</nav>\n";
   return out;
+}
+
+// A book's routines in the contents panel: every body of every file by name, each
+// leading to its heading line, with its file and page.
+std::string HtmlPageWriter::BookRoutines() const {
+  const ListingFacts& facts = listing_.facts;
+  std::vector<const BookTarget*> targets;
+  targets.reserve(facts.bookTargets.size());
+  for (const BookTarget& target : facts.bookTargets) targets.push_back(&target);
+  std::stable_sort(targets.begin(), targets.end(),
+                   [](const BookTarget* a, const BookTarget* b) { return a->name < b->name; });
+  std::string out;
+  for (const BookTarget* target : targets) {
+    const LinkTo to = ChapterLinkTarget(anchors_, target->chapter, target->line, target->page);
+    out += "<li>";
+    if (to) {
+      out += "<a href=\"";
+      AppendHref(out, to);
+      out += "\">";
+    } else {
+      out += "<span class=\"name\">";
+    }
+    AppendEscaped(out, target->name);
+    out += to ? "</a>" : "</span>";
+    out += "<span class=\"pg\">";
+    if (target->chapter >= 1 && target->chapter <= facts.bookFiles.size()) {
+      AppendEscaped(out, facts.bookFiles[target->chapter - 1].path);
+      out += ", ";
+    }
+    out += "p.&nbsp;" + std::to_string(target->page) + "</span></li>\n";
+  }
+  return out;
+}
+
+// A book's files, each leading to its first page.
+std::string HtmlPageWriter::BookFiles() const {
+  std::string out = "<h2 id=\"files-head\">Files</h2>\n<ol id=\"files\" aria-labelledby=\"files-head\">\n";
+  for (const ChapterFact& file : listing_.facts.bookFiles) {
+    const bool shown = anchors_.HasPage(file.firstPage);
+    out += shown ? "<li><a href=\"#P" + std::to_string(file.firstPage) + "\">" : std::string("<li><span class=\"name\">");
+    AppendEscaped(out, file.path);
+    out += shown ? "</a>" : "</span>";
+    AppendPageNumber(out, file.firstPage);
+    out += "</li>\n";
+  }
+  return out + "</ol>\n";
 }
 
 }  // namespace corvex

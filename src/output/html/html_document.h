@@ -25,6 +25,10 @@ struct HtmlListing {
   std::string_view dateStamp;
   std::string_view timeStamp;
   int charsPerInch = 17;
+  // The pages written: a link to a line of a book's other file leads where one of them
+  // holds it.
+  std::int16_t firstPage = 1;
+  std::int16_t lastPage = 9999;
 };
 
 // The Content-Security-Policy of the page: nothing but its own style sheet and script.
@@ -58,6 +62,8 @@ class HtmlPageWriter {
   void CloseSection();
   void Flush();
   std::string Contents() const;
+  std::string BookRoutines() const;
+  std::string BookFiles() const;
 
   const HtmlListing& listing_;
   ByteSink& out_;

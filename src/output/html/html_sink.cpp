@@ -19,7 +19,7 @@ HtmlPageWriter& HtmlSink::Writer() {
                                  TextCodes{codes.hiliteOn, codes.hiliteOff, codes.underlineOn, codes.underlineOff,
                                            ctx_.dialect.modern},
                                  ctx_.options.sourceFileName, ctx_.stamps.dateStamp, ctx_.stamps.timeStamp,
-                                 ctx_.options.charsPerInch});
+                                 ctx_.options.charsPerInch, ctx_.options.startingPage, ctx_.options.endingPage});
     writer_.emplace(*listing_, *destination_);
   }
   return *writer_;

@@ -48,24 +48,51 @@ void AppendChar(std::string& out, unsigned char c) {
 }  // namespace
 
 LinkTo LinkTarget(const Anchors& anchors, std::int16_t line, std::int16_t page) {
-  if (line != 0 && anchors.HasLine(line)) return {'L', line};
+  if (line != 0 && anchors.HasLine(line)) return {'L', line, anchors.chapter()};
   if (page != 0 && anchors.HasPage(page)) return {'P', page};
   return {};
 }
 
-void AppendHref(std::string& out, LinkTo to) {
-  char text[8];
+LinkTo ChapterLinkTarget(const Anchors& anchors, std::uint32_t chapter, std::int16_t line, std::int16_t page) {
+  if (chapter == anchors.chapter()) return LinkTarget(anchors, line, page);
+  if (chapter != 0 && line > 0 && anchors.Listed(page)) return {'L', line, chapter};
+  return {};
+}
+
+namespace {
+
+void AppendNumber(std::string& out, std::int64_t number) {
+  char text[24];
   char* const end = text + sizeof text;
   char* first = end;
-  unsigned rest = to.number < 0 ? 0U - static_cast<unsigned>(to.number) : static_cast<unsigned>(to.number);
+  std::uint64_t rest = number < 0 ? 0U - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
   do {
     *--first = static_cast<char>('0' + rest % 10);
     rest /= 10;
   } while (rest != 0);
-  if (to.number < 0) *--first = '-';
-  out += '#';
-  out += to.kind;
+  if (number < 0) *--first = '-';
   out.append(first, static_cast<std::size_t>(end - first));
+}
+
+}  // namespace
+
+void AppendLineId(std::string& out, std::uint32_t chapter, std::int16_t line) {
+  if (chapter != 0) {
+    out += 'F';
+    AppendNumber(out, chapter);
+  }
+  out += 'L';
+  AppendNumber(out, line);
+}
+
+void AppendHref(std::string& out, LinkTo to) {
+  out += '#';
+  if (to.kind == 'L') {
+    AppendLineId(out, to.chapter, to.number);
+    return;
+  }
+  out += to.kind;
+  AppendNumber(out, to.number);
 }
 
 void AppendEscaped(std::string& out, std::string_view text) {
@@ -173,7 +200,11 @@ void HtmlLineWriter::Append(std::string& out, std::string_view line, std::uint64
           const std::int16_t entry = references[reference++];
           if (entry >= 1 && entry <= kMaxProcedures) {
             const RoutineFact& routine = facts_.routines[static_cast<std::size_t>(entry)];
-            href = LinkTarget(anchors_, routine.line, routine.page);
+            href = ChapterLinkTarget(anchors_, routine.chapter, routine.line, routine.page);
+          } else if (entry < 0 && static_cast<std::size_t>(-1 - entry) < facts_.bookTargets.size()) {
+            // A routine of a book, in whichever of its files.
+            const BookTarget& target = facts_.bookTargets[static_cast<std::size_t>(-1 - entry)];
+            if (target.line > 0 && anchors_.Listed(target.page)) href = LinkTo{'L', target.line, target.chapter};
           }
         }
         if (href && !inSpan) {

@@ -25,7 +25,9 @@ struct TextCodes {
 };
 
 // Which lines and pages have anchors in the page, so that only links that lead
-// somewhere are made.
+// somewhere are made. In a book the lines are those of the file being written (its
+// chapter, from 1), and a line of another file is known to have an anchor when the
+// page it stands on is one of the pages listed.
 class Anchors {
  public:
   Anchors() : lines_(65536, false), pages_(65536, false) {}
@@ -33,24 +35,46 @@ class Anchors {
   bool HasPage(std::int16_t page) const { return pages_[Index(page)]; }
   void AddLine(std::int16_t line) { lines_[Index(line)] = true; }
   void AddPage(std::int16_t page) { pages_[Index(page)] = true; }
+  // The lines written from now on are those of `chapter` (0: no file of a book).
+  void EnterChapter(std::uint32_t chapter) {
+    if (chapter == chapter_) return;
+    chapter_ = chapter;
+    lines_.assign(lines_.size(), false);
+  }
+  std::uint32_t chapter() const { return chapter_; }
+  void ListPages(std::int16_t first, std::int16_t last) {
+    firstListed_ = first;
+    lastListed_ = last;
+  }
+  bool Listed(std::int16_t page) const { return page >= firstListed_ && page <= lastListed_; }
 
  private:
   static std::size_t Index(std::int16_t n) { return static_cast<std::size_t>(n + 32768); }
   std::vector<bool> lines_;
   std::vector<bool> pages_;
+  std::uint32_t chapter_ = 0;
+  std::int16_t firstListed_ = 1;
+  std::int16_t lastListed_ = 9999;
 };
 
-// Where a link leads: line or page `number`, or nowhere.
+// Where a link leads: line or page `number` (a line of a book's file `chapter`), or
+// nowhere.
 struct LinkTo {
   char kind = 0;  // 'L' a line, 'P' a page, 0 nowhere
   std::int16_t number = 0;
+  std::uint32_t chapter = 0;
   bool operator==(const LinkTo&) const = default;
   explicit operator bool() const { return kind != 0; }
 };
 
 // A link to the line, else to the page, that has an anchor; nowhere when neither has.
 LinkTo LinkTarget(const Anchors& anchors, std::int16_t line, std::int16_t page);
-// Appends "#L123" or "#P4".
+// A link to `line` of a book's file `chapter`, listed on `page`: to the line while it is
+// one of the file being written (as LinkTarget), else when its page is listed.
+LinkTo ChapterLinkTarget(const Anchors& anchors, std::uint32_t chapter, std::int16_t line, std::int16_t page);
+// The id of a listed line: "L123", or "F2L123" for line 123 of a book's second file.
+void AppendLineId(std::string& out, std::uint32_t chapter, std::int16_t line);
+// Appends "#L123", "#F2L123" or "#P4".
 void AppendHref(std::string& out, LinkTo to);
 
 // Appends `text` escaped, each byte as its code page 437 character: for names and
