@@ -23,6 +23,7 @@ class DiscardSink : public ByteSink {
 // What one file's pass found: its routines on pages counted from 1, and its pages.
 struct LaidOutFile {
   std::vector<ContentsRoutine> routines;
+  std::vector<ContentsRoutine> declarations;
   int pages = 0;
 };
 
@@ -44,6 +45,13 @@ void TakeModernRoutines(const RunContext& pass, LaidOutFile& file) {
     file.routines.push_back(ContentsRoutine{model.file.routines[heading.routine].key,
                                             static_cast<std::int16_t>(heading.page), heading.line,
                                             static_cast<std::uint32_t>(row)});
+  }
+  for (std::size_t id = 0; id < model.file.routines.size() && id < model.headingsOf.size(); ++id) {
+    const std::uint32_t row = model.headingsOf[id].prototype;
+    if (model.file.routines[id].body.Known() || row >= model.headings.size()) continue;
+    const ModernHeading& heading = model.headings[row];
+    file.declarations.push_back(ContentsRoutine{model.file.routines[id].key, static_cast<std::int16_t>(heading.page),
+                                                heading.line, row});
   }
 }
 
@@ -114,14 +122,17 @@ std::vector<Chapter> LayOutBook(RunContext& ctx, const Book& book) {
   });
 
   std::vector<Chapter> chapters;
-  for (std::size_t i = 0; i < count; ++i) chapters.push_back(Chapter{book.files[i].path, 0, std::move(files[i].routines)});
+  for (std::size_t i = 0; i < count; ++i) {
+    chapters.push_back(
+        Chapter{book.files[i].path, 0, std::move(files[i].routines), std::move(files[i].declarations)});
+  }
   // The contents take as many lines whatever pages they name.
   int page = FirstPageAfterContents(ctx, chapters);
   for (std::size_t i = 0; i < count; ++i) {
     Chapter& chapter = chapters[i];
     chapter.firstPage = static_cast<std::int16_t>(page);
-    for (ContentsRoutine& routine : chapter.routines) {
-      routine.page = static_cast<std::int16_t>(routine.page + page - 1);
+    for (std::vector<ContentsRoutine>* routines : {&chapter.routines, &chapter.declarations}) {
+      for (ContentsRoutine& routine : *routines) routine.page = static_cast<std::int16_t>(routine.page + page - 1);
     }
     page += files[i].pages;
   }

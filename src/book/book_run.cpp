@@ -188,22 +188,25 @@ int RefuseBookFile(RunContext& ctx, const Book& book) {
 
 }  // namespace
 
-// The routines of the book as the targets of its references, each file's in the order
-// of the contents (as CallsAcrossFiles counts them), and for each file the target of
-// each of its heading rows.
+// The routines of the book as the targets of its references, each file's bodies in the
+// order of the contents and then its routines without a body (as CallsAcrossFiles
+// counts them), and for each file the target of each of its heading rows.
 void TakeBookTargets(ListingFacts& facts, const std::vector<Chapter>& chapters,
                      std::vector<std::vector<std::int32_t>>& headingTargets) {
   headingTargets.resize(chapters.size());
   for (std::size_t i = 0; i < chapters.size(); ++i) {
     facts.bookFiles.push_back(ChapterFact{chapters[i].path, chapters[i].firstPage});
-    for (const ContentsRoutine& routine : chapters[i].routines) {
-      if (routine.headingRow != UINT32_MAX) {
-        std::vector<std::int32_t>& rows = headingTargets[i];
-        if (rows.size() <= routine.headingRow) rows.resize(routine.headingRow + 1, -1);
-        rows[routine.headingRow] = static_cast<std::int32_t>(facts.bookTargets.size());
+    for (const std::vector<ContentsRoutine>* routines : {&chapters[i].routines, &chapters[i].declarations}) {
+      for (const ContentsRoutine& routine : *routines) {
+        if (routine.headingRow != UINT32_MAX) {
+          std::vector<std::int32_t>& rows = headingTargets[i];
+          if (rows.size() <= routine.headingRow) rows.resize(routine.headingRow + 1, -1);
+          rows[routine.headingRow] = static_cast<std::int32_t>(facts.bookTargets.size());
+        }
+        facts.bookTargets.push_back(BookTarget{routine.name, static_cast<std::uint32_t>(i + 1),
+                                               static_cast<std::int16_t>(routine.line), routine.page,
+                                               routines == &chapters[i].routines});
       }
-      facts.bookTargets.push_back(BookTarget{routine.name, static_cast<std::uint32_t>(i + 1),
-                                             static_cast<std::int16_t>(routine.line), routine.page});
     }
   }
 }
@@ -234,7 +237,7 @@ OutsideCalls CallsAcrossFiles(const Book& book, const std::vector<Chapter>& chap
         scope.targets[key] = static_cast<std::int32_t>(target + body->second);
       }
     }
-    target += routines.size();
+    target += routines.size() + chapters[i].declarations.size();
     scope.types.insert(head.interfaceTypes.begin(), head.interfaceTypes.end());
     scope.typedNames = &head.typedNames;
     for (auto entry = head.uses.rbegin(); entry != head.uses.rend(); ++entry) {

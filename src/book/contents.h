@@ -25,6 +25,9 @@ struct Chapter {
   std::string path;
   std::int16_t firstPage = 0;
   std::vector<ContentsRoutine> routines;
+  // The routines the file declares without a body (external, abstract, of an
+  // interface): what a call of them refers to, though the contents do not name them.
+  std::vector<ContentsRoutine> declarations;
 };
 
 // Writes the contents from the current page on, with the heading block on each of its

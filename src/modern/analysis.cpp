@@ -585,7 +585,8 @@ void LineAnalysis::Use(const Token& token) {
       std::int16_t entry = 0;
       if (const std::int32_t page = RecordModernCall(ctx_, callee, token.begin + 1u, entry); page > 0) {
         // In a book the reference leads to the body wherever it is listed.
-        entry = BookHeadingEntry(ctx_.facts, m_.model.headingsOf[callee].body, entry);
+        const ModernModel::HeadingsOf& of = m_.model.headingsOf[callee];
+        entry = BookHeadingEntry(ctx_.facts, of.body != model::kNone ? of.body : of.prototype, entry);
         m_.references.push_back(ModernState::Reference{token.end, static_cast<std::int16_t>(page), entry});
       }
     } else if (ctx_.outsideCalls != nullptr && form != CallForm::kInherited && ctx_.options.indexNumbers &&

@@ -58,13 +58,14 @@ struct RoutineFact {
 };
 
 // A routine of a book that a page reference may lead to, in whichever of its files:
-// the heading of its body. A reference names it by the entry -1 - its place in
+// the heading of its body, or of its declaration when it has none. A reference names it by the entry -1 - its place in
 // `ListingFacts::bookTargets`.
 struct BookTarget {
   std::string name;
   std::uint32_t chapter = 0;  // the file, from 1
   std::int16_t line = 0;      // the heading's line number in the file's listing
   std::int16_t page = 0;
+  bool body = true;           // false: a declaration without a body, which the contents leave out
 };
 
 // A file of a book, with the page it begins on.

@@ -104,6 +104,54 @@ TEST(RealBooks, TheCompilerOfFreePascalIsListedWholeFromItsMainProgram) {
   EXPECT_NE(err.find("units not found in the unit path, listed without: "), std::string::npos) << err;
 }
 
+// The compiler's book as one HTML page: every page reference is a link to a line
+// that the page holds, on the page the reference names.
+TEST(RealBooks, EveryReferenceOfTheCompilersOnePageLeadsToALineOnItsPage) {
+  const fs::path compiler = "/usr/share/fpcsrc/3.2.2/compiler";
+  if (!fs::is_regular_file(compiler / "pp.pas")) GTEST_SKIP() << "fpc-source 3.2.2 is not installed";
+  ScratchDirectory scratch;
+  BinaryRun run;
+  run.directory = compiler.string();
+  run.args = {"--batch", "--no-flow", "--no-cross-index", "-u", "-Fu", ".", "-Fu", "x86", "-Fu", "i386",
+              "-Fu", "systems", "-Fi", "i386", "-Fi", "x86", "--html=" + (scratch / "book.html"), "pp.pas"};
+  run.timeoutSeconds = 300;
+  const BinaryResult result = RunCorvex(run);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string html = scratch.Read("book.html");
+  // The page of each line's id.
+  std::map<std::string, int> pageOf;
+  int page = 0;
+  for (std::size_t at = 0; (at = html.find("<s", at)) != std::string::npos; ++at) {
+    if (html.compare(at, 27, "<section class=\"page\" id=\"P") == 0) {
+      page = std::stoi(html.substr(at + 27, 6));
+    } else if (html.compare(at, 10, "<span id=\"") == 0) {
+      const std::size_t end = html.find('"', at + 10);
+      pageOf.emplace(html.substr(at + 10, end - at - 10), page);
+    }
+  }
+  std::size_t references = 0;
+  std::size_t linked = 0;
+  std::size_t elsewhere = 0;
+  for (std::size_t at = 0; (at = html.find("{PG", at)) != std::string::npos; at += 3) {
+    // A reference is a link or underlined; the same letters in the text are neither,
+    // and one cut at the end of a long line has lost its brace.
+    const bool underlined = html.compare(at - 3, 3, "<u>") == 0;
+    if (!underlined && html.compare(at - 2, 2, "\">") != 0) continue;
+    const std::size_t close = html.find_first_not_of(" 0123456789", at + 3);
+    if (close == std::string::npos || html[close] != '}') continue;
+    ++references;
+    const std::size_t link = html.rfind("<a class=\"pg\" href=\"#", at);
+    if (underlined || link == std::string::npos || html.find("</a>", link) < at) continue;
+    ++linked;
+    const std::size_t end = html.find('"', link + 21);
+    const auto target = pageOf.find(html.substr(link + 21, end - link - 21));
+    if (target == pageOf.end() || target->second != std::stoi(html.substr(at + 3, 5))) ++elsewhere;
+  }
+  EXPECT_GT(references, 20000u);
+  EXPECT_EQ(linked, references);
+  EXPECT_EQ(elsewhere, 0u);
+}
+
 TEST(RealBooks, ALazarusExampleProjectIsListedWholeFromItsProjectFile) {
   const fs::path example = "/usr/lib/lazarus/2.2.6/examples/canvas_test";
   if (!fs::is_regular_file(example / "canvastest.lpi")) GTEST_SKIP() << "lazarus-src 2.2.6 is not installed";

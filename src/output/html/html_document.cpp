@@ -301,7 +301,9 @@ std::string HtmlPageWriter::BookRoutines() const {
   const ListingFacts& facts = listing_.facts;
   std::vector<const BookTarget*> targets;
   targets.reserve(facts.bookTargets.size());
-  for (const BookTarget& target : facts.bookTargets) targets.push_back(&target);
+  for (const BookTarget& target : facts.bookTargets) {
+    if (target.body) targets.push_back(&target);
+  }
   std::stable_sort(targets.begin(), targets.end(),
                    [](const BookTarget* a, const BookTarget* b) { return a->name < b->name; });
   std::string out;
