@@ -1,6 +1,6 @@
 """The book of Free Pascal's compiler (Debian's fpc-source): corvex's HTML site, printer
-listing and PDF of it, beside GNU Global (`gtags` with its pygments parser, which reads
-Pascal, then `htags`) on the same files, paired round by round.
+listing, PDF and one HTML page of it, beside GNU Global (`gtags` with its pygments
+parser, which reads Pascal, then `htags`) on the same files, paired round by round.
 
 Used by bench/run (its table and targets); `python3 bench/book.py CORVEX [RUNS]` runs
 it alone.
@@ -68,6 +68,8 @@ def measure(binary, runs):
             ("corvex PDF", [binary, "-b"] + PATHS + ["--pdf=" + os.path.join(work, "book.pdf"), "pp.pas"], COMPILER),
             ("gtags && htags", ["sh", "-c", "rm -rf GTAGS GRTAGS GPATH HTML && gtags --gtagslabel=pygments -f "
                                 + os.path.join(work, "files") + " && htags -q"], tree),
+            ("corvex one HTML page", [binary, "-b"] + PATHS + ["--html=" + os.path.join(work, "book.html"), "pp.pas"],
+             COMPILER),
         ]
         times = []
         for _, argv, cwd in tools:
