@@ -1,16 +1,11 @@
 #pragma once
 
-// The reports of a book, after its last file: the cross-reference of every routine of
-// every file, named with its unit ("GEO.AREA", "SHAPES.TCIRCLE.AREA"), with the page of
-// its body and every line that calls it as file and line; and the flow diagram from the
-// program's main block through the calls into the units, each routine's calls shown
-// once (a later call of it is one line naming its page).
-
-#include <vector>
-
-#include "book/book_files.h"
-#include "book/book_graph.h"
-#include "book/contents.h"
+// The reports of a book, after its last file, read from the program model in which the
+// calls between the files are joined: the cross-reference of every routine with a body
+// in every file, named with its unit ("GEO.AREA", "SHAPES.TCIRCLE.AREA"), with the page
+// of its body and every line that calls it as file and line; and the flow diagram from
+// the program's main block through the calls into the units, each routine's calls shown
+// once (a later call of it is one line naming its page); and the variable index.
 
 namespace corvex {
 struct RunContext;
@@ -18,11 +13,16 @@ struct RunContext;
 
 namespace corvex::book {
 
-// The pages of the graph's routines: where the first pass found their headings.
-std::vector<std::int16_t> RoutinePages(const BookGraph& graph, const std::vector<Chapter>& chapters);
+// Whether the model holds a routine the reports would name.
+bool BookReportsHaveRows(const RunContext& ctx);
 
-void PrintBookCrossReference(RunContext& ctx, const Book& book, const BookGraph& graph,
-                             const std::vector<std::int16_t>& pages);
-void PrintBookFlow(RunContext& ctx, const Book& book, const BookGraph& graph, const std::vector<std::int16_t>& pages);
+void PrintBookCrossReference(RunContext& ctx);
+void PrintBookFlow(RunContext& ctx);
+
+// The variable index of a book: every variable and constant each file declares outside
+// its routines and types, with the unit (or program) that declares it, the line, and its
+// uses in every file as file and line (a unit's interface names are used by the files
+// that use the unit).
+void PrintBookVariableIndex(RunContext& ctx);
 
 }  // namespace corvex::book

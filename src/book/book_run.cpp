@@ -14,10 +14,10 @@
 #include "model/classic_model.h"
 #include "book/contents.h"
 #include "book/lazarus_project.h"
-#include "book/book_graph.h"
 #include "book/book_reports.h"
+#include "book/book_request.h"
 #include "book/outside_calls.h"
-#include "book/site_scope.h"
+#include "book/unit_scope.h"
 #include "book/site_run.h"
 #include "book/unit_path.h"
 #include "driver/listing_steps.h"
@@ -113,7 +113,7 @@ bool ListChapters(RunContext& ctx, const Book& book, BookListing& listing) {
     if (ctx.dialect.modern) SizeModernLineNumbers(ctx);
     FillModernModel(ctx);
     const LoopEnd end = ListLines(ctx);
-    if (end == LoopEnd::kEndOfFile) KeepModernModel(ctx);
+    if (end == LoopEnd::kEndOfFile) JoinFileModel(ctx, listing.outside);
     switch (end) {
       case LoopEnd::kFailed:
         listing.status = SinkFailure(ctx, SinkError(ctx));
@@ -150,7 +150,7 @@ bool ListBook(RunContext& ctx, const Book& book, const std::vector<Chapter>& con
 }
 
 // The closing reports and steps, as a single file's run ends.
-int CloseBook(RunContext& ctx, const Book& book, const std::vector<Chapter>& contents) {
+int CloseBook(RunContext& ctx, const Book& book) {
   ListingOptions& options = ctx.options;
   // The reports are the book's: their headings name its first file.
   options.sourceFileName = book.files.front().path;
@@ -158,18 +158,22 @@ int CloseBook(RunContext& ctx, const Book& book, const std::vector<Chapter>& con
   options.reservedUpperCase = false;
   ctx.structure.level = 0;
   AddClassicModel(ctx);
-  const bool flow = FlowDiagramAsked(ctx);
-  if (flow || options.procedureCrossIndex) {
-    std::vector<char> readable;
-    const std::vector<LightFile> light = ReadLightFiles(ctx.platform.files, book, readable);
-    const BookGraph graph = BuildBookGraph(ctx.platform.files, book, light, BuildSiteScope(book, light));
-    const std::vector<std::int16_t> pages = RoutinePages(graph, contents);
-    if (!graph.routines.empty() && flow) PrintBookFlow(ctx, book, graph, pages);
+  if (ctx.outsideCalls != nullptr) {
+    JoinOutsideCalls(*ctx.outsideCalls, ctx.model);
+    JoinOutsideUses(*ctx.outsideCalls, book, ctx.model);
+  }
+  if (BookReportsHaveRows(ctx)) {
+    if (FlowDiagramAsked(ctx)) PrintBookFlow(ctx);
     if (ctx.end.ended) return EndedRun(ctx);
-    if (!graph.routines.empty() && options.procedureCrossIndex) PrintBookCrossReference(ctx, book, graph, pages);
+    if (options.procedureCrossIndex) PrintBookCrossReference(ctx);
   }
   if (ctx.end.ended) return EndedRun(ctx);
   if (PrintCallOutputs(ctx) != 0 || ctx.end.ended) return EndedRun(ctx);
+  // A modern book's variable index is read from the model, with the uses across files.
+  if (options.variableIndex && ctx.dialect.modern) {
+    PrintBookVariableIndex(ctx);
+    options.variableIndex = false;
+  }
   if (SinkError(ctx) != 0) return SinkFailure(ctx, SinkError(ctx));
   return FinishListing(ctx, ctx.page.pageNumber <= options.endingPage && !ctx.page.outputPaused);
 }
@@ -185,8 +189,6 @@ int RefuseBookFile(RunContext& ctx, const Book& book) {
   }
   return 0;
 }
-
-}  // namespace
 
 // The routines of the book as the targets of its references, each file's bodies in the
 // order of the contents and then its routines without a body (as CallsAcrossFiles
@@ -211,41 +213,29 @@ void TakeBookTargets(ListingFacts& facts, const std::vector<Chapter>& chapters,
   }
 }
 
-// What each file shows the files that use it, with the pages the first pass found.
-OutsideCalls CallsAcrossFiles(const Book& book, const std::vector<Chapter>& chapters) {
+// The scopes of the book's files, and where a reference to each of their routines
+// leads: the page the first pass found its heading on and its target among the book's
+// (numbered as TakeBookTargets numbers them).
+OutsideCalls CallsAcrossFiles(const Book& book, const BookScope& scope, const std::vector<Chapter>& chapters) {
   OutsideCalls calls;
-  const std::size_t count = book.files.size();
-  calls.files.resize(count);
-  calls.visible.resize(count);
-  calls.own.resize(count);
-  std::size_t target = 0;  // the book target of the file's first routine
-  for (std::size_t i = 0; i < count && i < chapters.size(); ++i) {
-    const FileHead& head = book.files[i].head;
-    UnitScope& scope = calls.files[i];
-    scope.key = UpperCase(head.spelling);
-    std::unordered_map<std::string, std::size_t> bodies;  // the first body of each name
-    const std::vector<ContentsRoutine>& routines = chapters[i].routines;
-    for (std::size_t k = 0; k < routines.size(); ++k) {
-      const std::string& name = routines[k].name;
-      bodies.try_emplace(name, k);
-      const std::size_t dot = name.rfind('.');
-      calls.own[i].insert(dot == std::string::npos ? name : name.substr(dot + 1));
-    }
-    for (const std::string& key : head.interfaceRoutines) {
-      if (const auto body = bodies.find(key); body != bodies.end()) {
-        scope.routines[key] = routines[body->second].page;
-        scope.targets[key] = static_cast<std::int32_t>(target + body->second);
+  calls.scope = &scope;
+  for (const BookFile& file : book.files) {
+    calls.globals.insert(file.head.interfaceGlobals.begin(), file.head.interfaceGlobals.end());
+  }
+  calls.references.resize(chapters.size());
+  std::int32_t target = 0;  // the book target of the file's first routine
+  for (std::size_t i = 0; i < chapters.size(); ++i) {
+    for (const std::vector<ContentsRoutine>* routines : {&chapters[i].routines, &chapters[i].declarations}) {
+      for (const ContentsRoutine& routine : *routines) {
+        calls.references[i].try_emplace(routine.name, OutsideCalls::Reference{routine.page, target});
+        ++target;
       }
-    }
-    target += routines.size() + chapters[i].declarations.size();
-    scope.types.insert(head.interfaceTypes.begin(), head.interfaceTypes.end());
-    scope.typedNames = &head.typedNames;
-    for (auto entry = head.uses.rbegin(); entry != head.uses.rend(); ++entry) {
-      if (entry->resolved != model::kNone && entry->resolved != i) calls.visible[i].push_back(entry->resolved);
     }
   }
   return calls;
 }
+
+}  // namespace
 
 bool IsBookRun(const CommandLine& line) {
   if (line.files.size() > 1 || line.units || line.htmlDir) return true;
@@ -255,26 +245,9 @@ bool IsBookRun(const CommandLine& line) {
 int RunBook(RunContext& ctx) {
   const CommandLine& line = ctx.commandLine;
   if (line.htmlDir) return RunSite(ctx);
-  BookRequest request;
-  request.files = line.files;
-  request.followUnits = line.units;
-  request.unitPath = line.unitPath;
-  if (const auto path = ctx.platform.environment.Get("CORVEX_UNIT_PATH")) {
-    for (std::string& entry : SplitSearchPath(*path)) request.unitPath.push_back(std::move(entry));
-  }
-  std::string error;
-  const std::optional<Book> book = GatherBook(ctx.platform.files, request, &error);
-  if (!book) {
-    ctx.platform.devices.ErrorLine("corvex: " + error);
-    return kExitNotFound;
-  }
-  if (const std::string missing = MissingUnitsLine(*book); !missing.empty()) {
-    ctx.platform.devices.ErrorLine("corvex: " + missing);
-  }
-  if (book->files.empty()) {
-    ctx.platform.devices.ErrorLine("corvex: no file to list");
-    return kExitUsage;
-  }
+  int status = 0;
+  const std::optional<Book> book = GatherCommandLineBook(ctx, BookFor::kListing, &status);
+  if (!book) return status;
   // A project's include folders come before those of the command line, as its unit
   // folders do.
   std::vector<std::string>& includes = ctx.reader.includeSearchPath;
@@ -285,8 +258,14 @@ int RunBook(RunContext& ctx) {
 
   const std::vector<Chapter> contents = LayOutBook(ctx, *book);
   ctx.bookChapters = &contents;
-  OutsideCalls outside = CallsAcrossFiles(*book, contents);
+  std::vector<char> readable;
+  const BookScope scope = BuildBookScope(*book, ReadLightFiles(ctx.platform.files, *book, readable));
+  OutsideCalls outside = CallsAcrossFiles(*book, scope, contents);
   ctx.outsideCalls = &outside;
+  // The book's reports read the model, in which the calls between the files are joined.
+  if (FlowDiagramAsked(ctx) || ctx.options.procedureCrossIndex || ctx.options.variableIndex) {
+    ctx.modelWanted = true;
+  }
   struct Forget {
     RunContext& ctx;
     ~Forget() {
@@ -302,7 +281,7 @@ int RunBook(RunContext& ctx) {
   if (ctx.facts.gathering) TakeBookTargets(ctx.facts, contents, listing.headingTargets);
   PrepareClassicModel(ctx);
   if (!ListBook(ctx, *book, contents, listing)) return listing.status;
-  int status = CloseBook(ctx, *book, contents);
+  status = CloseBook(ctx, *book);
   if (status == 0) status = WriteModelOutputs(ctx);  // one tags file, one index for the book
   return status == 0 && listing.fileMissing ? kExitNotFound : status;
 }

@@ -1,6 +1,7 @@
 #include "book/light_reader.h"
 
 #include "modern/tokens.h"
+#include "text/text_lines.h"
 #include "text/upper_case.h"
 
 namespace corvex::book {
@@ -13,18 +14,10 @@ class LightReader {
   LightReader(LightFile* file, const std::function<void(const NameInCode&)>* each) : file_(file), each_(each) {}
 
   void Read(std::string_view text) {
-    std::uint32_t number = 0;
-    std::size_t from = 0;
-    while (from < text.size()) {
-      std::size_t to = text.find('\n', from);
-      if (to == std::string_view::npos) to = text.size();
-      std::string_view line = text.substr(from, to - from);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (line.size() > kLongestLine) line = line.substr(0, kLongestLine);
-      from = to + 1;
-      Line(line, ++number);
-    }
-    if (file_ != nullptr) file_->lineCount = number;
+    const std::uint32_t count = ForEachLine(text, [this](std::string_view line, std::uint32_t number) {
+      Line(line.substr(0, kLongestLine), number);
+    });
+    if (file_ != nullptr) file_->lineCount = count;
   }
 
  private:
@@ -54,6 +47,13 @@ class LightReader {
     const Word word = identifier ? token.word : Word::kNone;
     if (symbol == '(' || symbol == '[') ++parens_;
     if ((symbol == ')' || symbol == ']') && parens_ > 0) --parens_;
+    if (heritage_ == Heritage::kEnded) {
+      // "EListError = class(Exception);" is the whole declaration: no body follows.
+      heritage_ = Heritage::kNone;
+      if (symbol == ';' && typeDepth_ > 0) --typeDepth_;
+    } else if (heritage_ == Heritage::kOpen && parens_ < heritageParens_) {
+      heritage_ = Heritage::kEnded;
+    }
 
     if (heading_ == Heading::kName) {
       if (identifier) {
@@ -93,12 +93,15 @@ class LightReader {
       Keyword(word);
       previous_ = '\0';
       previousName_.clear();
+      inherited_ = word == Word::kInherited;
       return;
     }
     if (identifier) {
       Name(token, number);
+      inherited_ = false;
       return;
     }
+    inherited_ = false;
     previous_ = symbol;
     if (symbol != '.') previousName_.clear();
   }
@@ -175,12 +178,14 @@ class LightReader {
   }
 
   // The token after CLASS, RECORD or OBJECT: a body begins unless it is ';' or OF.
-  void TypeBodyBegins() {
-    if (!pendingType_) return;
+  // Returns whether one began.
+  bool TypeBodyBegins() {
+    if (!pendingType_) return false;
     pendingType_ = false;
-    if (previous_ == ';') return;
+    if (previous_ == ';') return false;
     ++typeDepth_;
     OpenType();
+    return true;
   }
 
   void OpenType() {
@@ -191,18 +196,20 @@ class LightReader {
   }
 
   void Name(const Token& token, std::uint32_t number) {
-    if (pendingType_) {
-      pendingType_ = false;
-      ++typeDepth_;
-      OpenType();
-    }
     const std::string_view key = Upper(token);
+    // "class(TParent": the first name in the parentheses is the type it derives from.
+    if (TypeBodyBegins() && previous_ == '(') {
+      heritage_ = Heritage::kOpen;
+      heritageParens_ = parens_;
+      if (typeDepth_ == 1 && file_ != nullptr && !owner_.empty()) file_->parents.try_emplace(owner_, key);
+    }
     if (blocks_ > 0 && typeDepth_ == 0 && each_ != nullptr) {
       std::string_view qualifier;
       if (previous_ == '.') qualifier = previousName_.empty() ? std::string_view(".") : std::string_view(previousName_);
+      if (inherited_) qualifier = "INHERITED";
       const std::string_view ownClass = open_.empty() ? std::string_view() : std::string_view(ClassOf());
       (*each_)(NameInCode{number, token.begin, static_cast<std::uint32_t>(token.end - token.begin), key, qualifier,
-                          ownClass, open_.empty() ? 0 : open_.back().line});
+                          ownClass, open_.empty() ? 0 : open_.back().line, {}});
     }
     if (previous_ != '.') lastName_.assign(key);
     previousName_.assign(key);
@@ -237,6 +244,8 @@ class LightReader {
   }
 
   enum class Heading { kNone, kName, kGeneric, kRest, kDirectives };
+  // The parentheses after CLASS that name what it derives from: open, or just closed.
+  enum class Heritage { kNone, kOpen, kEnded };
 
   LightFile* file_;
   const std::function<void(const NameInCode&)>* each_;
@@ -254,6 +263,9 @@ class LightReader {
   bool interface_ = false;
   bool pendingType_ = false;
   bool packed_ = false;
+  bool inherited_ = false;  // the token before was INHERITED
+  Heritage heritage_ = Heritage::kNone;
+  int heritageParens_ = 0;
   char previous_ = ';';
   std::string owner_, lastName_, previousName_;
 };

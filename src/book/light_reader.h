@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace corvex::book {
@@ -24,12 +25,15 @@ struct LightRoutine {
 struct LightFile {
   std::vector<LightRoutine> routines;  // in the order of their headings
   std::vector<std::string> types;      // every type with a body, upper case
+  // The class or object each type derives from ("TCIRCLE" -> "TSHAPE"), upper case.
+  std::unordered_map<std::string, std::string> parents;
   std::uint32_t lineCount = 0;
 };
 
 // A name in the code: its place (line from 1, byte column from 0, length), upper case,
-// the upper-case name before its '.' ("" when none; "." when the '.' follows no name)
-// and the class part of the routine whose body holds it ("" when none).
+// the upper-case name before its '.' ("" when none; "." when the '.' follows no name;
+// "INHERITED" after that word) and the class part of the routine whose body holds it
+// ("" when none).
 struct NameInCode {
   std::uint32_t line;
   std::uint32_t column;
@@ -38,6 +42,9 @@ struct NameInCode {
   std::string_view qualifier;
   std::string_view ownClass;
   std::uint32_t routineLine;  // the heading line of the routine whose body holds it; 0 in a main block
+  // The type the qualifier is declared with where the name stands, when the reader
+  // knows it (upper case; "" when it does not).
+  std::string_view qualifierType = {};
 };
 
 // Reads the file's declarations.

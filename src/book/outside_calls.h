@@ -1,11 +1,11 @@
 #pragma once
 
-// The routines a file of a book may call in the other files: those the interfaces of
-// the units it uses declare, with the pages of their bodies. A name the file does not
-// declare itself is looked for in its used units by Pascal's rule, the unit named last
-// first (the implementation's clause before the interface's); `Unit.Name`,
-// `Unit.TClass.Method` and `TClass.Method` name the routine of that unit or type, and
-// `X.Method` the method of X's type when X is declared with a class of a used unit.
+// The calls a printed book's files make into its other files. The modern analysis of a
+// file asks for a call it finds no routine for in the file itself; the book's scope rule
+// (unit_scope.h) says which routine of another file it calls, the book's first pass the
+// page of that routine's body. Each such call is noted with its place and caller, and
+// once every file has joined the program model, the notes become calls of the model,
+// from the caller in one file to the routine in the other.
 
 #include <cstdint>
 #include <string>
@@ -14,30 +14,66 @@
 #include <unordered_set>
 #include <vector>
 
+#include "book/unit_scope.h"
+#include "model/program_model.h"
+#include "model/use_resolution.h"
+
+namespace corvex {
+struct RunContext;
+}
+
 namespace corvex::book {
 
-struct UnitScope {
-  std::string key;  // the unit's name, upper case
-  std::unordered_map<std::string, std::int16_t> routines;  // interface key -> page of its body
-  std::unordered_map<std::string, std::int32_t> targets;   // interface key -> its body's book target
-  std::unordered_set<std::string> types;
-  // The file's names declared with a plain type, for the methods called through them.
-  const std::unordered_map<std::string, std::string>* typedNames = nullptr;
+struct OutsideCall {
+  std::uint32_t file = 0;     // the calling file's place in the book
+  model::Call call;           // caller and place in the calling file's own model; callee unset
+  std::uint32_t toFile = 0;   // the called routine's file and key
+  const std::string* key = nullptr;
+};
+
+// Where each file of the book joined the program model.
+struct JoinedFile {
+  model::FileId file = model::kNone;  // the program's id of the file (kNone: not joined)
+  std::size_t routineBase = 0;        // the program's id of the file's first routine
 };
 
 struct OutsideCalls {
-  std::vector<UnitScope> files;  // by the file's place in the book
-  // Per file: the files of the units it uses, the one searched first first.
-  std::vector<std::vector<std::uint32_t>> visible;
-  // Per file: the last parts of its own routines' names, which come before any outside.
-  std::vector<std::unordered_set<std::string>> own;
+  const BookScope* scope = nullptr;
+  // Per file of the book, by key: where a reference to the routine leads, the page of
+  // its body's heading (else of its declaration) and its target among the book's.
+  struct Reference {
+    std::int16_t page = 0;
+    std::int32_t target = -1;
+  };
+  std::vector<std::unordered_map<std::string, Reference>> references;
   std::uint32_t current = 0;  // the file being listed
+  std::vector<OutsideCall> found;
+  std::vector<JoinedFile> joined;
+  // The names the units' interfaces declare as variables and constants, and per file the
+  // names met in its code that may be one of them (a name the file declares itself is
+  // its own; the model's uses say which).
+  std::unordered_set<std::string> globals;
+  std::vector<std::vector<model::NameMet>> namesMet;
+  std::unordered_set<std::string> throughUnknown;  // see ProgramModel::namesCalledThroughUnknown
 };
 
-// The page of the body of the routine that a call of `name` (upper case) in the file
-// being listed leads to in another file, or 0. `qualifier` is the name before its '.'
-// when `qualified`. `target`, when given, is set to the routine's book target (-1: none).
-std::int16_t OutsidePage(const OutsideCalls& calls, std::string_view name, bool qualified, std::string_view qualifier,
-                         std::int32_t* target = nullptr);
+// A call of `name` (upper case; `qualifier` the name before its '.', or empty; after
+// INHERITED when `inherited`) at byte column `column` (from 1) of the line the modern
+// analysis of ctx is at, which the file itself does not resolve: noted when it leads
+// into another file. Returns the page of that routine's body, or 0, and sets `target` to
+// its target among the book's (-1: none).
+std::int16_t NoteOutsideCall(RunContext& ctx, OutsideCalls& calls, std::string_view name, std::string_view qualifier,
+                             bool inherited, std::uint32_t column, std::int32_t* target);
+
+// The model of the file being listed (ctx.modern's) joins the program model.
+void JoinFileModel(RunContext& ctx, OutsideCalls* calls);
+
+// The noted calls as calls of the program model, each from its caller to the routine
+// (a body rather than a prototype) of that key in the called file.
+void JoinOutsideCalls(const OutsideCalls& calls, model::ProgramModel& program);
+
+// The names met in each file that it does not declare itself as uses of the variable or
+// constant of that name a used unit's interface declares, the unit named last first.
+void JoinOutsideUses(const OutsideCalls& calls, const Book& book, model::ProgramModel& program);
 
 }  // namespace corvex::book

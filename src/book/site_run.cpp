@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "book/book_files.h"
-#include "book/book_graph.h"
+#include "book/book_request.h"
 #include "book/light_reader.h"
 #include "book/thread_files.h"
 #include "book/parallel.h"
-#include "book/site_scope.h"
+#include "book/unit_scope.h"
 #include "book/unit_path.h"
 #include "driver/run_context.h"
 #include "driver/run_listing.h"
@@ -58,27 +58,9 @@ bool WritePage(FileSystem& files, const std::string& path, const std::string& ht
 
 int RunSite(RunContext& ctx) {
   const CommandLine& line = ctx.commandLine;
-  BookRequest request;
-  request.files = line.files;
-  request.followUnits = line.units;
-  request.unitPath = line.unitPath;
-  request.recursive = line.recursive;
-  if (const auto path = ctx.platform.environment.Get("CORVEX_UNIT_PATH")) {
-    for (std::string& entry : SplitSearchPath(*path)) request.unitPath.push_back(std::move(entry));
-  }
-  std::string error;
-  const std::optional<Book> book = GatherBook(ctx.platform.files, request, &error);
-  if (!book) {
-    ctx.platform.devices.ErrorLine("corvex: " + error);
-    return kExitNotFound;
-  }
-  if (const std::string missing = MissingUnitsLine(*book); !missing.empty()) {
-    ctx.platform.devices.ErrorLine("corvex: " + missing);
-  }
-  if (book->files.empty()) {
-    ctx.platform.devices.ErrorLine("corvex: no Pascal file to list");
-    return kExitNotFound;
-  }
+  int status = 0;
+  const std::optional<Book> book = GatherCommandLineBook(ctx, BookFor::kSite, &status);
+  if (!book) return status;
   const std::string folder = *line.htmlDir;
   if (dynamic_cast<RealFileSystem*>(&ctx.platform.files) != nullptr) {
     if (const std::string why = MakeFolders(folder); !why.empty()) {
@@ -92,7 +74,7 @@ int RunSite(RunContext& ctx) {
   std::vector<char> readable;
   const std::vector<LightFile> light = ReadLightFiles(ctx.platform.files, *book, readable);
   ThreadFiles disks = ThreadFilesFor(ctx.platform.files, count);
-  const SiteScope scope = BuildSiteScope(*book, light);
+  const BookScope scope = BuildBookScope(*book, light);
   std::vector<std::string> taken = {"index.html"};
   std::vector<std::string> pages;
   for (const BookFile& file : book->files) pages.push_back(site::PageName(file.path, taken));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "modern/tokens.h"
+#include "text/text_lines.h"
 #include "text/upper_case.h"
 
 namespace corvex::book {
@@ -89,6 +90,7 @@ class HeadReader {
         } else if (token.word == Word::kImplementation) {
           section_ = UsesSection::kImplementation;
           state_ = State::kAfterHead;
+          head_.implementationLine = number;
         } else if (section_ == UsesSection::kInterface) {
           Declaration(token);
         }
@@ -133,24 +135,43 @@ class HeadReader {
     return true;
   }
 
-  // "A, B: TYPE" anywhere: the names and their type.
+  // "A, B: TYPE" anywhere: the names and their type; in a unit's interface, outside
+  // its types and parameter lists, they are the unit's own variables and constants too.
   void Typed(const Token& token) {
+    if (token.kind == TokenKind::kSymbol && token.symbol == '(') ++parens_;
+    if (token.kind == TokenKind::kSymbol && token.symbol == ')' && parens_ > 0) --parens_;
     if (token.kind == TokenKind::kIdentifier && token.word == Word::kNone) {
       std::string upper(Upper(token));
       if (colon_) {
-        for (std::string& name : pending_) head_.typedNames.try_emplace(std::move(name), upper);
+        const bool global = state_ == State::kInterface && section_ == UsesSection::kInterface && depth_ == 0 &&
+                            parens_ == 0;
+        for (std::string& name : pending_) {
+          if (global && declarations_ != Word::kType && !routineName_) {
+            head_.interfaceTypedNames.try_emplace(name, upper);
+            head_.interfaceGlobals.insert(name);
+          }
+          head_.typedNames.try_emplace(std::move(name), upper);
+        }
         pending_.clear();
         colon_ = false;
       } else if (afterComma_ && !pending_.empty()) {
         pending_.push_back(std::move(upper));
       } else {
         pending_.assign(1, std::move(upper));
+        // A function's name before its result's type is no variable.
+        routineName_ = expectRoutine_;
       }
       afterComma_ = false;
       return;
     }
     const bool comma = token.kind == TokenKind::kSymbol && token.symbol == ',';
     const bool colon = token.kind == TokenKind::kSymbol && token.symbol == ':';
+    // "NAME = value" in an interface's CONST or RESOURCESTRING part.
+    if (token.kind == TokenKind::kSymbol && token.symbol == '=' && pending_.size() == 1 && !afterComma_ &&
+        (declarations_ == Word::kConst || declarations_ == Word::kResourcestring) && state_ == State::kInterface &&
+        section_ == UsesSection::kInterface && depth_ == 0 && parens_ == 0) {
+      head_.interfaceGlobals.insert(pending_.front());
+    }
     colon_ = colon && !pending_.empty() && !afterComma_;
     if (!comma && !colon) pending_.clear();
     afterComma_ = comma;
@@ -160,6 +181,23 @@ class HeadReader {
   void Declaration(const Token& token) {
     const bool identifier = token.kind == TokenKind::kIdentifier;
     const char symbol = token.kind == TokenKind::kSymbol ? token.symbol : '\0';
+    if (heritage_ > 0) {
+      // "EListError = class(Exception);" is the whole declaration: no body follows.
+      if (symbol == '(') ++heritage_;
+      if (symbol == ')' && --heritage_ == 0) {
+        heritageEnded_ = true;
+        return;
+      }
+      if (heritage_ > 0) return;
+    }
+    if (heritageEnded_) {
+      heritageEnded_ = false;
+      if (symbol == ';' && depth_ > 0) {
+        --depth_;  // the type stays one of the interface's: its methods are its parent's
+        previous_ = symbol;
+        return;
+      }
+    }
     if (pendingBody_) {
       pendingBody_ = false;
       // "TFoo = class;" and "TFoos = class of TFoo" have no body.
@@ -168,7 +206,16 @@ class HeadReader {
           owner_ = pendingOwner_;
           head_.interfaceTypes.push_back(owner_);
         }
+        if (symbol == '(') {
+          heritage_ = 1;
+          return;
+        }
       }
+    }
+    if (identifier && depth_ == 0 &&
+        (token.word == Word::kVar || token.word == Word::kConst || token.word == Word::kThreadvar ||
+         token.word == Word::kResourcestring || token.word == Word::kType)) {
+      declarations_ = token.word;
     }
     if (expectRoutine_ && identifier) {
       expectRoutine_ = false;
@@ -237,6 +284,9 @@ class HeadReader {
   std::vector<std::string> pending_;
   bool colon_ = false;
   bool afterComma_ = false;
+  int parens_ = 0;
+  bool routineName_ = false;  // the names pending are a routine's
+  Word declarations_ = Word::kNone;  // the interface's declaration part: VAR, CONST, TYPE ...
   // The interface's declarations: the type bodies open, the type whose body is open
   // outermost, the last name met, and what the previous token was.
   int depth_ = 0;
@@ -244,6 +294,8 @@ class HeadReader {
   std::string lastName_;
   std::string pendingOwner_;
   bool pendingBody_ = false;
+  int heritage_ = 0;            // the parentheses open after CLASS: what it derives from
+  bool heritageEnded_ = false;  // they just closed
   bool expectRoutine_ = false;
   bool packed_ = false;
   char previous_ = ';';
@@ -258,16 +310,7 @@ class HeadReader {
 FileHead ReadFileHead(std::string_view text) {
   FileHead head;
   HeadReader reader(head);
-  std::uint32_t number = 0;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    std::size_t to = text.find('\n', from);
-    if (to == std::string_view::npos) to = text.size();
-    std::string_view line = text.substr(from, to - from);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    from = to + 1;
-    reader.Line(line, ++number);
-  }
+  ForEachLine(text, [&reader](std::string_view line, std::uint32_t number) { reader.Line(line, number); });
   for (model::UsesEntry& entry : head.uses) {
     if (entry.key.empty()) entry.key = UpperCase(entry.spelling);
   }

@@ -7,9 +7,11 @@
 // first declaration after the implementation's clause, or a program's block). Every
 // branch of a conditional directive is read: a unit named in any of them is named.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/program_model.h"
@@ -29,6 +31,13 @@ struct FileHead {
   // variables, fields, parameters and function results, the first declaration of a
   // name kept. A method called through one of them is looked for in that type.
   std::unordered_map<std::string, std::string> typedNames;
+  // Those of them a unit's interface declares outside its types and parameter lists:
+  // its variables and typed constants, which the files that use it see.
+  std::unordered_map<std::string, std::string> interfaceTypedNames;
+  // Every variable and constant a unit's interface declares outside its types, typed or
+  // not, upper case; and the line of its IMPLEMENTATION (0 when none was read).
+  std::unordered_set<std::string> interfaceGlobals;
+  std::uint32_t implementationLine = 0;
 };
 
 // Reads the head of the source text `text`.

@@ -62,7 +62,7 @@ struct RunContext {
   ModernState modern;  // the modern dialect's analysis
   // A book's routines in the other files, for the calls a file makes into its units
   // (src/book/); none for a single file.
-  const book::OutsideCalls* outsideCalls = nullptr;
+  book::OutsideCalls* outsideCalls = nullptr;
   // A book's files with their first pages and routines, for an outline by file.
   const std::vector<book::Chapter>* bookChapters = nullptr;
   ProcedureTables procedures;

@@ -20,15 +20,6 @@ constexpr const char* kHead =
     "fontname=\"DejaVu Sans\", fontsize=10, height=0.3];\n"
     "  edge [color=\"#5a6a7a\", arrowsize=0.6];\n";
 
-// The listed file a place belongs to: an include file's is the file that names it.
-model::FileId ListedFile(const model::ProgramModel& program, model::FileId file) {
-  for (std::size_t steps = 0; file < program.files.size() && steps < program.files.size(); ++steps) {
-    if (program.files[file].includedFrom == kNone) break;
-    file = program.files[file].includedFrom;
-  }
-  return file;
-}
-
 std::size_t ListedFileCount(const model::ProgramModel& program) {
   return static_cast<std::size_t>(std::count_if(program.files.begin(), program.files.end(), [](const auto& f) {
     return f.kind != model::FileKind::kInclude;
@@ -80,7 +71,7 @@ std::string Drawn(const Drawing& d) {
       drawn[call.caller] = true;
       from = RoutineNodeId(call.caller);
     } else {
-      const model::FileId file = ListedFile(program, call.place.file);
+      const model::FileId file = model::ListedFile(program, call.place.file);
       from = MainId(file);
       mains[file] = CallerName(program, call);
     }
@@ -92,7 +83,7 @@ std::string Drawn(const Drawing& d) {
   for (RoutineId id = 0; id < program.routines.size(); ++id) {
     if (!drawn[id]) continue;
     const model::Routine& routine = program.routines[id];
-    const model::FileId file = d.fileClusters ? ListedFile(program, routine.Target().file) : kNone;
+    const model::FileId file = d.fileClusters ? model::ListedFile(program, routine.Target().file) : kNone;
     byCluster[{file, routine.owner}].push_back(id);
   }
   std::string out;
@@ -132,7 +123,7 @@ std::string Graph(const std::string& name, const std::string& body) {
 // The group of a routine in a large graph: its listed file when there are several,
 // else its class (kNone for the routines of no class).
 std::uint32_t GroupOf(const model::ProgramModel& program, const model::Routine& routine, bool byFile) {
-  return byFile ? ListedFile(program, routine.Target().file) : routine.owner;
+  return byFile ? model::ListedFile(program, routine.Target().file) : routine.owner;
 }
 
 std::string GroupName(const model::ProgramModel& program, std::uint32_t group, bool byFile) {

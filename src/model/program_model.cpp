@@ -80,4 +80,35 @@ std::vector<RoutineId> RoutinesNamed(const ProgramModel& program, std::string_vi
   return found;
 }
 
+FileId ListedFile(const ProgramModel& program, FileId file) {
+  for (std::size_t steps = 0; file < program.files.size() && steps < program.files.size(); ++steps) {
+    const FileId from = program.files[file].includedFrom;
+    if (from == kNone) break;
+    file = from;
+  }
+  return file;
+}
+
+bool ListsSeveralFiles(const ProgramModel& program) {
+  int listed = 0;
+  for (const SourceFile& file : program.files) {
+    if (file.includedFrom == kNone && ++listed > 1) return true;
+  }
+  return false;
+}
+
+std::string ReportName(const ProgramModel& program, RoutineId id) {
+  if (id >= program.routines.size()) return {};
+  const Routine& routine = program.routines[id];
+  if (!ListsSeveralFiles(program)) return routine.key;
+  const FileId file = ListedFile(program, routine.Target().file);
+  if (file >= program.files.size()) return routine.key;
+  const SourceFile& source = program.files[file];
+  std::string unit = source.unitKey;
+  if (unit.empty()) {
+    for (const char c : source.path) unit += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  return unit + "." + routine.key;
+}
+
 }  // namespace corvex::model

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace corvex::model {
@@ -152,6 +153,10 @@ struct ProgramModel {
   std::vector<Use> uses;
   // The routines, types and declarations by key (upper case), in the order they were added.
   std::unordered_multimap<std::string, RoutineId> routinesByKey;
+  // The names (upper case) called as a member of a value whose type the analysis does
+  // not know (a cast, an element, a field of a field: "TNode(P).Free", "List[I].Add"):
+  // a method of that name may be what they call.
+  std::unordered_set<std::string> namesCalledThroughUnknown;
   std::unordered_multimap<std::string, TypeId> typesByKey;
 
   const Routine* FindRoutine(RoutineId id) const { return id < routines.size() ? &routines[id] : nullptr; }
@@ -164,5 +169,15 @@ FileId Add(ProgramModel& program, FileModel&& file);
 
 // The routines of the program whose key is `key`, in the order they were added.
 std::vector<RoutineId> RoutinesNamed(const ProgramModel& program, std::string_view key);
+
+// The listed file a place in `file` stands in: an include file's is the file that names it.
+FileId ListedFile(const ProgramModel& program, FileId file);
+
+// Whether the program lists more than one file (include files not counted): a book.
+bool ListsSeveralFiles(const ProgramModel& program);
+
+// The name the reports give a routine: its key, and in a book its unit's name before it
+// ("GEO.AREA", "SHAPES.TCIRCLE.AREA"; the path, upper case, of a file that names none).
+std::string ReportName(const ProgramModel& program, RoutineId id);
 
 }  // namespace corvex::model

@@ -589,13 +589,14 @@ void LineAnalysis::Use(const Token& token) {
         entry = BookHeadingEntry(ctx_.facts, of.body != model::kNone ? of.body : of.prototype, entry);
         m_.references.push_back(ModernState::Reference{token.end, static_cast<std::int16_t>(page), entry});
       }
-    } else if (ctx_.outsideCalls != nullptr && form != CallForm::kInherited && ctx_.options.indexNumbers &&
-               (form != CallForm::kPlain || !NamesLocal(m_, name))) {
+    } else if (ctx_.outsideCalls != nullptr && (form != CallForm::kPlain || !NamesLocal(m_, name))) {
       // A call into another file of a book.
+      std::string_view qualifier;
+      if (form == CallForm::kQualified) qualifier = Qualifier().empty() ? std::string_view(".") : Qualifier();
       std::int32_t target = -1;
-      if (const std::int16_t page =
-              book::OutsidePage(*ctx_.outsideCalls, name, form == CallForm::kQualified, Qualifier(), &target);
-          page > 0) {
+      if (const std::int16_t page = book::NoteOutsideCall(ctx_, *ctx_.outsideCalls, name, qualifier,
+                                                          form == CallForm::kInherited, token.begin + 1u, &target);
+          page > 0 && ctx_.options.indexNumbers) {
         m_.references.push_back(ModernState::Reference{token.end, page, BookEntry(target)});
       }
     }

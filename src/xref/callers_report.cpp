@@ -72,8 +72,9 @@ void PrintCallersReport(RunContext& ctx) {
   for (const model::RoutineId id : order) {
     if (report.Stopped()) return;
     const model::Routine& routine = program.routines[id];
-    std::string row = Padded(routine.key, kNameWidth) + "   ";
-    report.LinkRoutine(0, routine.key.size(), routine.Target(), routine.TargetPage());
+    const std::string name = model::ReportName(program, id);
+    std::string row = Padded(name, kNameWidth) + "   ";
+    report.LinkRoutine(0, name.size(), routine.Target(), routine.TargetPage());
     report.LinkPage(row.size(), kPageWidth, routine.TargetPage());
     row += RightAligned(routine.TargetPage(), static_cast<int>(kPageWidth));
     const std::vector<Caller>& list = callers[id];

@@ -21,25 +21,23 @@ std::uint64_t PlaceKey(model::FileId file, std::uint32_t line) {
   return static_cast<std::uint64_t>(file) << 32 | line;
 }
 
-// The listed file a place stands in, following include files to the file that names them.
-model::FileId ListedFileOf(const model::ProgramModel& program, model::FileId file) {
-  for (std::size_t steps = 0; file < program.files.size() && steps < program.files.size(); ++steps) {
-    const model::FileId from = program.files[file].includedFrom;
-    if (from == model::kNone) break;
-    file = from;
-  }
-  return file;
-}
-
 }  // namespace
 
 std::vector<model::RoutineId> CrossReferenceOrder(const model::ProgramModel& program) {
   std::vector<model::RoutineId> order(program.routines.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<model::RoutineId>(i);
+  // A book's routines are named with their units.
+  std::vector<std::string> named;
+  if (model::ListsSeveralFiles(program)) {
+    for (const model::RoutineId id : order) named.push_back(model::ReportName(program, id));
+  }
+  const auto name = [&](model::RoutineId id) -> std::string_view {
+    return named.empty() ? std::string_view(program.routines[id].key) : std::string_view(named[id]);
+  };
   std::stable_sort(order.begin(), order.end(), [&](model::RoutineId a, model::RoutineId b) {
     const model::Routine& ra = program.routines[a];
     const model::Routine& rb = program.routines[b];
-    const int names = CompareNames(ra.key, rb.key);
+    const int names = CompareNames(name(a), name(b));
     if (names != 0) return names < 0;
     return ra.TargetPage() < rb.TargetPage();
   });
@@ -120,9 +118,9 @@ bool ModelReport::Stopped() const { return ctx_.end.ended || SinkFailed(ctx_.pag
 
 std::string CallerName(const model::ProgramModel& program, const model::Call& call) {
   if (call.caller != model::kNone && call.caller < program.routines.size()) {
-    return program.routines[call.caller].key;
+    return model::ReportName(program, call.caller);
   }
-  const model::FileId file = ListedFileOf(program, call.place.file);
+  const model::FileId file = model::ListedFile(program, call.place.file);
   if (file < program.files.size() && program.files[file].kind == model::FileKind::kUnit) {
     return "unit initialization";
   }

@@ -55,6 +55,17 @@ std::vector<bool> CalledFromElsewhere(const model::ProgramModel& program) {
   for (const model::Call& call : program.calls) {
     if (call.callee < called.size() && call.caller != call.callee) called[call.callee] = true;
   }
+  // A method of a name called through a value of a type not known may be what it calls.
+  if (!program.namesCalledThroughUnknown.empty()) {
+    for (std::size_t i = 0; i < called.size(); ++i) {
+      const model::Routine& routine = program.routines[i];
+      const std::size_t dot = routine.key.rfind('.');
+      if (routine.owner != model::kNone && dot != std::string::npos &&
+          program.namesCalledThroughUnknown.count(routine.key.substr(dot + 1)) != 0) {
+        called[i] = true;
+      }
+    }
+  }
   // Overloads (one name, one owner, one routine around them) stand or fall together: a
   // call is told from another overload's by its arguments' types, which the analysis
   // knows only in part, so none of them is said to be never called while one is.
@@ -79,9 +90,11 @@ void PrintUnusedReport(RunContext& ctx) {
 
   const std::vector<bool> called = CalledFromElsewhere(program);
   std::vector<std::pair<model::RoutineId, std::string_view>> entryPoints;
-  const auto row = [&](const model::Routine& routine) {
-    report.LinkRoutine(0, routine.key.size(), routine.Target(), routine.TargetPage());
-    std::string text = Padded(routine.key, kNameWidth) + "   ";
+  const auto row = [&](model::RoutineId id) {
+    const model::Routine& routine = program.routines[id];
+    const std::string name = model::ReportName(program, id);
+    report.LinkRoutine(0, name.size(), routine.Target(), routine.TargetPage());
+    std::string text = Padded(name, kNameWidth) + "   ";
     report.LinkPage(text.size(), kPageWidth, routine.TargetPage());
     return text + RightAligned(routine.TargetPage(), kPageWidth);
   };
@@ -94,7 +107,7 @@ void PrintUnusedReport(RunContext& ctx) {
       entryPoints.emplace_back(id, reason);
       continue;
     }
-    report.Row(row(routine));
+    report.Row(row(id));
   }
   if (entryPoints.empty()) return;
   report.Row("");
@@ -102,7 +115,7 @@ void PrintUnusedReport(RunContext& ctx) {
   for (const std::string& line : columns) report.Row(line);
   for (const auto& [id, reason] : entryPoints) {
     if (report.Stopped()) return;
-    report.Row(row(program.routines[id]) + "    " + std::string(reason));
+    report.Row(row(id) + "    " + std::string(reason));
   }
 }
 

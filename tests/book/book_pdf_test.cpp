@@ -2,13 +2,11 @@
 // files, and its outline lists the files, each with its routines.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "book/book_fixtures.h"
 #include "driver/listing_helpers.h"
 #include "driver/run_binary.h"
 #include "output/pdf/poppler.h"
@@ -19,14 +17,7 @@ namespace {
 TEST(BookPdf, ReferencesLinkAcrossFilesAndTheOutlineListsFilesThenRoutines) {
   CORVEX_NEED_POPPLER();
   TestWorld world;
-  const std::filesystem::path atlas = std::filesystem::path(CORVEX_SOURCE_DIR) / "tests/fixtures/book/atlas";
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(atlas)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream file(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    world.files.files[std::filesystem::relative(entry.path(), atlas).string()] = bytes.str();
-  }
+  LoadBookFixture(world, "atlas");
   ASSERT_EQ(RunBatch(world, {"-u", "-Fuunits", "-Fiinc", "--no-flow", "--no-cross-index", "--pdf=book.pdf", "atlas.pas"}), 0);
   ScratchDirectory scratch;
   scratch.Write("book.pdf", world.files.files["book.pdf"]);

@@ -12,36 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "book/book_fixtures.h"
 #include "driver/listing_helpers.h"
 
 namespace corvex::testing {
 namespace {
 
 const std::filesystem::path kAtlas = std::filesystem::path(CORVEX_SOURCE_DIR) / "tests/fixtures/book/atlas";
-
-// The fixture's files in the world's memory, under their paths in the fixture.
-void LoadAtlas(TestWorld& world) {
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(kAtlas)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream file(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    world.files.files[std::filesystem::relative(entry.path(), kAtlas).string()] = bytes.str();
-  }
-}
-
-// The lines of a listing without their line ends and the six-blank margin.
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::istringstream in(bytes);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    while (!line.empty() && line.front() == '\f') line.erase(0, 1);
-    lines.push_back(line.size() >= 6 ? line.substr(6) : line);
-  }
-  return lines;
-}
 
 // The page each heading block names, with the file it names.
 std::vector<std::string> PageHeadings(const std::vector<std::string>& lines) {
@@ -68,7 +45,7 @@ TEST(Book, TheFixtureCompilesWithFreePascal) {
 
 TEST(Book, ListsTheProgramAndItsUnitsWithContentsAndAHeadingPerFile) {
   TestWorld world;
-  LoadAtlas(world);
+  LoadBookFixture(world, "atlas");
   ASSERT_EQ(RunBatch(world, {"--units", "-Fu", "units", "-Fi", "inc", "--no-flow", "--no-cross-index", "-o",
                              "atlas.lst", "atlas.pas"}),
             0);
@@ -137,7 +114,7 @@ TEST(Book, ListsTheProgramAndItsUnitsWithContentsAndAHeadingPerFile) {
 
 TEST(Book, SeveralFilesAreOneBookInTheOrderGiven) {
   TestWorld world;
-  LoadAtlas(world);
+  LoadBookFixture(world, "atlas");
   ASSERT_EQ(RunBatch(world, {"--no-flow", "--no-cross-index", "-o", "two.lst", "units/tally.pas", "geo.pas", "units/tally.pas"}), 0);
   EXPECT_TRUE(world.devices.errorLines.empty());
   const std::vector<std::string> lines = Lines(world.files.files["two.lst"]);
@@ -217,7 +194,7 @@ TEST(Book, TheContentsNameThePagesTheFilesAndRoutinesAreListedOn) {
 
 TEST(Book, TellsAProjectThatCannotBeReadAndAFileThatIsMissing) {
   TestWorld world;
-  LoadAtlas(world);
+  LoadBookFixture(world, "atlas");
   world.files.files["bad.lpi"] = "<CONFIG>";
   EXPECT_EQ(RunBatch(world, {"-o", "x.lst", "bad.lpi"}), kExitNotFound);
   ASSERT_EQ(world.devices.errorLines.size(), 1u);
@@ -235,7 +212,7 @@ TEST(Book, TellsAProjectThatCannotBeReadAndAFileThatIsMissing) {
 
 TEST(Book, ALazarusProjectListsItsMainFileWithItsUnits) {
   TestWorld world;
-  LoadAtlas(world);
+  LoadBookFixture(world, "atlas");
   world.files.files["atlas.lpi"] = R"(<?xml version="1.0"?>
 <CONFIG><ProjectOptions><General><MainUnit Value="0"/></General>
 <Units Count="1"><Unit0><Filename Value="atlas.pas"/><IsPartOfProject Value="True"/></Unit0></Units>
@@ -255,24 +232,9 @@ TEST(Book, ALazarusProjectListsItsMainFileWithItsUnits) {
 namespace corvex::testing {
 namespace {
 
-// Every page reference of a listing as "file:line->page".
-std::vector<std::string> References(const std::vector<std::string>& lines) {
-  std::vector<std::string> found;
-  std::string file;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    if (line.rfind("Listing File : ", 0) == 0) file = line.substr(15);
-    for (std::size_t at = line.find("{PG"); at != std::string::npos; at = line.find("{PG", at + 1)) {
-      found.push_back(file + ":" + std::to_string(std::stoi(line.substr(0, 5))) + "->" +
-                      std::to_string(std::stoi(line.substr(at + 3, 4))));
-    }
-  }
-  return found;
-}
-
 TEST(Book, CallsIntoOtherUnitsLeadToThePagesOfTheirBodies) {
   TestWorld world;
-  LoadAtlas(world);
+  LoadBookFixture(world, "atlas");
   ASSERT_EQ(RunBatch(world, {"-u", "-Fuunits", "-Fiinc", "--no-flow", "--no-cross-index", "-o", "refs.lst", "atlas.pas"}), 0);
   // The files begin on pages 2 (atlas), 3 (geo), 4 (shapes), 5 (report) and 6 (tally).
   // Area alone is Shapes.Area: the unit named last comes first; Geo.Area and
@@ -292,24 +254,9 @@ TEST(Book, CallsIntoOtherUnitsLeadToThePagesOfTheirBodies) {
 namespace corvex::testing {
 namespace {
 
-// The lines of a listing from the one that holds `title` to the next page feed or end,
-// blank ones left out, trailing blanks cut.
-std::vector<std::string> Report(const std::vector<std::string>& lines, const std::string& title) {
-  std::vector<std::string> report;
-  bool in = false;
-  for (std::string line : lines) {
-    if (line.find(title) != std::string::npos) in = true;
-    if (!in) continue;
-    if (line.find('\f') != std::string::npos || line.find("Listing Program") != std::string::npos) break;
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    if (!line.empty()) report.push_back(line);
-  }
-  return report;
-}
-
 TEST(Book, TheReportsNameEachRoutineWithItsUnitAndEachCallWithItsFile) {
   TestWorld world;
-  LoadAtlas(world);
+  LoadBookFixture(world, "atlas");
   ASSERT_EQ(RunBatch(world, {"-u", "-Fuunits", "-Fiinc", "--flow", "--cross-index", "-o", "r.lst", "atlas.pas"}), 0);
   const std::vector<std::string> lines = Lines(world.files.files["r.lst"]);
   EXPECT_EQ(Report(lines, "Cross Reference List"),

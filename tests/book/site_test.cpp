@@ -1,28 +1,15 @@
 // The HTML site of a book on the in-memory machine: the fixture project.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "book/book_fixtures.h"
 #include "driver/listing_helpers.h"
 
 namespace corvex::testing {
 namespace {
-
-void LoadFixture(TestWorld& world) {
-  const std::filesystem::path atlas = std::filesystem::path(CORVEX_SOURCE_DIR) / "tests/fixtures/book/atlas";
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(atlas)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream file(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    world.files.files[std::filesystem::relative(entry.path(), atlas).string()] = bytes.str();
-  }
-}
 
 // Every link of a file's page as "line name -> href".
 std::vector<std::string> Links(const std::string& html) {
@@ -55,7 +42,7 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kSiteLinks =
 
 TEST(Site, EveryCallOfTheBookLinksToTheLineOfItsRoutine) {
   TestWorld world;
-  LoadFixture(world);
+  LoadBookFixture(world, "atlas");
   ASSERT_EQ(RunBatch(world, {"-u", "-Fu", "units", "--html-dir=site", "atlas.pas"}), 0);
   for (const auto& [page, links] : kSiteLinks) {
     ASSERT_EQ(world.files.files.count("site/" + page), 1u) << page;
@@ -73,7 +60,7 @@ TEST(Site, EveryCallOfTheBookLinksToTheLineOfItsRoutine) {
 
 TEST(Site, ATreeListsEveryPascalFileAndFindsItsUnitsAmongThem) {
   TestWorld world;
-  LoadFixture(world);
+  LoadBookFixture(world, "atlas");
   world.files.files["notes.txt"] = "not Pascal";
   ASSERT_EQ(RunBatch(world, {"--recursive=.", "--html-dir=tree"}), 0);
   EXPECT_EQ(world.devices.errorLines,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace corvex::book {
@@ -67,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"A"}},
         HeadCase{"stops_at_the_block",
                  "program P;\nvar uses: Integer;\nbegin end.\nuses Later;\n", FileKind::kProgram, "P", {}},
+        HeadCase{"byte_order_mark", "\xEF\xBB\xBF{ header }\nunit U;\ninterface\nuses A;\nimplementation\nend.\n",
+                 FileKind::kUnit, "U", {"A@i"}},
         HeadCase{"empty", "", FileKind::kOther, "", {}}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -87,13 +90,16 @@ namespace {
 TEST(UsesReader, TakesWhatAUnitsInterfaceDeclares) {
   const FileHead head = ReadFileHead(
       "unit Shapes;\ninterface\ntype\n  TShape = class;\n  TProc = procedure(X: Integer);\n"
-      "  TMeta = class of TShape;\n  TShape = class(TObject)\n  private\n    FData: record A, B: Integer; end;\n"
+      "  TMeta = class of TShape;\n  EShape = class(Exception);\n  TShape = class(TObject)\n  private\n    FData: record A, B: Integer; end;\n"
       "    procedure SetA(V: Integer);\n  public\n    constructor Create;\n    class function Count: Integer;\n"
       "    property A: Integer read FData.A write SetA;\n  end;\n  TPoint = packed record X, Y: Integer;\n"
       "    function Len: Double;\n  end;\n  IShow = interface\n    procedure Show;\n  end;\n"
-      "var Hook: procedure;\nfunction Area(R: Double): Double;\nprocedure Clear;\nimplementation\n"
-      "procedure Hidden; begin end;\nend.\n");
-  EXPECT_EQ(head.interfaceTypes, (std::vector<std::string>{"TSHAPE", "TPOINT", "ISHOW"}));
+      "var Hook: procedure;\n  Default, Spare: TShape;\nfunction Area(R: Double): Double;\nprocedure Clear;\n"
+      "implementation\nvar Hidden: TPoint;\nprocedure Hidden; begin end;\nend.\n");
+  EXPECT_EQ(head.interfaceTypes, (std::vector<std::string>{"ESHAPE", "TSHAPE", "TPOINT", "ISHOW"}));
+  // The variables the files that use the unit see: no field, parameter or implementation's.
+  EXPECT_EQ(head.interfaceTypedNames,
+            (std::unordered_map<std::string, std::string>{{"DEFAULT", "TSHAPE"}, {"SPARE", "TSHAPE"}}));
   EXPECT_EQ(head.interfaceRoutines,
             (std::vector<std::string>{"TSHAPE.SETA", "TSHAPE.CREATE", "TSHAPE.COUNT", "TPOINT.LEN", "ISHOW.SHOW",
                                       "AREA", "CLEAR"}));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "text/text_lines.h"
+
 namespace corvex::site {
 namespace {
 
@@ -67,15 +69,7 @@ void WriteFilePage(std::string& out, std::string_view path, std::string_view tex
   out += "</nav>\n<pre>";
   std::size_t link = 0;
   std::size_t routine = 0;
-  std::uint32_t number = 0;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    std::size_t to = text.find('\n', from);
-    if (to == std::string_view::npos) to = text.size();
-    std::string_view line = text.substr(from, to - from);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    from = to + 1;
-    ++number;
+  ForEachLine(text, [&](std::string_view line, std::uint32_t number) {
     while (routine < routineLines.size() && routineLines[routine] < number) ++routine;
     const bool heading = routine < routineLines.size() && routineLines[routine] == number;
     const std::string n = std::to_string(number);
@@ -95,7 +89,7 @@ void WriteFilePage(std::string& out, std::string_view path, std::string_view tex
     }
     Escape(out, line.substr(at));
     out += "</span>";
-  }
+  });
   out += "</pre>\n</body>\n</html>\n";
 }
 
