@@ -57,12 +57,7 @@ bool ShowsObjectPascalSign(DialectState& state, std::string_view line, std::stri
   const auto programText = [&](std::size_t i) { return i < mask.size() && mask[i] == '0'; };
   // Control bytes other than TAB, FF and CR mean no Object Pascal source; only what
   // stands before the first of them is read.
-  std::size_t size = 0;
-  while (size < line.size()) {
-    const auto c = static_cast<unsigned char>(line[size]);
-    if (c < 32 && c != '\t' && c != '\f' && c != '\r') break;
-    ++size;
-  }
+  const std::size_t size = FindControlByteExcept<'\t', '\f', '\r'>(line, 0);
   const std::string_view text = line.substr(0, size);
   bool sign = false;
   // "//" in program text, or a "{$MODE" directive.
@@ -74,8 +69,14 @@ bool ShowsObjectPascalSign(DialectState& state, std::string_view line, std::stri
   bool firstWord = true;
   if (!sign) {
     ForEachIdentifierRun(text, 0, [&](std::size_t start, std::size_t end) {
-      if (!programText(start)) return true;
       const std::size_t length = end - start;
+      // Only words of 3, 4, 5 and 9 characters tell; of the others only whether the
+      // first word of program text has been met.
+      if (length >= 10 || ((1U << length) & 0b1000111000U) == 0) {
+        if (firstWord && programText(start)) firstWord = false;
+        return true;
+      }
+      if (!programText(start)) return true;
       sign = (length == 3 && SameUpper(text, start, "TRY")) ||
              (length == 5 && end < size && text[end] == '(' && SameUpper(text, start, "CLASS")) ||
              (length == 9 && state.sawUnitHeading && SameUpper(text, start, "INTERFACE"));

@@ -69,52 +69,81 @@ class HilitedLine {
   std::size_t length_ = 0;
 };
 
+// The marking of one text (see MarkWordsFrom): the words judged one at a time, and the
+// line with the hilite codes, when they are wanted, built in storage kept from line to
+// line.
+class WordMarker {
+ public:
+  WordMarker(RunContext& ctx, std::string& text, std::size_t from, std::string_view mask)
+      : reserved_(ctx.reserved),
+        text_(text),
+        from_(from),
+        mask_(mask),
+        toUpper_(ctx.options.reservedUpperCase),
+        hilite_(ctx.options.hiliteReserved),
+        marked_(ctx.page.markedLine, ctx.codes.hiliteOn, ctx.codes.hiliteOff) {}
+
+  // Marks the run of identifier characters text[start...end - 1], of 2 to 15
+  // characters, if it is a reserved word outside comments and strings. Kept out of the
+  // walk over the runs, which most runs never leave.
+  [[gnu::noinline]] void Consider(std::size_t start, std::size_t end) {
+    char* data = text_.data();
+    const std::size_t size = text_.size();
+    const std::size_t length = end - start;
+    const std::size_t maskIndex = (end < size ? end : size - 1) - from_;
+    if (maskIndex >= mask_.size() || mask_[maskIndex] != '0') return;
+    // Reserved words begin with a letter; the table holds words of letters alone.
+    const auto first = static_cast<unsigned char>(data[start] | 0x20);
+    if (first < 'a' || first > 'z') return;
+    if (!IsReservedPacked(reserved_, PackIdentifierUpper(text_, start, length))) return;
+    if (toUpper_) {
+      for (std::size_t k = start; k < end; ++k) data[k] = static_cast<char>(UpperByte(static_cast<unsigned char>(data[k])));
+    }
+    if (!hilite_) return;
+    // With the hilite codes around each word the line grows; it is built anew.
+    anyMarked_ = true;
+    if (marked_.Full()) return;
+    marked_.Copy(data + copied_, start - copied_);
+    marked_.Frame(std::string_view(data + start, length));
+    copied_ = end;
+  }
+
+  // The text with the hilite codes, when a word got them.
+  void Finish() {
+    if (!anyMarked_) return;
+    if (!marked_.Full()) marked_.Copy(text_.data() + copied_, text_.size() - copied_);
+    text_.assign(marked_.Text());
+  }
+
+ private:
+  const ReservedWordTable& reserved_;
+  std::string& text_;
+  std::size_t from_;
+  std::string_view mask_;
+  bool toUpper_;
+  bool hilite_;
+  HilitedLine marked_;
+  std::size_t copied_ = 0;  // characters of text already in marked_
+  bool anyMarked_ = false;
+};
+
 // Marks the reserved words of text[from...], where text[from - 1] (if any) is no
 // identifier character. mask[k] tells whether text[from + k] lies in a comment or a
 // string. Each word is judged on its upper-case form by the mask column of the
 // character after it, or of its last character at the end of the text. No reserved
 // word is shorter than 2 or longer than 15 characters, and all begin with a letter.
 void MarkWordsFrom(RunContext& ctx, std::string& text, std::size_t from, std::string_view mask) {
-  const bool toUpper = ctx.options.reservedUpperCase;
-  const bool hilite = ctx.options.hiliteReserved;
-  if (!toUpper && !hilite) return;
-  // The line with the hilite codes, when they are wanted, built in storage kept from
-  // line to line.
-  HilitedLine marked(ctx.page.markedLine, ctx.codes.hiliteOn, ctx.codes.hiliteOff);
-  std::size_t copied = 0;  // characters of text already in marked
-  bool anyMarked = false;
-  char* data = text.data();
-  const std::size_t size = text.size();
-  // Marks the run of identifier characters text[start...end - 1] if it is a reserved
-  // word.
-  const auto mark = [&](std::size_t start, std::size_t end) {
-    const std::size_t length = end - start;
-    const std::size_t maskIndex = (end < size ? end : size - 1) - from;
-    if (maskIndex >= mask.size() || mask[maskIndex] != '0') return;
-    // Reserved words begin with a letter; the table holds words of letters alone.
-    const auto first = static_cast<unsigned char>(data[start] | 0x20);
-    if (length < 2 || first < 'a' || first > 'z') return;
-    if (!IsReservedPacked(ctx.reserved, PackWord(data + start, length, true))) return;
-    if (toUpper) {
-      for (std::size_t k = start; k < end; ++k) data[k] = static_cast<char>(UpperByte(static_cast<unsigned char>(data[k])));
-    }
-    if (!hilite) return;
-    // With the hilite codes around each word the line grows; it is built anew.
-    anyMarked = true;
-    if (marked.Full()) return;
-    marked.Copy(data + copied, start - copied);
-    marked.Frame(std::string_view(data + start, length));
-    copied = end;
-  };
-  // Most runs are ruled out by their length and end characters alone.
+  if (!ctx.options.reservedUpperCase && !ctx.options.hiliteReserved) return;
+  WordMarker marker(ctx, text, from, mask);
+  const ReservedWordTable& reserved = ctx.reserved;
+  const char* data = text.data();
+  // Most runs are ruled out by their length and end characters alone, in the walk.
   ForEachIdentifierRun(text, from, [&](std::size_t start, std::size_t end) {
     const std::size_t length = end - start;
-    if (length <= 15 && ctx.reserved.MayHold(length, data[start], data[end - 1])) mark(start, end);
+    if (length - 2 <= 13 && reserved.MayHold(length, data[start], data[end - 1])) marker.Consider(start, end);
     return true;
   });
-  if (!anyMarked) return;
-  if (!marked.Full()) marked.Copy(data + copied, size - copied);
-  text.assign(marked.Text());
+  marker.Finish();
 }
 
 }  // namespace

@@ -33,6 +33,15 @@ inline std::size_t FindByte(std::string_view text, std::size_t from, char wanted
   return text.size();
 }
 
+// FindControlByteExcept, one byte at a time.
+template <char... kAllowed>
+std::size_t FindControlByteExcept(std::string_view text, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) < 32 && ((text[i] != kAllowed) && ...)) return i;
+  }
+  return text.size();
+}
+
 }  // namespace plain
 
 #if defined(__SSE2__)
@@ -69,6 +78,24 @@ std::size_t FindFirstOf(std::string_view text, std::size_t from) {
   return FirstMarked(text, from, bits, plain::FindFirstOf<kWanted...>);
 #else
   return plain::FindFirstOf<kWanted...>(text, from);
+#endif
+}
+
+// The first index of `text` from `from` on that holds a control code (a byte below 32)
+// other than kAllowed, or the text's size.
+template <char... kAllowed>
+std::size_t FindControlByteExcept(std::string_view text, std::size_t from) {
+#if defined(__SSE2__)
+  const auto bits = [](const char* at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    // Unsigned: a byte is below 32 when the smaller of it and 31 is itself.
+    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(31)), block);
+    ((control = _mm_andnot_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(kAllowed)), control)), ...);
+    return static_cast<unsigned>(_mm_movemask_epi8(control));
+  };
+  return FirstMarked(text, from, bits, plain::FindControlByteExcept<kAllowed...>);
+#else
+  return plain::FindControlByteExcept<kAllowed...>(text, from);
 #endif
 }
 

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace corvex {
 namespace {
 
@@ -83,6 +87,17 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
 
 bool IsAscii(std::string_view text) {
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, their top bits gathered; the last few from the sixteen
+  // that end the text.
+  if (text.size() >= 16) {
+    const char* data = text.data();
+    __m128i any = _mm_setzero_si128();
+    for (; i + 16 <= text.size(); i += 16) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)));
+    if (i < text.size()) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + text.size() - 16)));
+    return _mm_movemask_epi8(any) == 0;
+  }
+#endif
   for (; i + 8 <= text.size(); i += 8) {
     std::uint64_t block;
     std::memcpy(&block, text.data() + i, 8);

@@ -29,6 +29,13 @@ TEST(ByteSearch, EveryVersionFindsWhatTheStandardSearchFinds) {
       const std::size_t code = orEnd(text.find_first_of(codes, from));
       ASSERT_EQ((FindFirstOf<9, 11, 16, 19>(text, from)), code);
       ASSERT_EQ((plain::FindFirstOf<9, 11, 16, 19>(text, from)), code);
+      std::string controls;
+      for (int c = 0; c < 32; ++c) {
+        if (c != '\t' && c != '\f' && c != '\r') controls += static_cast<char>(c);
+      }
+      const std::size_t control = orEnd(text.find_first_of(controls, from));
+      ASSERT_EQ((FindControlByteExcept<'\t', '\f', '\r'>(text, from)), control) << from << " in " << text;
+      ASSERT_EQ((plain::FindControlByteExcept<'\t', '\f', '\r'>(text, from)), control);
       if (from % 7 != 0) continue;  // the word search is slower: every seventh place
       for (const std::string word : {"A", "BE", "END", "REVAVA", "_9", ""}) {
         const std::size_t expected = upper.find(word, from);

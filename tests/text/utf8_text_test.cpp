@@ -56,6 +56,15 @@ TEST(Utf8Text, CharactersAreCountedAndCutWhole) {
   }
   EXPECT_TRUE(IsAscii("plain text of more than eight bytes"));
   EXPECT_FALSE(IsAscii("plain text of more than eight bytes \xc3\xa4"));
+  // One byte from 128 on, at every place of texts shorter and longer than a block.
+  for (std::size_t size = 1; size <= 40; ++size) {
+    EXPECT_TRUE(IsAscii(std::string(size, '\x7f'))) << size;
+    for (std::size_t at = 0; at < size; ++at) {
+      std::string high(size, 'a');
+      high[at] = '\x80';
+      EXPECT_FALSE(IsAscii(high)) << size << " " << at;
+    }
+  }
 }
 
 }  // namespace
