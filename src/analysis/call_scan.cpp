@@ -192,8 +192,7 @@ void ScanCallsInOneWalk(RunContext& ctx, LineScan& line) {
   {
     const std::string_view text = ctx.reader.currentLine;
     NameIndex::Groups groups;
-    ForEachIdentifierRunEnd(text, 0, [&](std::size_t last) {
-      const std::size_t end = last + 1;
+    const auto atRunEnd = [&](std::size_t end) {
       if (!index.MayEndAt(text.data() + end, end >= NameIndex::kLongName)) return;
       const std::size_t count = index.GroupsEndingAt(text, end, groups);
       for (std::size_t i = 0; i < count; ++i) {
@@ -202,7 +201,12 @@ void ScanCallsInOneWalk(RunContext& ctx, LineScan& line) {
             Occurrence{static_cast<int>(end - length) + 1, groups[i], static_cast<std::uint8_t>(length)});
         candidates.InsertAll(index.EntriesOf(groups[i]));
       }
-    });
+    };
+    if (const LineRuns* runs = AnalysedLineRuns(ctx.scan, text)) {
+      for (std::size_t k = 0; k < runs->count; ++k) atRunEnd(runs->ends[k]);
+    } else {
+      ForEachIdentifierRunEnd(text, 0, [&](std::size_t last) { atRunEnd(last + 1); });
+    }
   }
   if (occurrences.empty()) return;
 

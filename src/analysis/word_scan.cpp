@@ -268,6 +268,14 @@ void CheckKeywordMemo(const ScanState& scan, std::string_view line) {
   (void)line;
 }
 
+void CheckLineRuns(const ScanState& scan, std::string_view line) {
+#ifndef NDEBUG
+  assert(scan.lineRuns.line == line && "the analysed line changed without AnalysedLineChanged");
+#endif
+  (void)scan;
+  (void)line;
+}
+
 const KeywordColumns& FillLineKeywords(ScanState& scan, std::string_view line) {
   KeywordMemo& memo = scan.lineKeywords;
   FindKeywordsInto(scan, line, 0, ~0U, memo.columns);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/line_runs.h"
 #include "text/byte_search.h"
 #include "text/identifier_runs.h"
 #include "text/letter_pairs.h"
@@ -89,6 +90,8 @@ struct ScanState {
   std::uint64_t lineVersion = 0;
   // The keywords of the analysed line (see LineKeywords).
   KeywordMemo lineKeywords;
+  // The runs of identifier characters of the analysed line (see AnalysedLineRuns).
+  LineRuns lineRuns;
 };
 
 // To be called after every change of the analysed line (a line read, a page reference
@@ -162,6 +165,25 @@ inline const KeywordColumns* CurrentLineKeywords(const ScanState& scan, std::str
 inline const KeywordColumns& LineKeywords(ScanState& scan, std::string_view line) {
   if (const KeywordColumns* current = CurrentLineKeywords(scan, line)) return *current;
   return FillLineKeywords(scan, line);
+}
+
+// Debug builds: stops the program when the run list is current by its version but was
+// made from another line.
+void CheckLineRuns(const ScanState& scan, std::string_view line);
+
+// The runs of identifier characters of the analysed line, listed once for each version
+// of it; nullptr when they do not fit in the list. Every step of a line asks, and all
+// but the first find them current.
+inline const LineRuns* AnalysedLineRuns(ScanState& scan, std::string_view line) {
+  LineRuns& runs = scan.lineRuns;
+  if (!runs.filled || runs.lineVersion != scan.lineVersion) {
+    FillLineRuns(runs, line);
+    runs.lineVersion = scan.lineVersion;
+  }
+#ifndef NDEBUG
+  CheckLineRuns(scan, line);
+#endif
+  return runs.complete ? &runs : nullptr;
 }
 
 }  // namespace corvex

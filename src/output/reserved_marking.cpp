@@ -132,17 +132,25 @@ class WordMarker {
 // string. Each word is judged on its upper-case form by the mask column of the
 // character after it, or of its last character at the end of the text. No reserved
 // word is shorter than 2 or longer than 15 characters, and all begin with a letter.
-void MarkWordsFrom(RunContext& ctx, std::string& text, std::size_t from, std::string_view mask) {
+// `runs`, unless nullptr, lists the runs of the text from `from` on: those of the
+// analysed line, which stands there cut.
+void MarkWordsFrom(RunContext& ctx, std::string& text, std::size_t from, std::string_view mask,
+                   const LineRuns* runs = nullptr) {
   if (!ctx.options.reservedUpperCase && !ctx.options.hiliteReserved) return;
   WordMarker marker(ctx, text, from, mask);
   const ReservedWordTable& reserved = ctx.reserved;
   const char* data = text.data();
-  // Most runs are ruled out by their length and end characters alone, in the walk.
-  ForEachIdentifierRun(text, from, [&](std::size_t start, std::size_t end) {
+  // Most runs are ruled out by their length and end characters alone.
+  const auto judge = [&](std::size_t start, std::size_t end) {
     const std::size_t length = end - start;
     if (length - 2 <= 13 && reserved.MayHold(length, data[start], data[end - 1])) marker.Consider(start, end);
     return true;
-  });
+  };
+  if (runs != nullptr) {
+    ForEachListedRun(*runs, from, text.size() - from, from, judge);
+  } else {
+    ForEachIdentifierRun(text, from, judge);
+  }
   marker.Finish();
 }
 
@@ -158,7 +166,7 @@ void MarkOutputLine(RunContext& ctx, std::string& line, std::size_t sourceAt) {
     // The prefix holds numbers and blanks (some blanks now bars), which make no
     // reserved word and open no comment or string: the words are those of the source
     // line behind it, judged by the analysed line's mask.
-    MarkWordsFrom(ctx, line, sourceAt, ctx.scan.lineMask);
+    MarkWordsFrom(ctx, line, sourceAt, ctx.scan.lineMask, AnalysedLineRuns(ctx.scan, ctx.reader.currentLine));
     return;
   }
   // The marking works on the mask of the output line; the analysed line's mask and

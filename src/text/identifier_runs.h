@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -43,11 +44,10 @@ inline std::uint64_t IdentifierPlaces(std::string_view text, std::size_t chunk) 
 }  // namespace plain
 
 #if defined(__SSE2__)
-// One bit for each of the sixteen bytes from `bytes`, the lowest for the first: set where
+// One bit for each of the sixteen bytes of `block`, the lowest for the first: set where
 // the byte is an identifier character.
 template <bool kWithNonAscii = false>
-inline std::uint64_t IdentifierBitsOfSixteen(const char* bytes) {
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+inline std::uint64_t IdentifierBitsOf(__m128i block) {
   // Signed compares: the bytes from 128 up are below every range.
   const auto inRange = [](__m128i values, char first, char last) {
     return _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(static_cast<char>(first - 1))),
@@ -60,6 +60,34 @@ inline std::uint64_t IdentifierBitsOfSixteen(const char* bytes) {
   const __m128i kept = kWithNonAscii ? _mm_or_si128(identifiers, block) : identifiers;
   return static_cast<std::uint64_t>(_mm_movemask_epi8(kept));
 }
+
+// The same for the sixteen bytes from `bytes`.
+template <bool kWithNonAscii = false>
+inline std::uint64_t IdentifierBitsOfSixteen(const char* bytes) {
+  return IdentifierBitsOf<kWithNonAscii>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+}
+
+// The same for the 4 to 15 bytes from `bytes`, read as two numbers that overlap; the
+// places after them hold zero bytes, which are no identifier characters.
+template <bool kWithNonAscii = false>
+inline std::uint64_t IdentifierBitsOfFew(const char* bytes, std::size_t length) {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  if (length >= 8) {
+    std::memcpy(&low, bytes, 8);
+    if (length > 8) {
+      std::memcpy(&high, bytes + length - 8, 8);
+      high >>= 8 * (16 - length);
+    }
+  } else {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, bytes, 4);
+    std::memcpy(&last, bytes + length - 4, 4);
+    low = std::uint64_t{first} | std::uint64_t{last} << (8 * (length - 4));
+  }
+  return IdentifierBitsOf<kWithNonAscii>(_mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)));
+}
 #endif
 
 // The identifier characters among the 64 places of `text` from `chunk` on (fewer at
@@ -69,7 +97,10 @@ template <bool kWithNonAscii = false>
 inline std::uint64_t IdentifierPlaces(std::string_view text, std::size_t chunk) {
 #if defined(__SSE2__)
   const std::size_t length = std::min<std::size_t>(text.size() - chunk, 64);
-  if (text.size() < 16) return plain::IdentifierPlaces<kWithNonAscii>(text, chunk);
+  if (text.size() < 16) {
+    if (length < 4 || std::endian::native != std::endian::little) return plain::IdentifierPlaces<kWithNonAscii>(text, chunk);
+    return IdentifierBitsOfFew<kWithNonAscii>(text.data() + chunk, length);
+  }
   const char* bytes = text.data() + chunk;
   std::uint64_t identifiers = 0;
   std::size_t at = 0;

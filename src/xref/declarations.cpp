@@ -258,14 +258,18 @@ void ScanDeclarations(RunContext& ctx, const std::string& line, int start) {
   };
   // Nothing inside a word changes the state of the scan: the words are taken whole.
   std::size_t gapStart = start > 0 ? static_cast<std::size_t>(start - 1) : 0;
-  const bool toTheEnd = ForEachIdentifierRun(line, gapStart, [&](std::size_t from, std::size_t to) {
+  const auto word = [&](std::size_t from, std::size_t to) {
     if (!delimiters(gapStart, from)) return false;
     wordStart = from;
     wordEnd = to;
     inWord = true;
     gapStart = to;
     return true;
-  });
+  };
+  // The analysed line's runs are listed once for all the steps that read them.
+  const LineRuns* runs = &line == &ctx.reader.currentLine ? AnalysedLineRuns(ctx.scan, line) : nullptr;
+  const bool toTheEnd =
+      runs != nullptr ? ForEachListedRun(*runs, gapStart, line.size(), 0, word) : ForEachIdentifierRun(line, gapStart, word);
   if (toTheEnd) {
     if (gapStart < line.size()) {
       delimiters(gapStart, line.size());

@@ -89,7 +89,13 @@ void ScanUsages(RunContext& ctx, const std::string& line, int start) {
     if (!figuresWait) ShowFigures(ctx, figures);
     return true;
   };
-  ForEachIdentifierRun(line, start > 0 ? static_cast<std::size_t>(start - 1) : 0, judge);
+  const std::size_t from = start > 0 ? static_cast<std::size_t>(start - 1) : 0;
+  // The analysed line's runs are listed once for all the steps that read them.
+  if (const LineRuns* runs = &line == &ctx.reader.currentLine ? AnalysedLineRuns(ctx.scan, line) : nullptr) {
+    ForEachListedRun(*runs, from, size, 0, judge);
+  } else {
+    ForEachIdentifierRun(line, from, judge);
+  }
   ShowFigures(ctx, figures);
 }
 

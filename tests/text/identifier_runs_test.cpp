@@ -38,6 +38,20 @@ TEST(IdentifierRuns, EveryVersionFindsTheSamePlacesAndRuns) {
   }
 }
 
+// Texts shorter than a block are read in overlapping numbers: every length, every place.
+TEST(IdentifierRuns, ShortTextsGiveThePlainPlaces) {
+  const std::string pattern = "a_9 (Z)x\x80\xc3y;bB1 q";
+  for (std::size_t length = 0; length < 20; ++length) {
+    for (std::size_t first = 0; first + length <= pattern.size(); ++first) {
+      const std::string text = pattern.substr(first, length);
+      for (std::size_t chunk = 0; chunk < text.size(); ++chunk) {
+        ASSERT_EQ(IdentifierPlaces(text, chunk), plain::IdentifierPlaces(text, chunk)) << text << " " << chunk;
+        ASSERT_EQ(IdentifierPlaces<true>(text, chunk), plain::IdentifierPlaces<true>(text, chunk)) << text;
+      }
+    }
+  }
+}
+
 // With the bytes from 128 on as identifier characters: the versions agree, and a UTF-8
 // name is one run.
 TEST(IdentifierRuns, NonAsciiBytesJoinTheRunsWhenAsked) {
