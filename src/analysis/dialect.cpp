@@ -53,7 +53,8 @@ bool SameUpper(std::string_view text, std::size_t at, std::string_view upper) {
 
 }  // namespace
 
-bool ShowsObjectPascalSign(DialectState& state, std::string_view line, std::string_view mask) {
+bool ShowsObjectPascalSign(DialectState& state, std::string_view line, std::string_view mask,
+                           const LineRuns* runs) {
   const auto programText = [&](std::size_t i) { return i < mask.size() && mask[i] == '0'; };
   // Control bytes other than TAB, FF and CR mean no Object Pascal source; only what
   // stands before the first of them is read.
@@ -68,7 +69,7 @@ bool ShowsObjectPascalSign(DialectState& state, std::string_view line, std::stri
   // The words of program text: TRY, CLASS(, and a UNIT heading with a later INTERFACE.
   bool firstWord = true;
   if (!sign) {
-    ForEachIdentifierRun(text, 0, [&](std::size_t start, std::size_t end) {
+    const auto word = [&](std::size_t start, std::size_t end) {
       const std::size_t length = end - start;
       // Only words of 3, 4, 5 and 9 characters tell; of the others only whether the
       // first word of program text has been met.
@@ -83,7 +84,12 @@ bool ShowsObjectPascalSign(DialectState& state, std::string_view line, std::stri
       if (length == 4 && firstWord && SameUpper(text, start, "UNIT")) state.sawUnitHeading = true;
       firstWord = false;
       return !sign;
-    });
+    };
+    if (runs != nullptr) {
+      ForEachListedRun(*runs, 0, size, 0, word);
+    } else {
+      ForEachIdentifierRun(text, 0, word);
+    }
   }
   if (!sign && size < line.size()) state.notText = true;
   return sign;
@@ -91,7 +97,8 @@ bool ShowsObjectPascalSign(DialectState& state, std::string_view line, std::stri
 
 void WatchForObjectPascal(RunContext& ctx) {
   DialectState& state = ctx.dialect;
-  const bool sign = ShowsObjectPascalSign(state, ctx.reader.currentLine, ctx.scan.lineMask);
+  const bool sign = ShowsObjectPascalSign(state, ctx.reader.currentLine, ctx.scan.lineMask,
+                                         AnalysedLineRuns(ctx.scan, ctx.reader.currentLine));
   if (state.notText) state.watchForObjectPascal = false;
   if (!sign) return;
   state.watchForObjectPascal = false;

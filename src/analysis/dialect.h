@@ -11,6 +11,8 @@
 
 namespace corvex {
 
+struct LineRuns;
+
 struct RunContext;
 
 enum class Dialect : std::uint8_t { kClassic, kModern };
@@ -38,8 +40,10 @@ void ChooseDialect(RunContext& ctx);
 // Whether the analysed line (with its classic comment mask) shows a sign of Object
 // Pascal: a "//" in program text, a {$mode} directive, UNIT followed by INTERFACE, a
 // CLASS( or a TRY in program text. A line with control bytes other than TAB, form
-// feed and carriage return shows none, and sets notText.
-bool ShowsObjectPascalSign(DialectState& state, std::string_view line, std::string_view mask);
+// feed and carriage return shows none, and sets notText. `runs`, unless nullptr, lists
+// the line's runs of identifier characters.
+bool ShowsObjectPascalSign(DialectState& state, std::string_view line, std::string_view mask,
+                           const LineRuns* runs = nullptr);
 
 // In a classic batch run, gives the one note on standard error at the first line that
 // shows a sign of Object Pascal.

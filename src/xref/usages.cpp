@@ -15,9 +15,24 @@ namespace corvex {
 
 namespace {
 
-// Words that never start a search among the locals.
-constexpr std::string_view kNotLocal[] = {"END",   "CONST",    "TYPE",      "LABEL",
-                                          "BEGIN", "FUNCTION", "PROCEDURE", "VAR"};
+// Words that never start a search among the locals: END, CONST, TYPE, LABEL, BEGIN,
+// FUNCTION, PROCEDURE and VAR, told apart by their lengths first.
+bool NeverLocal(std::string_view word) {
+  switch (word.size()) {
+    case 3:
+      return word == "END" || word == "VAR";
+    case 4:
+      return word == "TYPE";
+    case 5:
+      return word == "CONST" || word == "LABEL" || word == "BEGIN";
+    case 8:
+      return word == "FUNCTION";
+    case 9:
+      return word == "PROCEDURE";
+    default:
+      return false;
+  }
+}
 
 bool MaskIsProgramText(const ScanState& scan, std::size_t index) {
   return index >= scan.lineMask.size() || scan.lineMask[index] == '0';
@@ -49,8 +64,7 @@ void Use(RunContext& ctx, std::string_view word, std::uint64_t hash, PendingFigu
   if (name == kNoName || static_cast<std::size_t>(name) >= table.byName.size()) return;
   NameRecords& named = table.byName[static_cast<std::size_t>(name)];
   // A name with no local record is looked up among the globals at once.
-  if (table.scopeDepth > 0 && named.lastLocal != kNoDeclaration && !word.empty() &&
-      std::find(std::begin(kNotLocal), std::end(kNotLocal), word) == std::end(kNotLocal)) {
+  if (table.scopeDepth > 0 && named.lastLocal != kNoDeclaration && !word.empty() && !NeverLocal(word)) {
     const std::int32_t local = FindLocal(table, name);
     if (local != kNoDeclaration && Record(ctx, local, false, name, word, named, figures)) return;
   }
