@@ -5,6 +5,7 @@
 #include "output/reserved_marking.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "analysis/reserved_words.h"
@@ -45,24 +46,46 @@ class HilitedLine {
   // Characters of the text, as many as stand before the cut. The line is not Full.
   void Copy(const char* bytes, std::size_t count) {
     count = std::min(count, kMaxText - length_);
-    std::memcpy(out_ + length_, bytes, count);
-    length_ += count;
+    Append(bytes, count);
   }
 
   // A word between the codes. The line reaches no further than the cut.
   void Frame(std::string_view word) {
-    std::memcpy(out_ + length_, on_.data(), on_.size());
-    length_ += on_.size();
-    std::memcpy(out_ + length_, word.data(), word.size());
-    length_ += word.size();
-    std::memcpy(out_ + length_, off_.data(), off_.size());
-    length_ += off_.size();
+    Append(on_.data(), on_.size());
+    Append(word.data(), word.size());
+    Append(off_.data(), off_.size());
   }
 
   // The line, cut.
   std::string_view Text() const { return {out_, std::min(length_, kMaxText)}; }
 
  private:
+  // Most parts are a few bytes long (a code, a word, the blank between two words): up
+  // to sixteen are copied as two numbers that overlap, without a call.
+  void Append(const char* bytes, std::size_t count) {
+    char* to = out_ + length_;
+    length_ += count;
+    if (count > 16) {
+      std::memcpy(to, bytes, count);
+    } else if (count >= 8) {
+      std::uint64_t first;
+      std::uint64_t last;
+      std::memcpy(&first, bytes, 8);
+      std::memcpy(&last, bytes + count - 8, 8);
+      std::memcpy(to, &first, 8);
+      std::memcpy(to + count - 8, &last, 8);
+    } else if (count >= 4) {
+      std::uint32_t first;
+      std::uint32_t last;
+      std::memcpy(&first, bytes, 4);
+      std::memcpy(&last, bytes + count - 4, 4);
+      std::memcpy(to, &first, 4);
+      std::memcpy(to + count - 4, &last, 4);
+    } else {
+      for (std::size_t k = 0; k < count; ++k) to[k] = bytes[k];
+    }
+  }
+
   std::string_view on_;
   std::string_view off_;
   char* out_;
