@@ -83,19 +83,23 @@ bool IsBarByte(char c) { return c >= kVertical && c <= kTee; }
 template <typename Mark>
 bool ForEachTokenName(RunContext& ctx, const std::string& line, std::size_t from, Mark&& mark) {
   const ModernState& m = ctx.modern;
-  std::array<std::pair<std::size_t, std::size_t>, 16> inserted;  // where and how long: the first references.size()
-  if (m.references.size() > inserted.size()) return false;
+  // Where each reference stands and how long it is (the first references.size() of them).
+  constexpr std::size_t kMost = 16;
+  std::array<std::size_t, kMost> insertedAt;
+  std::array<std::size_t, kMost> insertedLength;
+  if (m.references.size() > kMost) return false;
   std::size_t total = 0;
   for (std::size_t k = 0; k < m.references.size(); ++k) {
-    inserted[k] = {m.references[k].at, PageReference(ctx, m.references[k].page).size()};
-    total += inserted[k].second;
+    insertedAt[k] = m.references[k].at;
+    insertedLength[k] = PageReference(ctx, m.references[k].page).size();
+    total += insertedLength[k];
   }
   if (m.upper.size() + total != ctx.reader.currentLine.size()) return false;
   std::size_t shift = 0;
   std::size_t next = 0;
   for (const Token& token : m.tokens) {
     if (token.kind != TokenKind::kIdentifier) continue;
-    while (next < m.references.size() && inserted[next].first <= token.begin) shift += inserted[next++].second;
+    while (next < m.references.size() && insertedAt[next] <= token.begin) shift += insertedLength[next++];
     const std::size_t begin = from + token.begin + shift;
     if (begin >= line.size()) break;
     mark(begin, std::min(from + token.end + shift, line.size()));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "text/identifier_runs.h"
 #include "text/token_places.h"
 
 namespace corvex {
@@ -229,26 +230,23 @@ void ModernKeywordTokens(std::string_view upper, std::string_view mask, std::vec
   const std::size_t size = std::min(upper.size(), mask.size());
   const auto* bytes = reinterpret_cast<const unsigned char*>(upper.data());
   const std::string_view text = upper.substr(0, size);
-  const std::string_view marks = mask.substr(0, size);
   std::uint64_t before = 0;
   for (std::size_t chunk = 0; chunk < size; chunk += 64) {
-    const TokenPlaces places = TokenPlacesAt(text, marks, chunk);
-    const std::uint64_t names = places.names;
-    // The runs that begin in program text.
-    std::uint64_t starts = names & ~(names << 1 | before) & places.text;
+    const std::uint64_t names = IdentifierPlaces<true>(text, chunk);
+    std::uint64_t starts = names & ~(names << 1 | before);
     before = names >> 63;
     for (; starts != 0; starts &= starts - 1) {
       const auto k = static_cast<std::size_t>(std::countr_zero(starts));
       const std::size_t start = chunk + k;
       std::size_t end = start + static_cast<std::size_t>(std::countr_one(names >> k));
       while (end < size && IsRunByte(kByteClass[bytes[end]])) ++end;
-      // A keyword begins with a letter and has no sign before it.
-      if (kByteClass[bytes[start]] != kName ||
+      // Most names are no keyword by their length and end letters; a keyword stands in
+      // program text with no sign before it.
+      const std::string_view name(upper.data() + start, end - start);
+      if (!MayBeKeyword(name) || mask[start] != '0' ||
           (start > 0 && mask[start - 1] == '0' && kByteClass[bytes[start - 1]] == kSign)) {
         continue;
       }
-      const std::string_view name(upper.data() + start, end - start);
-      if (!MayBeKeyword(name)) continue;
       if (const Word word = ModernKeywordOf(name); word != Word::kNone) {
         tokens.push_back(Token{static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end), TokenKind::kIdentifier,
                                word, '\0'});
