@@ -2,8 +2,8 @@
 #
 # Completes the options, the values of --cpi, --dialect, --print-as, --paper and
 # --color, file names after -o, --output, --html, --pdf and --text=, folders after
-# -I and --include-path, and Pascal sources (*.pas, *.pp, *.p, *.inc, *.lpr, *.dpr,
-# *.lpi in any case, and directories) for FILE.
+# -I, --include-path, -Fi and -Fu, and Pascal sources (*.pas, *.pp, *.p, *.inc,
+# *.lpr, *.dpr, *.lpi in any case, and directories) for FILE.
 # Works with and without the bash-completion package.
 
 _corvex_options='-b --batch --menu -o --output= --html= --pdf= --text --text= --color=
@@ -111,7 +111,7 @@ _corvex() {
     return 0
   fi
 
-  if [[ $prev == -I || $prev == --include-path ]]; then
+  if [[ $prev == -I || $prev == --include-path || $prev == -Fi || $prev == -Fu ]]; then
     compopt -o dirnames 2>/dev/null
     COMPREPLY=($(compgen -d -- "$cur"))
     return 0

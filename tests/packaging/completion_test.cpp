@@ -110,6 +110,9 @@ TEST_F(Completion, CompletesOptionsAndTheirValues) {
       {{"corvex", "--start-page", "=", ""}, {}},
       {{"corvex", "--output", "=", "notes"}, {"notes.txt"}},
       {{"corvex", "--output=prog."}, {"--output=prog.pas", "--output=prog.lst"}},
+      // fpc's search paths take a folder, as -I does.
+      {{"corvex", "-Fi", "u"}, {"units"}},
+      {{"corvex", "-Fu", "u"}, {"units"}},
   };
   for (const Case& c : cases) {
     std::string line;
