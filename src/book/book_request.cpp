@@ -11,6 +11,14 @@ namespace corvex::book {
 
 std::optional<Book> GatherCommandLineBook(RunContext& ctx, BookFor purpose, int* status) {
   const CommandLine& line = ctx.commandLine;
+  // A book's files are read more than once (their pages are laid out before they are
+  // listed); standard input can be read once.
+  for (const std::string& file : line.files) {
+    if (file != kStandardInputName) continue;
+    ctx.platform.devices.ErrorLine("corvex: standard input cannot be a file of a book; name the file");
+    *status = kExitUsage;
+    return std::nullopt;
+  }
   BookRequest request;
   request.files = line.files;
   request.followUnits = line.units;

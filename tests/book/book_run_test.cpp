@@ -206,6 +206,12 @@ TEST(Book, TellsAProjectThatCannotBeReadAndAFileThatIsMissing) {
   EXPECT_EQ(world.devices.errorLines, (std::vector<std::string>{"corvex: gone.pas: No such file or directory",
                                                                 "FILE : gone.pas Not Found"}));
   EXPECT_EQ(PageHeadings(Lines(world.files.files["y.lst"])).size(), 2u);
+  // Standard input, which can be read once, is no file of a book.
+  world.devices.errorLines.clear();
+  EXPECT_EQ(RunBatch(world, {"--no-flow", "-o", "z.lst", "geo.pas", "-"}), kExitUsage);
+  EXPECT_EQ(world.devices.errorLines,
+            (std::vector<std::string>{"corvex: standard input cannot be a file of a book; name the file"}));
+  EXPECT_EQ(world.files.files.count("z.lst"), 0u);
   // The disk file is never one of the book's files.
   EXPECT_EQ(RunBatch(world, {"-o", "shapes.pas", "geo.pas", "shapes.pas"}), 5);
 }
