@@ -114,10 +114,7 @@ void MarkWords(RunContext& ctx, std::string& line, std::size_t from, std::string
   marked.clear();
   std::size_t copied = 0;
   std::string word;
-  const auto markRun = [&](std::size_t i, std::size_t end) {
-    // The bars drawn over the blanks before a word, or after it, are no part of it.
-    while (i < end && IsBarByte(line[i])) ++i;
-    while (end > i && IsBarByte(line[end - 1])) --end;
+  const auto markWord = [&](std::size_t i, std::size_t end) {
     const std::size_t length = end - i;
     // Most names are ruled out by their length and end characters alone.
     if (length < 2 || length > 15 || !ctx.reserved.MayHold(length, line[i], line[end - 1])) return true;
@@ -141,8 +138,15 @@ void MarkWords(RunContext& ctx, std::string& line, std::size_t from, std::string
     }
     return true;
   };
-  // The names the analysis found serve; else every run of the line is looked at.
-  if (!ForEachTokenName(ctx, line, from, markRun)) ForEachIdentifierRun<true>(line, from, markRun);
+  // The names the analysis found serve, which stand apart from the bars; else every
+  // run of the line is looked at, without the bars drawn over the blanks before a word
+  // or after it.
+  const auto markRun = [&](std::size_t i, std::size_t end) {
+    while (i < end && IsBarByte(line[i])) ++i;
+    while (end > i && IsBarByte(line[end - 1])) --end;
+    return markWord(i, end);
+  };
+  if (!ForEachTokenName(ctx, line, from, markWord)) ForEachIdentifierRun<true>(line, from, markRun);
   if (copied == 0) return;
   marked.append(line, copied, std::string::npos);
   line.swap(marked);

@@ -158,8 +158,9 @@ void ModernTokens(std::string_view upper, std::string_view mask, std::vector<Tok
   };
   const auto run = [&](std::size_t start, std::size_t end) {
     const std::uint8_t kind = kByteClass[bytes[start]];
-    const unsigned char sign = start > 0 && marks[start - 1] == '0' ? bytes[start - 1] : '\0';
-    const bool signed_ = sign != '\0' && kByteClass[sign] == kSign;
+    const unsigned char sign =
+        start > 0 && kByteClass[bytes[start - 1]] == kSign && marks[start - 1] == '0' ? bytes[start - 1] : '\0';
+    const bool signed_ = sign != '\0';
     if (kind == kDigit || signed_) {
       if (sign == '&' && kind != kDigit) {
         push(start, end, TokenKind::kIdentifier, Word::kNone, '\0');  // "&name"
