@@ -12,18 +12,20 @@ namespace {
 // characters): a heading or a block word past the listed part still counts.
 constexpr std::size_t kMaxRawBytes = 16384;
 
-// The first byte of `text` that ends the file (26) or is no ASCII, or the text's size.
-std::size_t FirstEndOrHigh(std::string_view text) {
+// The first byte of `text` that ends a line, ends the file (26) or is no ASCII, or the
+// text's size.
+std::size_t FirstFeedEndOrHigh(std::string_view text) {
   const auto plain = [](std::string_view bytes, std::size_t from) {
     for (std::size_t i = from; i < bytes.size(); ++i) {
-      if (bytes[i] == 26 || static_cast<unsigned char>(bytes[i]) >= 0x80) return i;
+      if (bytes[i] == '\n' || bytes[i] == 26 || static_cast<unsigned char>(bytes[i]) >= 0x80) return i;
     }
     return bytes.size();
   };
 #if defined(__SSE2__)
   return FirstMarked(text, 0, [](const char* at) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(block, _mm_cmpeq_epi8(block, _mm_set1_epi8(26)))));
+    const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(block, _mm_set1_epi8(26)));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(block, stops)));
   }, plain);
 #else
   return plain(text, 0);
@@ -35,13 +37,10 @@ std::size_t FirstEndOrHigh(std::string_view text) {
 bool ReadModernLine(ByteReader& file, std::string& line, std::string& raw) {
   // Most lines are ASCII and lie whole in the reader's store: they are taken in one step.
   if (const std::string_view held = file.Buffered(); !held.empty()) {
-    if (const void* feed = std::memchr(held.data(), '\n', held.size())) {
-      const auto end = static_cast<std::size_t>(static_cast<const char*>(feed) - held.data());
-      if (FirstEndOrHigh(held.substr(0, end)) == end) {
-        line.assign(held.data(), std::min(end, kMaxRawBytes));
-        file.Skip(end + 1);
-        return true;
-      }
+    if (const std::size_t end = FirstFeedEndOrHigh(held); end < held.size() && held[end] == '\n') {
+      line.assign(held.data(), std::min(end, kMaxRawBytes));
+      file.Skip(end + 1);
+      return true;
     }
   }
   raw.clear();
