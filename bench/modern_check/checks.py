@@ -8,7 +8,7 @@ from . import model as model_mod
 from . import source
 
 CHECKS = ["lines", "text", "xref", "references", "outside", "variables", "bars"]
-_GENERIC = re.compile(r"<[^<>]*>")
+_GENERIC = re.compile(r"<[^<>]+>")  # not the operator <>
 _IDENT_END = re.compile(r"(&?[^\W\d]\w*)$")
 _CONTROLS = str.maketrans("", "", "\x0b\x10\x13")
 
@@ -79,7 +79,7 @@ def _class_of(model, r, k):
             return model.types[r.owner]
         r = r.parent
     best = None
-    for info in model.types.values():
+    for info in model.type_bodies:
         if info.first_line <= k <= info.last_line and (best is None or info.first_line > best.first_line):
             best = info
     return best
@@ -151,16 +151,47 @@ def resolve(model, k, name, qualifier):
     if qualifier in model.types and _type_of(model, r, info, qualifier) is None:
         target = _method_target(model, model.types[qualifier], name)
         return ("routine", target) if target else ("none", "outside")
+    # A variable, field or parameter named like the unit hides the unit.
+    typ = _type_of(model, r, info, qualifier)
+    if typ is not None:
+        helper = model.helpers.get(typ)
+        if typ in model.types or helper is not None:
+            target = _method_target(model, model.types[typ], name) if typ in model.types else None
+            if target is None and helper is not None:
+                target = _method_target(model, helper, name)
+            return ("routine", target) if target else ("none", "outside")
     if qualifier == model.unit:
         return ("routine", name) if any(x.name == name and not x.owner for x in model.routines) else ("none", "outside")
-    typ = _type_of(model, r, info, qualifier)
-    if typ is not None and typ in model.types:
-        target = _method_target(model, model.types[typ], name)
-        return ("routine", target) if target else ("none", "outside")
     return ("none", "outside")
 
 
-def check_file(expected, rows, xref, variables):
+_COND = re.compile(r"^(?:\{|\(\*)\$(IFDEF|IFNDEF|IFOPT|IF|ELSEIF|ELSE|ENDIF|IFEND)\b", re.I)
+
+
+def first_branches(tokens):
+    """The tokens of the first branch of each conditional directive, as the modern
+    dialect's analysis reads them (it lists every line, and analyses the first branch)."""
+    out, stack, skipped = [], [], 0
+    for t in tokens:
+        if t.kind == "dir":
+            m = _COND.match(t.text)
+            if m:
+                w = m.group(1).upper()
+                if w in ("IFDEF", "IFNDEF", "IFOPT", "IF"):
+                    stack.append(False)
+                elif w in ("ELSE", "ELSEIF") and stack and not stack[-1]:
+                    stack[-1] = True
+                    skipped += 1
+                elif w in ("ENDIF", "IFEND") and stack:
+                    if stack.pop():
+                        skipped -= 1
+                continue
+        if not skipped:
+            out.append(t)
+    return out
+
+
+def check_file(expected, rows, xref, variables, first_branch_only=False):
     faults = {name: [] for name in CHECKS}
     lost, changed = compare_lines(expected, rows)
     faults["lines"] = lost
@@ -180,6 +211,8 @@ def check_file(expected, rows, xref, variables):
             c = source.Token(t.kind, t.text, t.line, t.col)
             c.index = k
             tokens.append(c)
+    if first_branch_only:
+        tokens = first_branches(tokens)
     model = model_mod.build(tokens)
     page_of = [row.page for row in rows]
 
@@ -187,10 +220,18 @@ def check_file(expected, rows, xref, variables):
         return page_of[k] if k < len(page_of) else None
 
     # Cross-reference rows.
-    bodies = {r.name for r in model.routines if r.is_body}
+    bodies = {}
+    prototypes = {}
+    for r in model.routines:
+        table = bodies if r.is_body else prototypes
+        table[r.name] = table.get(r.name, 0) + 1
     pool = {}
     for r in model.routines:
-        sign = -1 if (not r.is_body and r.name in bodies) else 1
+        # An abstract or external overload is a row of its own, the place it is called at.
+        # Overloads are not told apart: where a name has more prototypes than bodies, a
+        # prototype may be one without a body (INTERNPROC, or one the listing lacks).
+        sign = -1 if (not r.is_body and not r.no_body and r.name in bodies) else 1
+        signs = [sign, 1] if sign == -1 and prototypes.get(r.name, 0) > bodies.get(r.name, 0) else [sign]
         names = {r.name}
         p = r.parent
         prefix = r.name
@@ -199,7 +240,8 @@ def check_file(expected, rows, xref, variables):
             names.add(prefix)
             p = p.parent
         for nm in names:
-            pool.setdefault((nm, page(r.line), sign), []).append(r)
+            for sg in signs:
+                pool.setdefault((nm, page(r.line), sg), []).append(r)
     used = set()
     for name, pg in xref:
         key = (_GENERIC.sub("", name), abs(pg), -1 if pg < 0 else 1)
@@ -219,7 +261,8 @@ def check_file(expected, rows, xref, variables):
                 faults["references"].append("line %d: a page reference after no name" % row.number)
                 continue
             name = match.group(1).upper().lstrip("&")
-            ahead = before[:match.start()].rstrip()
+            # A directive may stand between the '.' and the name ("Value.{$ifdef X}Destroy").
+            ahead = re.sub(r"\{\$[^}]*\}$", "", before[:match.start()]).rstrip()
             qualifier = None
             if ahead.endswith("."):
                 q = _IDENT_END.search(ahead[:-1].rstrip())
@@ -239,7 +282,9 @@ def check_file(expected, rows, xref, variables):
                     row.number, name if qualifier is None else qualifier + "." + name, pg, what))
                 continue
             targets = [r for r in model.routines if r.name == what]
-            pages = {page(r.line) for r in targets if r.is_body} or {page(r.line) for r in targets}
+            # Overloads are not told apart: the body of any of them, or the prototype of
+            # an abstract or external one.
+            pages = {page(r.line) for r in targets if r.is_body or r.no_body} or {page(r.line) for r in targets}
             if pg not in pages:
                 faults["references"].append("line %d: %s{PG %d}: %s is on page %s" % (
                     row.number, name, pg, what, sorted(p for p in pages if p is not None)))

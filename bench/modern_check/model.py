@@ -2,7 +2,8 @@
 reading of its tokens (source.py): what a cross-reference row and a page reference of
 the listing are compared with.
 
-The reading follows every branch of a conditional directive and needs no compiler; it
+The reading follows every branch of a conditional directive (or the first only, as the
+dialect analyses them: checks.first_branches) and needs no compiler; it
 knows headings, type bodies, blocks, parameters, locals, fields and the declared type of
 each name, which is what telling a call of a routine of the listing from a call of an
 outside one takes.
@@ -10,7 +11,7 @@ outside one takes.
 
 HEADING_WORDS = {"PROCEDURE", "FUNCTION", "CONSTRUCTOR", "DESTRUCTOR", "OPERATOR"}
 TYPE_WORDS = {"CLASS", "RECORD", "OBJECT", "INTERFACE", "DISPINTERFACE"}
-NO_BODY_DIRECTIVES = {"FORWARD", "EXTERNAL", "ABSTRACT", "WEAKEXTERNAL"}
+NO_BODY_DIRECTIVES = {"EXTERNAL", "ABSTRACT", "WEAKEXTERNAL"}
 DIRECTIVES = {
     "OVERLOAD", "VIRTUAL", "OVERRIDE", "ABSTRACT", "STATIC", "INLINE", "CDECL", "STDCALL",
     "REGISTER", "PASCAL", "SAFECALL", "FORWARD", "EXTERNAL", "ASSEMBLER", "EXPORT", "PUBLIC",
@@ -29,7 +30,7 @@ class Routine:
         self.name = name          # qualified, upper case, no generic parameters
         self.line = line          # listing index (0-based) of the name
         self.is_body = is_body
-        self.no_body = False      # forward, external, abstract: a prototype with no body here
+        self.no_body = False      # external, abstract: a prototype that has no body anywhere
         self.owner = owner        # the class whose method it is, or ""
         self.kind = kind
         self.params = set()
@@ -56,6 +57,8 @@ class Model:
         self.type_names = set()   # every declared type name's last part
         self.globals = {}         # global names -> declared type
         self.unit = ""
+        self.type_bodies = []     # every TypeInfo, also of a name declared twice (a macro's)
+        self.helpers = {}         # helped type's name -> the helper's TypeInfo
         self.withs = []           # (first line, last line) of WITH statements
         self.body_at = []         # per listing line: the routine body it lies in
 
@@ -81,7 +84,8 @@ def build(tokens):
     """The model of a listing from its tokens in listing order; each token carries
     `index`, the listing line it stands on."""
     m = Model()
-    toks = [t for t in tokens if t.kind != "str" or True]
+    # Directives stand between the words of a declaration ("= {$ifdef X} packed {$endif} record").
+    toks = [t for t in tokens if t.kind != "dir"]
     up = [t.text.upper().lstrip("&") if t.kind == "ident" else t.text for t in toks]
     n = len(toks)
     frames = []          # ("type", TypeInfo) | ("routine", Routine) | ("block", word) | ("record", None)
@@ -90,7 +94,8 @@ def build(tokens):
     routine_bodies = []
 
     def owner_names():
-        return [f[1].name for f in frames if f[0] == "type" and f[1].name]
+        # The innermost type body's name, which is qualified by the types around it.
+        return [f[1].name for f in frames if f[0] == "type" and f[1].name][-1:]
 
     def current_routine():
         for f in reversed(frames):
@@ -114,8 +119,11 @@ def build(tokens):
     i = 0
     expect_decl = True
     pending_names = []
+    parens = 0  # '(' open: a parameter list's CONST and VAR are no sections
     while i < n:
         t, u = toks[i], up[i]
+        if t.kind == "sym":
+            parens = parens + 1 if u == "(" else max(0, parens - 1) if u == ")" else 0 if u == ";" and not parens else parens
         if t.kind == "dir" or t.kind == "num":
             i += 1
             continue
@@ -132,7 +140,7 @@ def build(tokens):
             continue
         if t.kind == "ident":
             if u == "UNIT" and i == 0 or (u in ("UNIT", "PROGRAM", "LIBRARY") and not frames and prev == ";" and i + 1 < n):
-                if i + 1 < n and toks[i + 1].kind == "ident":
+                if i + 1 < n and toks[i + 1].kind == "ident" and not m.unit:  # not an include's own
                     m.unit = up[i + 1]
             if u in ("INTERFACE",) and prev != "=" and not frames:
                 in_interface, section = True, None
@@ -143,10 +151,10 @@ def build(tokens):
             elif u in HEADING_WORDS and not in_statements() and prev not in ("=", ":", "TO", "(", ",", "OF") \
                     and i + 1 < n and (toks[i + 1].kind == "ident" or (u == "OPERATOR" and toks[i + 1].kind == "sym")):
                 i = _heading(m, frames, toks, up, i, in_interface, owner_names())
-                section = None
+                section = "FIELDS" if frames and frames[-1][0] == "type" else None
                 expect_decl = True
                 continue
-            elif u in SECTION_WORDS and not in_statements() and prev != "CLASS":
+            elif u in SECTION_WORDS and not in_statements() and not parens and prev not in ("CLASS", "="):  # not "= type helper"
                 section = u
                 expect_decl = True
             elif u in ("PROPERTY",) and frames and frames[-1][0] == "type":
@@ -163,17 +171,19 @@ def build(tokens):
                             typ = up[k + 1]
                             break
                         k += 1
-                    frames[-1][1].fields[up[i + 1]] = typ
-            elif u in TYPE_WORDS and (prev in ("=", "PACKED", "BITPACKED") or (u == "RECORD" and prev == ":")):
+                    if typ or up[i + 1] not in frames[-1][1].fields:  # "property Columns;" keeps the parent's type
+                        frames[-1][1].fields[up[i + 1]] = typ
+            elif u in TYPE_WORDS and (prev in ("=", ">=", "PACKED", "BITPACKED") or (u == "RECORD" and prev in (":", "OF"))):
                 name = ""
-                if prev in ("=", "PACKED", "BITPACKED"):
+                # ">=" is the end of a generic's parameters and the "=" ("TQueue<T>=class").
+                if prev in ("=", ">=", "PACKED", "BITPACKED"):
                     k = i - 1
                     while k >= 0 and up[k] in ("PACKED", "BITPACKED", "="):
                         k -= 1
-                    if k >= 0 and up[k] == ">":
+                    if k >= 0 and up[k] in (">", ">="):
                         depth = 0
                         while k >= 0:
-                            if up[k] == ">":
+                            if up[k] in (">", ">="):
                                 depth += 1
                             elif up[k] == "<":
                                 depth -= 1
@@ -189,8 +199,10 @@ def build(tokens):
                     continue
                 while j < n and up[j] in ("ABSTRACT", "SEALED"):
                     j += 1
+                helped = ""
                 if j < n and up[j] == "HELPER":
                     j += 2
+                    helped = up[j] if j < n and toks[j].kind == "ident" else ""
                 parent = ""
                 if j < n and up[j] == "(":
                     parent = up[j + 1] if j + 1 < n else ""
@@ -207,6 +219,9 @@ def build(tokens):
                     m.types.setdefault(name, info)
                     m.type_names.add(name)
                 info.first_line = toks[i].index
+                m.type_bodies.append(info)
+                if helped:
+                    m.helpers.setdefault(helped, info)
                 frames.append(("type", info))
                 section = "FIELDS"
                 expect_decl = True
@@ -221,6 +236,9 @@ def build(tokens):
                     m.types.setdefault(name, info)
                     m.type_names.add(name)
                 info.first_line = toks[i].index
+                m.type_bodies.append(info)
+                if i + 3 < n and toks[i + 3].kind == "ident":
+                    m.helpers.setdefault(up[i + 3], info)
                 frames.append(("type", info))
                 section = "FIELDS"
                 i += 3
@@ -376,6 +394,8 @@ def _heading(m, frames, toks, up, i, in_interface, owners):
                 k += 1
             k += 1
         elif tx == "[":
+            if k + 1 < n and up[k + 1] in ("INTERNPROC", "INTERNCONST"):
+                directives.add("EXTERNAL")  # the compiler's own: no body anywhere
             while k < n and up[k] != "]":
                 k += 1
             k += 1

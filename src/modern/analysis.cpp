@@ -290,7 +290,12 @@ void LineAnalysis::Declaration(const Token& token) {
       if (!m_.blocks.empty()) Close();
       return;
     case Word::kCase:
-      if (InTypeBody() && m_.blocks.back().isRecord) d.section = Section::kVariant;
+      if (InTypeBody() && m_.blocks.back().isRecord) {
+        d.section = Section::kVariant;
+        d.variantOf = false;
+        d.expectNames = false;
+        d.names.clear();
+      }
       return;
     case Word::kProperty:
       d.skipStatement = true;
@@ -321,7 +326,9 @@ void LineAnalysis::Declaration(const Token& token) {
         m_.pendingIsRecord = false;
         return;
       }
-      if (m_.previousSymbol == '=' || m_.previousSymbol == ':' || m_.previousWord == Word::kPacked) {
+      // TYPE T = RECORD, a field's or a variable's : RECORD, ARRAY OF RECORD.
+      if (m_.previousSymbol == '=' || m_.previousSymbol == ':' || m_.previousWord == Word::kPacked ||
+          m_.previousWord == Word::kOf) {
         std::string key;
         std::string spelling;
         if ((m_.previousSymbol == '=' || d.section == Section::kType) && !d.firstName.empty()) {
@@ -340,7 +347,12 @@ void LineAnalysis::Declaration(const Token& token) {
     if (InTypeBody()) NewSection(d, Section::kFields);
     return;
   }
+  if (word == Word::kOf && d.section == Section::kVariant && d.depth == 0) d.variantOf = true;
   if (word != Word::kNone) return;
+  if (d.section == Section::kVariant) {
+    VariantName(d, token);
+    return;
+  }
   // A name.
   if (d.expectNames && d.depth == 0 && d.genericDepth == 0 && !d.skipStatement) {
     d.names.push_back(NameOf(token));
@@ -362,10 +374,62 @@ void LineAnalysis::Declaration(const Token& token) {
   if (d.section != Section::kSkip) Use(token);
 }
 
+void LineAnalysis::VariantName(ModernState::Declarations& d, const Token& token) {
+  // CASE TAG: T OF 1, 2: (FIELD, FIELD: T; FIELD: T); ...: the tag and the names in
+  // the parentheses are fields; the selector type and the labels are not.
+  if (d.depth == 0) {
+    if (!d.variantOf && d.names.empty() && NextIsSymbol(':')) {
+      d.names.push_back(NameOf(token));
+    } else if (!d.variantOf && !m_.typed.awaiting) {
+      Use(token);  // the selector type
+    }
+    return;
+  }
+  if (d.expectNames && d.depth == 1) {
+    d.names.push_back(NameOf(token));
+    return;
+  }
+  Use(token);
+}
+
+void LineAnalysis::VariantSymbol(ModernState::Declarations& d, char c) {
+  switch (c) {
+    case '(':
+    case '[':
+      if (++d.depth == 1) {
+        d.expectNames = true;
+        d.names.clear();
+      }
+      return;
+    case ')':
+    case ']':
+      if (d.depth > 0 && --d.depth == 0) d.expectNames = false;
+      return;
+    case ':':
+      if ((d.depth == 0 && !d.variantOf) || (d.depth == 1 && d.expectNames)) {
+        if (!d.names.empty()) DeclareNames(d, true);
+        d.expectNames = false;
+      }
+      return;
+    case ';':
+      if (d.depth == 1) {
+        d.expectNames = true;
+        d.names.clear();
+      }
+      return;
+    default:
+      return;
+  }
+}
+
 void LineAnalysis::DeclarationSymbol(ModernState::Declarations& d, char c) {
   if (m_.clause != ModernState::Clause::kNone && (c == ',' || c == ';')) {
     EndClauseName();
     if (c == ';') m_.clause = ModernState::Clause::kNone;
+  }
+  if (d.section == Section::kVariant) {
+    VariantSymbol(d, c);
+    return;
   }
   switch (c) {
     case '(':
@@ -407,6 +471,7 @@ void LineAnalysis::DeclarationSymbol(ModernState::Declarations& d, char c) {
 
 void LineAnalysis::NewSection(ModernState::Declarations& d, Section section) {
   d.section = section;
+  d.variantOf = false;
   d.expectNames = true;
   d.skipStatement = false;
   d.routineType = false;

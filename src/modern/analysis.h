@@ -42,6 +42,7 @@ struct ModernState {
     std::string firstSpelling;
     bool propertyName = false; // after PROPERTY: its name comes next
     bool routineType = false;  // a routine type's parameter list may follow
+    bool variantOf = false;    // a record's variant part: its labels have begun (after OF)
   };
   enum class BlockKind : std::uint8_t { kBegin, kTry, kCase, kRepeat, kAsm, kTypeBody };
   struct Block {

@@ -168,6 +168,14 @@ void LineAnalysis::HeadingMore(const Token& token) {
     m_.headingSpelling += token.symbol;
     return;
   }
+  if (IsSymbol(token, '=') && !m_.headingIsOperator && InTypeBody()) {
+    // FUNCTION IFOO.NAME = OTHER; in a class maps an interface's method to one of the
+    // class: no routine of its own (OTHER is a use).
+    m_.mode = Mode::kNormal;
+    Current().skipStatement = true;
+    Current().expectNames = false;
+    return;
+  }
   FinishHeadingName();
   HeadingRest(token);
 }

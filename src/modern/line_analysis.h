@@ -82,6 +82,9 @@ class LineAnalysis {
   // In a declaration part, a section of the unit, or a type body.
   void Declaration(const Token& token);
   void DeclarationSymbol(ModernState::Declarations& d, char c);
+  // A record's variant part (CASE ... OF in a record).
+  void VariantName(ModernState::Declarations& d, const Token& token);
+  void VariantSymbol(ModernState::Declarations& d, char c);
   void NewSection(ModernState::Declarations& d, Section section);
   void DeclareNames(ModernState::Declarations& d, bool typeFollows);
   // A name of the variable index, on the line it stands on.

@@ -164,10 +164,12 @@ model::RoutineId FinishModelHeading(RunContext& ctx, model::RoutineId id, const 
   if (routine.body.Known()) {
     // A body implements the prototype of the same name and parameter types; a body
     // that repeats no parameter list, or one whose types are spelled otherwise,
-    // implements the only prototype of its name still without a body.
+    // implements the only prototype of its name still without a body, else the first
+    // of them with as many parameters (a type named by a macro or an alias).
     model::RoutineId paired = model::kNone;
     int open = 0;
     model::RoutineId onlyOpen = model::kNone;
+    model::RoutineId firstOfArity = model::kNone;
     for (const model::RoutineId other : named) {
       const model::Routine& candidate = routines[other];
       if (candidate.body.Known() || candidate.isExternal || candidate.key != routine.key) continue;
@@ -177,8 +179,9 @@ model::RoutineId FinishModelHeading(RunContext& ctx, model::RoutineId id, const 
       }
       ++open;
       onlyOpen = other;
+      if (firstOfArity == model::kNone && m.arity[other].parameters == end.parameters) firstOfArity = other;
     }
-    if (paired == model::kNone && open == 1) paired = onlyOpen;
+    if (paired == model::kNone) paired = open == 1 ? onlyOpen : firstOfArity;
     if (paired != model::kNone) {
       model::Routine& prototype = routines[paired];
       prototype.body = routine.body;

@@ -107,6 +107,47 @@ TEST(ModernReferences, CallsLeadToTheBodyOfTheRoutineTheyName) {
                   " _____ _____ _____ _____ _____ _____ _____ _____"));
 }
 
+TEST(ModernReferences, MembersOfRecordsAndClassesAreNotRoutines) {
+  // members.pas: a record's variant fields, a record type inside a class, an interface
+  // method mapped to a class's own, and overloads whose bodies name their parameter
+  // type through a macro.
+  const auto listing = List(ReadFixture("members.pas"), {"--no-upper", "--no-structure", "--cross-index"});
+  const std::string& out = listing->out;
+  const auto line = [](int number, const std::string& text) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%11d", number);
+    return digits + std::string("         ") + text;
+  };
+  // The mapping is no heading; the routine it names gets its reference.
+  EXPECT_EQ(Listed(out, 24), line(24, "    function IShape.Area = TotalArea" + Page(1) + ";"));
+  // In the record's method the variant fields hide the function Width.
+  EXPECT_EQ(Listed(out, 43), line(43, "  Result := Width * Height + Radius;"));
+  // The fields of the record inside the class are not the class's.
+  EXPECT_EQ(Listed(out, 48), line(48, "  Result := Length(FItems) + Width" + Page(1) + ";"));
+
+  const std::vector<std::string> lines = Lines(out);
+  const std::vector<std::string> rows = {
+      CrossReferenceRow("DESCRIBE", -1), CrossReferenceRow("DESCRIBE", -1),
+      CrossReferenceRow("DESCRIBE", 1),  CrossReferenceRow("DESCRIBE", 1),
+      CrossReferenceRow("ISHAPE.AREA", 1), CrossReferenceRow("TEXTENT.SIZE", -1),
+      CrossReferenceRow("TEXTENT.SIZE", 1), CrossReferenceRow("TSHAPES.CLEAR", -1),
+      CrossReferenceRow("TSHAPES.CLEAR", 1), CrossReferenceRow("TSHAPES.TOTALAREA", -1),
+      CrossReferenceRow("TSHAPES.TOTALAREA", 1, {24}), CrossReferenceRow("WIDTH", -1),
+      CrossReferenceRow("WIDTH", 1, {48, 65}),
+  };
+  const auto first = std::find(lines.begin(), lines.end(), rows.front());
+  ASSERT_LT(first + static_cast<std::ptrdiff_t>(rows.size()), lines.end());
+  EXPECT_EQ(std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(rows.size())), rows);
+
+  // Each prototype of Describe is paired with the body of as many parameters that
+  // follows in its order: the types (a macro) are no help.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> describe;
+  for (const model::Routine& routine : listing->ctx->modern.model.file.routines) {
+    if (routine.key == "DESCRIBE") describe.emplace_back(routine.prototype.line, routine.body.line);
+  }
+  EXPECT_EQ(describe, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{31, 57}, {32, 63}}));
+}
+
 // A program of `count` procedures, P1 to P<count>, each after the one it calls, and a
 // main block that calls the last.
 std::string ManyRoutines(int count) {
