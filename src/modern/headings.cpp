@@ -1,6 +1,6 @@
 // The modern dialect's type bodies and routine headings: what follows CLASS, OBJECT,
 // INTERFACE and RECORD in a type declaration, and a heading's name, parameters and
-// directives. The rest of the line analysis is in modern_analysis.cpp.
+// directives. The rest of the line analysis is in analysis.cpp.
 #include "modern/line_analysis.h"
 #include "modern/routines.h"
 #include "driver/run_context.h"

@@ -1,9 +1,10 @@
 #pragma once
 
 // The state machine of the modern dialect's line analysis, shared by the files that
-// implement it: modern_analysis.cpp (blocks, statements, declarations, uses) and
-// modern_headings.cpp (type bodies, routine headings and their directives). Nothing
-// outside them uses it.
+// implement it: analysis.cpp (the walk over a line's tokens, blocks, statements),
+// declarations.cpp (declaration parts, uses clauses), calls.cpp (the uses of names) and
+// headings.cpp (type bodies, routine headings and their directives). Nothing outside
+// them uses it.
 
 #include <string>
 #include <string_view>
