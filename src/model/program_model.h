@@ -121,6 +121,7 @@ struct Call {
   Place place;               // where the callee's name stands
   Page page = 0;             // the page the calling line was listed on
   std::uint32_t listedLine = 0;  // the calling line's number in the listing (all files counted)
+  bool inBody = true;  // false: named in a declaration (a property's READ, a constant), run by no body
 };
 
 struct Use {

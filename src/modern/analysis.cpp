@@ -217,9 +217,8 @@ void LineAnalysis::ResetUnitSection() {
 
 void LineAnalysis::StartMainBody() {
   ProcedureTables& tables = ctx_.procedures;
-  if (!ctx_.options.showProgramFlow || tables.inMainBody) return;
+  if (tables.inMainBody) return;
   tables.inMainBody = true;
-  tables.flowTail = kNoRecord;
 }
 
 void LineAnalysis::BeginBody(BlockKind kind) {

@@ -56,7 +56,6 @@ struct ModernState {
   struct Routine {
     std::string name;           // qualified, upper case
     std::size_t blocksAtHeading = 0;
-    int flowDepth = 0;          // routines around the heading
     int scopesPushed = 0;       // entries of the scope stack this routine took
     bool body = false;          // its BEGIN or ASM has been met
     bool noBody = false;        // a prototype, FORWARD or EXTERNAL

@@ -9,30 +9,14 @@
 namespace corvex {
 namespace {
 
-bool MemoryToSpare(RunContext& ctx) {
-  return FreeMemoryFigure(ctx.platform.heap) > kMemoryReserve &&
-         ctx.platform.heap.Allocate(record_cost::kFlowRecord);
-}
-
-void AppendFlowRecord(ProcedureTables& tables, std::int16_t code, std::int32_t& head) {
-  const auto index = static_cast<std::int32_t>(tables.flowRecords.size());
-  tables.flowRecords.push_back(FlowRecord{code, kNoRecord});
-  if (tables.flowTail != kNoRecord) tables.flowRecords[static_cast<std::size_t>(tables.flowTail)].next = index;
-  tables.flowTail = index;
-  if (head == kNoRecord) head = index;
-}
-
 // Returns the new entry, or 0 when the table is full. `superseded`: the entry of the
 // routine's prototype, which a body supersedes (0 for none); overloads of the same
 // name supersede nothing.
-std::int16_t RegisterHeading(RunContext& ctx, const std::string& qualified, int flowDepth, std::int16_t superseded) {
+std::int16_t RegisterHeading(RunContext& ctx, const std::string& qualified, std::int16_t superseded) {
   ProcedureTables& tables = ctx.procedures;
   if (tables.procedureCount >= kMaxProcedures) return 0;  // a full table takes no more
   tables.procedureCount = static_cast<std::int16_t>(tables.procedureCount + 1);
   const std::int16_t entry = tables.procedureCount;
-  if (ctx.options.showProgramFlow && MemoryToSpare(ctx)) {
-    AppendFlowRecord(tables, static_cast<std::int16_t>(entry + 300 * flowDepth), tables.flowHead);
-  }
   // The name is kept whole: the modern reports widen their columns.
   std::string name = qualified;
   if (superseded > 0 && superseded < entry && tables.entries[superseded].page > 0) {
@@ -70,7 +54,6 @@ void StartRoutine(RunContext& ctx, bool prototype, bool headings, bool declarati
   ModernState::Routine routine;
   routine.name = m.headingName;
   routine.blocksAtHeading = m.blocks.size();
-  routine.flowDepth = static_cast<int>(m.routines.size());
   routine.noBody = prototype;
   const model::RoutineId outer = m.routines.empty() ? model::kNone : m.routines.back().id;
   routine.id = StartModelHeading(ctx, m.headingName, m.headingSpelling, m.headingKind, prototype, outer,
@@ -87,7 +70,7 @@ void StartRoutine(RunContext& ctx, bool prototype, bool headings, bool declarati
       const std::uint32_t row = m.model.headingsOf[routine.id].prototype;
       if (row < m.headingEntries.size()) superseded = m.headingEntries[row];
     }
-    m.headingEntries.push_back(headings ? RegisterHeading(ctx, m.headingName, routine.flowDepth, superseded) : 0);
+    m.headingEntries.push_back(headings ? RegisterHeading(ctx, m.headingName, superseded) : 0);
     if (headings && m.model.nextHeading > 0) m.model.headings[m.model.nextHeading - 1].reported = true;
   }
   if (declarations) {
@@ -154,15 +137,9 @@ std::int32_t RecordModernCall(RunContext& ctx, model::RoutineId callee, std::uin
       break;
     }
   }
-  // A call makes a flow record only in a body: a routine's or the main program's.
+  // A call in a body (a routine's or the main block's) is a step of the flow diagram.
   const bool inRoutineBody = !m.routines.empty() && m.routines.back().body;
   const bool inMainBody = m.routines.empty() && tables.inMainBody;
-  if (ctx.options.showProgramFlow && entry > 0 && tables.entries[entry].page > 0 && (inRoutineBody || inMainBody) &&
-      MemoryToSpare(ctx)) {
-    const int depth = inRoutineBody ? m.routines.back().flowDepth : 0;
-    AppendFlowRecord(tables, static_cast<std::int16_t>(entry + 300 * depth),
-                     tables.inMainBody ? tables.mainFlowHead : tables.flowHead);
-  }
   if (entry > 0 && tables.callCount < kMaxCalls) {
     tables.callCount = static_cast<std::int16_t>(tables.callCount + 1);
     tables.calls[static_cast<std::size_t>(tables.callCount)] = CallEntry{entry, ctx.reader.globalLineNumber};
@@ -175,6 +152,7 @@ std::int32_t RecordModernCall(RunContext& ctx, model::RoutineId callee, std::uin
     }
   }
   call.callee = callee;
+  call.inBody = inRoutineBody || inMainBody;
   call.place = m.model.Here(column);
   call.page = ctx.page.pageNumber;
   call.listedLine = m.model.lineNumber;

@@ -10,6 +10,7 @@
 
 #include "book/book_run.h"
 #include "driver/run_context.h"
+#include "modern/flow_diagram.h"
 #include "modern/line_output.h"
 #include "output/line_output.h"
 #include "output/page_heading.h"
@@ -238,6 +239,10 @@ bool FlowDiagramFolded(const RunContext& ctx) {
 }
 
 void PrintFlowDiagram(RunContext& ctx) {
+  if (ctx.dialect.modern) {
+    PrintModernFlowDiagram(ctx);  // from the program model: any number of routines
+    return;
+  }
   ctx.flow.folded = FlowDiagramFolded(ctx);
   BuildFlowIndex(ctx);
   WritePageFeed(ctx);
