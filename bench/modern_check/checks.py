@@ -122,9 +122,11 @@ def resolve(model, k, name, qualifier):
     ("none", why), or ("unjudged", why)."""
     r = _routine_at(model, k)
     info = _class_of(model, r, k)
+    # In a WITH statement a name, or the first name of a qualified one, may be a member
+    # of the expression's type, which the reading does not judge.
+    if qualifier not in ("SELF", "INHERITED") and any(a <= k <= b for a, b in model.withs):
+        return ("unjudged", "with")
     if qualifier is None:
-        if any(a <= k <= b for a, b in model.withs):
-            return ("unjudged", "with")
         rr = r
         while rr is not None:
             if name in rr.params or name in rr.locals:

@@ -301,15 +301,20 @@ def _statement_end(toks, up, k):
     n = len(toks)
     while k < n:
         u = up[k]
-        if u in ("BEGIN", "TRY", "CASE", "ASM"):
+        if u in ("BEGIN", "TRY", "CASE", "ASM", "REPEAT"):
             depth += 1
+        elif u == "UNTIL" and depth > 0:
+            depth -= 1
+            if depth == 0:
+                return toks[k].index
         elif u == "END":
             if depth == 0:
                 return toks[k].index
             depth -= 1
-            if depth == 0:
+            # "IF C THEN BEGIN ... END ELSE ...": the statement goes on.
+            if depth == 0 and not (k + 1 < n and up[k + 1] == "ELSE"):
                 return toks[k].index
-        elif u in (";", "ELSE") and depth == 0:
+        elif u == ";" and depth == 0:
             return toks[k].index
         k += 1
     return toks[-1].index if toks else 0

@@ -171,6 +171,14 @@ void LineAnalysis::Take(const Token& token) {
 }
 
 void LineAnalysis::Statement(const Token& token) {
+  // The listing's pass follows WITH statements: their members hide other names.
+  const bool withs = !m_.fillOnly && wanted_.headings;
+  if (withs) WithBefore(token);
+  StatementWord(token);
+  if (withs && !m_.withs.empty()) WithAfter();
+}
+
+void LineAnalysis::StatementWord(const Token& token) {
   if (token.kind != TokenKind::kIdentifier) return;
   switch (token.word) {
     case Word::kBegin:
@@ -211,6 +219,8 @@ void LineAnalysis::Statement(const Token& token) {
 
 void LineAnalysis::ResetUnitSection() {
   while (!m_.routines.empty()) EndRoutine(ctx_);
+  m_.withs.clear();
+  m_.withHeader = false;
   m_.base = ModernState::Declarations{};
   m_.mode = Mode::kNormal;
 }

@@ -105,6 +105,22 @@ struct ModernState {
   bool clauseAfterIn = false;  // `uses X in 'path'`: the path is no name
   // The names before the '.' of the use being read, left to right.
   std::vector<std::string> chain;
+  // The WITH statements whose statement is being read, innermost last: the type of each
+  // of its expressions (kNone where it names no type of the listing), the blocks open at
+  // its DO, and whether its statement is a block (DO BEGIN ... END).
+  struct With {
+    std::vector<model::TypeId> types;
+    std::size_t blocks = 0;
+    bool started = false;  // the statement's first word has come
+    bool compound = false;
+    int ifs = 0;           // IFs of its simple statement whose ELSE may come
+  };
+  std::vector<With> withs;
+  // The WITH being read up to its DO: its expressions, each a list of names and symbols
+  // (a symbol as a text of one character), and the '(' and '[' open among them.
+  bool withHeader = false;
+  std::vector<std::vector<std::string>> withExpressions;
+  int withDepth = 0;
 
   // The heading being read.
   std::string headingName;

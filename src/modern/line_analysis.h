@@ -79,6 +79,7 @@ class LineAnalysis {
   void Take(const Token& token);
   // Inside BEGIN, TRY, CASE and REPEAT blocks and the initialization section.
   void Statement(const Token& token);
+  void StatementWord(const Token& token);
 
   // In a declaration part, a section of the unit, or a type body.
   void Declaration(const Token& token);
@@ -127,6 +128,15 @@ class LineAnalysis {
   void StartClause(ModernState::Clause clause, model::FileKind kind);
   void Clause(const Token& token);
   void EndClauseName();
+
+  // --- WITH statements (with_statements.cpp) ----------------------------------------
+  bool IsWord(const Token& token, std::string_view word) const;
+  // A token among statements, before it is taken: reads a WITH's expressions up to its
+  // DO, and ends the WITH statements whose simple statement it ends.
+  void WithBefore(const Token& token);
+  void ReadWithHeader(const Token& token);
+  // After it is taken: ends the WITH statements whose block it closed.
+  void WithAfter();
 
   // --- uses -------------------------------------------------------------------------
   void Use(const Token& token);

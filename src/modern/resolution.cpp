@@ -38,6 +38,15 @@ class Resolver {
       case CallForm::kPlain:
         break;
     }
+    // The members of the types of the WITH statements open come first, the innermost
+    // first (of `WITH A, B DO`, B's).
+    for (auto with = m_.withs.rbegin(); with != m_.withs.rend(); ++with) {
+      for (auto type = with->types.rbegin(); type != with->types.rend(); ++type) {
+        if (*type == kNone) continue;
+        if (FindMember(*type, name) != nullptr) return kNone;  // a field or property
+        if (const RoutineId method = MethodOf(*type); method != kNone) return method;
+      }
+    }
     if (FindLocal(name) != nullptr) return kNone;  // a local name shadows the routine
     // A routine nested in one of the routines open, the innermost first.
     for (auto open = m_.routines.rbegin(); open != m_.routines.rend(); ++open) {
@@ -122,6 +131,12 @@ class Resolver {
   Meaning First(const std::string& name) const {
     const TypeId own = OwnType();
     if (name == "SELF") return own == kNone ? Meaning{} : Meaning{Meaning::Kind::kType, own};
+    for (auto with = m_.withs.rbegin(); with != m_.withs.rend(); ++with) {
+      for (auto type = with->types.rbegin(); type != with->types.rend(); ++type) {
+        if (*type == kNone) continue;
+        if (const std::string* member = FindMember(*type, name)) return TypeMeaning(*member);
+      }
+    }
     if (const ModernName* local = FindLocal(name)) return TypeMeaning(local->typeKey);
     if (own != kNone) {
       if (const std::string* member = FindMember(own, name)) return TypeMeaning(*member);
@@ -133,9 +148,58 @@ class Resolver {
     return Meaning{};
   }
 
-  Meaning Evaluate(const std::vector<std::string>& chain) const {
-    Meaning meaning = First(chain.front());
-    for (std::size_t k = 1; k < chain.size() && meaning.kind != Meaning::Kind::kUnknown; ++k) {
+  Meaning Evaluate(const std::vector<std::string>& chain) const { return Follow(First(chain.front()), chain, 1); }
+
+ public:
+  TypeId WithType(const std::vector<std::string>& pieces) const {
+    const auto isName = [](const std::string& piece) {
+      const auto c = static_cast<unsigned char>(piece.front());
+      return c == '_' || c == '&' || (c >= 'A' && c <= 'Z') || c >= 0x80;
+    };
+    if (pieces.empty() || !isName(pieces.front())) return kNone;
+    Meaning meaning;
+    std::size_t k = 0;
+    if (pieces.size() >= 3 && pieces[1] == "(") {
+      // TFOO(X): a cast to a type of the listing, maybe followed by members.
+      const TypeId cast = ModelTypeNamed(model_, pieces.front());
+      if (cast == kNone) return kNone;
+      int depth = 0;
+      for (k = 1; k < pieces.size(); ++k) {
+        if (pieces[k] == "(" || pieces[k] == "[") ++depth;
+        if ((pieces[k] == ")" || pieces[k] == "]") && --depth == 0) break;
+      }
+      if (k >= pieces.size()) return kNone;
+      meaning = Meaning{Meaning::Kind::kType, cast};
+      ++k;
+    }
+    // The rest: NAME(.NAME)*, after the cast: (.NAME)*.
+    std::vector<std::string> chain;
+    for (bool dot = k > 0; k < pieces.size(); dot = !dot, ++k) {
+      if (dot != (pieces[k] == ".") || (!dot && !isName(pieces[k]))) return kNone;
+      if (!dot) chain.push_back(pieces[k]);
+    }
+    if (chain.empty()) return meaning.kind == Meaning::Kind::kType ? meaning.type : kNone;
+    const bool cast = meaning.kind == Meaning::Kind::kType;
+    const Meaning full = cast ? Follow(meaning, chain, 0) : Evaluate(chain);
+    if (full.kind == Meaning::Kind::kType) return full.type;
+    // TFOO.CREATE: a constructor of a type of the listing makes one of that type; CREATE
+    // is one, listed or inherited from outside.
+    const std::vector<std::string> head(chain.begin(), chain.end() - 1);
+    const Meaning before = cast ? Follow(meaning, head, 0) : head.empty() ? Meaning{} : Evaluate(head);
+    if (before.kind != Meaning::Kind::kType) return kNone;
+    if (chain.back() == "CREATE") return before.type;
+    const auto found = model_.routinesByLastPart.find(chain.back());
+    if (found == model_.routinesByLastPart.end()) return kNone;
+    for (const RoutineId id : found->second) {
+      if (routines_[id].kind == model::RoutineKind::kConstructor && routines_[id].owner == before.type) return before.type;
+    }
+    return kNone;
+  }
+
+ private:
+  // Where the names chain[from...] lead from `meaning`, member by member.
+  Meaning Follow(Meaning meaning, const std::vector<std::string>& chain, std::size_t from) const {
+    for (std::size_t k = from; k < chain.size() && meaning.kind != Meaning::Kind::kUnknown; ++k) {
       const std::string& name = chain[k];
       if (meaning.kind == Meaning::Kind::kUnit) {
         if (const auto global = m_.globals.find(name); global != m_.globals.end()) {
@@ -184,6 +248,10 @@ RoutineId ChooseOverload(const ModernState& m, RoutineId callee, int arguments) 
     if (other.key == chosen.key && other.owner == chosen.owner && fits(id)) return id;
   }
   return callee;
+}
+
+TypeId ModernWithType(const ModernState& m, const std::vector<std::string>& expression) {
+  return Resolver(m).WithType(expression);
 }
 
 RoutineId ResolveModernCall(const ModernState& m, std::string_view name, CallForm form,

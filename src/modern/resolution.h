@@ -27,6 +27,11 @@ enum class CallForm { kPlain, kQualified, kInherited };
 model::RoutineId ResolveModernCall(const ModernState& m, std::string_view name, CallForm form,
                                    const std::vector<std::string>& chain);
 
+// The type of the listing a WITH statement's expression leads to, or kNone: a name or
+// a chain of them (as a qualified use's), a cast to a type of the listing (`TFoo(X)`),
+// a constructor's call (`TFoo.Create`). `expression`: its names and symbols, upper case.
+model::TypeId ModernWithType(const ModernState& m, const std::vector<std::string>& expression);
+
 // Whether `name` (upper case) is a parameter or local of the routines open, which
 // shadows any routine of that name.
 bool NamesLocal(const ModernState& m, std::string_view name);

@@ -109,8 +109,8 @@ TEST(ModernReferences, CallsLeadToTheBodyOfTheRoutineTheyName) {
 
 TEST(ModernReferences, MembersOfRecordsAndClassesAreNotRoutines) {
   // members.pas: a record's variant fields, a record type inside a class, an interface
-  // method mapped to a class's own, and overloads whose bodies name their parameter
-  // type through a macro.
+  // method mapped to a class's own, overloads whose bodies name their parameter type
+  // through a macro, and WITH statements.
   const auto listing = List(ReadFixture("members.pas"), {"--no-upper", "--no-structure", "--cross-index"});
   const std::string& out = listing->out;
   const auto line = [](int number, const std::string& text) {
@@ -124,16 +124,32 @@ TEST(ModernReferences, MembersOfRecordsAndClassesAreNotRoutines) {
   EXPECT_EQ(Listed(out, 43), line(43, "  Result := Width * Height + Radius;"));
   // The fields of the record inside the class are not the class's.
   EXPECT_EQ(Listed(out, 48), line(48, "  Result := Length(FItems) + Width" + Page(1) + ";"));
+  // In a WITH statement the members of its expressions' types come first (of WITH S, E
+  // E's before S's); the statement ends at its ';', a block at its END; a cast names
+  // its type.
+  EXPECT_EQ(Listed(out, 71), line(71, "    Height := Size" + Page(1) + " + Width;"));
+  EXPECT_EQ(Listed(out, 74), line(74, "    Clear" + Page(1) + ";"));
+  EXPECT_EQ(Listed(out, 75), line(75, "    Radius := Size" + Page(1) + ";"));
+  EXPECT_EQ(Listed(out, 78), line(78, "    if TotalArea" + Page(1) + " > 0 then Clear" + Page(1) + " else E.Height := Width" +
+                                          Page(1) + ";"));
+  EXPECT_EQ(Listed(out, 79), line(79, "  E.Width := Width" + Page(1) + ";"));
 
   const std::vector<std::string> lines = Lines(out);
   const std::vector<std::string> rows = {
-      CrossReferenceRow("DESCRIBE", -1), CrossReferenceRow("DESCRIBE", -1),
-      CrossReferenceRow("DESCRIBE", 1),  CrossReferenceRow("DESCRIBE", 1),
-      CrossReferenceRow("ISHAPE.AREA", 1), CrossReferenceRow("TEXTENT.SIZE", -1),
-      CrossReferenceRow("TEXTENT.SIZE", 1), CrossReferenceRow("TSHAPES.CLEAR", -1),
-      CrossReferenceRow("TSHAPES.CLEAR", 1), CrossReferenceRow("TSHAPES.TOTALAREA", -1),
-      CrossReferenceRow("TSHAPES.TOTALAREA", 1, {24}), CrossReferenceRow("WIDTH", -1),
-      CrossReferenceRow("WIDTH", 1, {48, 65}),
+      CrossReferenceRow("DESCRIBE", -1),
+      CrossReferenceRow("DESCRIBE", -1),
+      CrossReferenceRow("DESCRIBE", 1),
+      CrossReferenceRow("DESCRIBE", 1),
+      CrossReferenceRow("ISHAPE.AREA", 1),
+      CrossReferenceRow("RESIZE", 1),
+      CrossReferenceRow("TEXTENT.SIZE", -1),
+      CrossReferenceRow("TEXTENT.SIZE", 1, {71, 75}),
+      CrossReferenceRow("TSHAPES.CLEAR", -1),
+      CrossReferenceRow("TSHAPES.CLEAR", 1, {74, 78}),
+      CrossReferenceRow("TSHAPES.TOTALAREA", -1),
+      CrossReferenceRow("TSHAPES.TOTALAREA", 1, {24, 78}),
+      CrossReferenceRow("WIDTH", -1),
+      CrossReferenceRow("WIDTH", 1, {48, 65, 78, 79}),
   };
   const auto first = std::find(lines.begin(), lines.end(), rows.front());
   ASSERT_LT(first + static_cast<std::ptrdiff_t>(rows.size()), lines.end());
