@@ -7,6 +7,7 @@ from . import listing as listing_mod
 from . import model as model_mod
 from . import source
 
+_SPECIFIERS = {"READ", "WRITE", "STORED", "DEFAULT", "NODEFAULT", "INDEX", "IMPLEMENTS"}
 CHECKS = ["lines", "text", "xref", "references", "outside", "variables", "bars"]
 _GENERIC = re.compile(r"<[^<>]+>")  # not the operator <>
 _IDENT_END = re.compile(r"(&?[^\W\d]\w*)$")
@@ -275,6 +276,12 @@ def check_file(expected, rows, xref, variables, first_branch_only=False):
                     continue
             elif re.search(r"(?i)\binherited$", ahead):
                 qualifier = "INHERITED"
+            # A property's specifier (READ in "property X: T read GetX") names nothing.
+            if qualifier is None and name in _SPECIFIERS and re.search(r"(?i)\bproperty\b", ahead):
+                previous = _IDENT_END.search(ahead)
+                if not (previous and previous.group(1).upper() in _SPECIFIERS):
+                    faults["references"].append("line %d: %s{PG %d}: a property's specifier" % (row.number, name, pg))
+                    continue
             kind, what = resolve(model, k, name, qualifier)
             if kind == "unjudged":
                 continue

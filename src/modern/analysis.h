@@ -43,6 +43,7 @@ struct ModernState {
     bool propertyName = false; // after PROPERTY: its name comes next
     bool routineType = false;  // a routine type's parameter list may follow
     bool variantOf = false;    // a record's variant part: its labels have begun (after OF)
+    bool specifierArgument = false;  // a property's READ, WRITE, ...: its argument comes next
   };
   enum class BlockKind : std::uint8_t { kBegin, kTry, kCase, kRepeat, kAsm, kTypeBody };
   struct Block {

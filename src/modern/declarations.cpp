@@ -7,6 +7,17 @@
 #include "text/utf8_text.h"
 
 namespace corvex::modern_detail {
+namespace {
+
+bool IsPropertySpecifier(std::string_view word) {
+  for (const std::string_view specifier : {"READ", "WRITE", "STORED", "DEFAULT", "NODEFAULT", "INDEX", "IMPLEMENTS",
+                                           "READONLY", "WRITEONLY", "DISPID"}) {
+    if (word == specifier) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 void LineAnalysis::Declaration(const Token& token) {
   ModernState::Declarations& d = Current();
@@ -14,7 +25,10 @@ void LineAnalysis::Declaration(const Token& token) {
     DeclarationSymbol(d, token.symbol);
     return;
   }
-  if (token.kind == TokenKind::kNumber) return;
+  if (token.kind == TokenKind::kNumber) {
+    d.specifierArgument = false;  // INDEX 3, DEFAULT 0
+    return;
+  }
   if (m_.clause != ModernState::Clause::kNone && token.word == Word::kNone) {
     Clause(token);
     return;
@@ -169,6 +183,13 @@ void LineAnalysis::Declaration(const Token& token) {
   if (d.genericDepth > 0) return;
   // A parameter's name in a routine type, a field's name in a record constant.
   if (d.depth > 0 && (NextIsSymbol(':') || (d.routineType && d.depth == 1 && NextIsSymbol(',')))) return;
+  // A property's specifiers are no names: READ GetX names GetX (and READ Read the
+  // method Read).
+  if (d.skipStatement && d.depth == 0) {
+    const bool argument = d.specifierArgument;
+    d.specifierArgument = !argument && IsPropertySpecifier(TextOf(token));
+    if (d.specifierArgument) return;
+  }
   if (d.section != Section::kSkip) Use(token);
 }
 
@@ -258,6 +279,7 @@ void LineAnalysis::DeclarationSymbol(ModernState::Declarations& d, char c) {
       if (d.depth == 0) {
         d.expectNames = true;
         d.skipStatement = false;
+        d.specifierArgument = false;
         d.routineType = false;
         d.names.clear();
       }
@@ -272,6 +294,7 @@ void LineAnalysis::NewSection(ModernState::Declarations& d, Section section) {
   d.variantOf = false;
   d.expectNames = true;
   d.skipStatement = false;
+  d.specifierArgument = false;
   d.routineType = false;
   d.depth = 0;
   d.genericDepth = 0;

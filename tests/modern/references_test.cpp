@@ -110,7 +110,8 @@ TEST(ModernReferences, CallsLeadToTheBodyOfTheRoutineTheyName) {
 TEST(ModernReferences, MembersOfRecordsAndClassesAreNotRoutines) {
   // members.pas: a record's variant fields, a record type inside a class, an interface
   // method mapped to a class's own, overloads whose bodies name their parameter type
-  // through a macro, and WITH statements.
+  // through a macro, WITH statements, and a property whose methods are named Read and
+  // Write. Page 2 begins at line 76.
   const auto listing = List(ReadFixture("members.pas"), {"--no-upper", "--no-structure", "--cross-index"});
   const std::string& out = listing->out;
   const auto line = [](int number, const std::string& text) {
@@ -133,6 +134,8 @@ TEST(ModernReferences, MembersOfRecordsAndClassesAreNotRoutines) {
   EXPECT_EQ(Listed(out, 78), line(78, "    if TotalArea" + Page(1) + " > 0 then Clear" + Page(1) + " else E.Height := Width" +
                                           Page(1) + ";"));
   EXPECT_EQ(Listed(out, 79), line(79, "  E.Width := Width" + Page(1) + ";"));
+  // A property's READ and WRITE are no calls of methods of those names; what they name is.
+  EXPECT_EQ(Listed(out, 86), line(86, "    property Value: Integer read Read" + Page(2) + " write Write" + Page(2) + ";"));
 
   const std::vector<std::string> lines = Lines(out);
   const std::vector<std::string> rows = {
@@ -142,6 +145,10 @@ TEST(ModernReferences, MembersOfRecordsAndClassesAreNotRoutines) {
       CrossReferenceRow("DESCRIBE", 1),
       CrossReferenceRow("ISHAPE.AREA", 1),
       CrossReferenceRow("RESIZE", 1),
+      CrossReferenceRow("TCELL.READ", -2),
+      CrossReferenceRow("TCELL.READ", 2, {86}),
+      CrossReferenceRow("TCELL.WRITE", -2),
+      CrossReferenceRow("TCELL.WRITE", 2, {86}),
       CrossReferenceRow("TEXTENT.SIZE", -1),
       CrossReferenceRow("TEXTENT.SIZE", 1, {71, 75}),
       CrossReferenceRow("TSHAPES.CLEAR", -1),
