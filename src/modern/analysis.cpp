@@ -5,6 +5,7 @@
 #include "modern/analysis.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "modern/line_analysis.h"
 #include "modern/routines.h"
@@ -21,28 +22,81 @@ LineAnalysis::LineAnalysis(RunContext& ctx, Wanted wanted)
 void LineAnalysis::Run() { RunFrom(0); }
 
 void LineAnalysis::RunFrom(std::size_t first) {
+  // Only a line that holds a directive may define a symbol.
+  defineFrom_ = first == 0 && upper_.find("{$") != std::string::npos ? 0 : std::string::npos;
   for (index_ = first; index_ < tokens_.size(); ++index_) {
     const Token& token = tokens_[index_];
     if (token.kind == TokenKind::kDirective) {
-      Condition(token.symbol);
+      TakeDefines(token.begin);
+      Condition(token);
       continue;
     }
     if (m_.skippedBranches > 0) continue;
     Take(token);
     Remember(token);
   }
+  TakeDefines(upper_.size());
   EndOfLine();
 }
 
-void LineAnalysis::Condition(char kind) {
-  std::vector<bool>& open = m_.conditions;
+namespace {
+
+// The symbol after a directive's name at `at` ("{$IFDEF DEBUG}": "DEBUG").
+std::string_view SymbolAt(std::string_view upper, std::size_t at) {
+  while (at < upper.size() && (upper[at] == ' ' || upper[at] == '\t')) ++at;
+  std::size_t end = at;
+  while (end < upper.size() && (std::isalnum(static_cast<unsigned char>(upper[end])) != 0 || upper[end] == '_')) ++end;
+  return upper.substr(at, end - at);
+}
+
+}  // namespace
+
+void LineAnalysis::TakeDefines(std::size_t end) {
+  if (defineFrom_ == std::string::npos) return;
+  const std::string_view upper(upper_);
+  while (defineFrom_ < end) {
+    const std::size_t at = upper.find("{$", defineFrom_);
+    if (at == std::string::npos || at >= end) {
+      defineFrom_ = at == std::string::npos ? std::string::npos : at;
+      return;
+    }
+    defineFrom_ = at + 2;
+    const bool define = upper.substr(at + 2, 6) == "DEFINE";
+    if (!define && upper.substr(at + 2, 5) != "UNDEF") continue;
+    if (m_.skippedBranches > 0 || m_.assumedBranches > 0) continue;
+    const std::string_view symbol = SymbolAt(upper, at + (define ? 8 : 7));
+    if (!symbol.empty()) m_.defines.insert_or_assign(std::string(symbol), define);
+  }
+}
+
+void LineAnalysis::Condition(const Token& token) {
+  std::vector<ModernState::Condition>& open = m_.conditions;
+  const char kind = token.symbol;
   if (kind == 'I') {
-    open.push_back(false);
-  } else if (kind == 'E' && !open.empty() && !open.back()) {
-    open.back() = true;
-    ++m_.skippedBranches;
+    bool taken = true;
+    bool assumed = true;
+    const std::string_view name = TextOf(token);
+    const bool ifdef = name.size() == 7 && name.substr(2) == "IFDEF";
+    const bool ifndef = name.size() == 8 && name.substr(2) == "IFNDEF";
+    if (ifdef || ifndef) {
+      const auto known = m_.defines.find(std::string(SymbolAt(upper_, token.end)));
+      if (known != m_.defines.end()) {
+        taken = known->second == ifdef;
+        assumed = false;
+      }
+    }
+    open.push_back(ModernState::Condition{!taken, taken, assumed});
+    if (!taken) ++m_.skippedBranches;
+    if (assumed) ++m_.assumedBranches;
+  } else if (kind == 'E' && !open.empty()) {
+    ModernState::Condition& condition = open.back();
+    const bool skip = condition.followed;  // a branch was followed: the rest are passed over
+    if (skip != condition.skipping) m_.skippedBranches += skip ? 1 : -1;
+    condition.skipping = skip;
+    condition.followed = true;
   } else if (kind == 'N' && !open.empty()) {
-    if (open.back()) --m_.skippedBranches;
+    if (open.back().skipping) --m_.skippedBranches;
+    if (open.back().assumed) --m_.assumedBranches;
     open.pop_back();
   }
 }

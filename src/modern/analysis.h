@@ -74,11 +74,22 @@ struct ModernState {
   Declarations base;
   std::vector<Routine> routines;
   bool unitInterface = false;  // in a unit's interface section
-  // The conditional directives open around the text: true where the text is in a later
-  // branch ({$ELSE}), which the analysis passes over: it follows the first branch of
-  // each condition. skippedBranches counts the true ones.
-  std::vector<bool> conditions;
+  // The conditional directives open around the text, innermost last: whether the text
+  // is in a branch the analysis passes over, and whether a branch of the condition was
+  // followed. {$IFDEF X} and {$IFNDEF X} of a symbol that a {$DEFINE X} or {$UNDEF X}
+  // of the listing set are followed as the compiler would; of any other condition the
+  // first branch is followed, by assumption: a {$DEFINE} or {$UNDEF} within such a
+  // branch sets nothing. skippedBranches counts the branches passed over,
+  // assumedBranches those followed by assumption.
+  struct Condition {
+    bool skipping = false;
+    bool followed = false;
+    bool assumed = false;
+  };
+  std::vector<Condition> conditions;
   int skippedBranches = 0;
+  int assumedBranches = 0;
+  std::unordered_map<std::string, bool> defines;  // symbol, upper case -> defined
   bool classModifier = false;  // CLASS before a routine, VAR or PROPERTY in a type body
   // The first pass of a listing: the model is filled and nothing else is done (no
   // heading registered, no call recorded, no declaration or use of the variable index).

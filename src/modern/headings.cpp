@@ -337,6 +337,13 @@ void LineAnalysis::Directive(const Token& token) {
 }
 
 void LineAnalysis::DirectiveArgs(const Token& token) {
+  // [EXTERNAL NAME 'x'], [INTERNPROC: n]: the Free Pascal runtime's own forms of a
+  // routine whose body is not here.
+  if (m_.directiveDepth == 1 && token.kind == TokenKind::kIdentifier &&
+      (token.word == Word::kExternal || TextOf(token) == "INTERNPROC" || TextOf(token) == "INTERNCONST")) {
+    MarkNoBody(ctx_);
+    if (!m_.routines.empty()) m_.routines.back().end.external = true;
+  }
   if (token.kind == TokenKind::kSymbol) {
     if (token.symbol == '(' || token.symbol == '[') ++m_.directiveDepth;
     if ((token.symbol == ')' || token.symbol == ']') && m_.directiveDepth > 0) --m_.directiveDepth;

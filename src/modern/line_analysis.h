@@ -66,7 +66,9 @@ class LineAnalysis {
     m_.previousIdentifier.clear();
   }
   // A conditional directive: 'I', 'E' or 'N' (see TokenKind::kDirective).
-  void Condition(char kind);
+  void Condition(const Token& token);
+  // The {$DEFINE X} and {$UNDEF X} of the line before byte `end` not yet taken.
+  void TakeDefines(std::size_t end);
   ModernState::Declarations& Current() { return m_.blocks.empty() ? m_.base : m_.blocks.back().inner; }
   bool InTypeBody() const { return !m_.blocks.empty() && m_.blocks.back().kind == BlockKind::kTypeBody; }
   bool InStatements() { return Current().section == Section::kStatements; }
@@ -153,6 +155,8 @@ class LineAnalysis {
   // The last identifier met on this line, while only a '.' has followed it; before
   // one is met, m_.previousIdentifier holds the one the last line left.
   const Token* qualifier_ = nullptr;
+  // Where the line's next {$DEFINE} or {$UNDEF} is looked for (npos: none is there).
+  std::size_t defineFrom_ = std::string::npos;
 };
 
 

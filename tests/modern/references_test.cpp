@@ -171,6 +171,26 @@ TEST(ModernReferences, MembersOfRecordsAndClassesAreNotRoutines) {
   EXPECT_EQ(describe, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{31, 57}, {32, 63}}));
 }
 
+TEST(ModernReferences, ConditionsFollowTheSymbolsTheListingDefines) {
+  // conditions.pas: {$IFDEF} and {$IFNDEF} of a symbol the listing defines or undefines
+  // are followed as the compiler follows them; a {$DEFINE} in a branch followed only by
+  // assumption (of a symbol the listing never sets) sets nothing; a routine declared
+  // [EXTERNAL NAME 'x'] has no body to wait for, so the variables after it are global.
+  const auto listing = List(ReadFixture("conditions.pas"), {"--cross-index", "--variables"});
+  const std::vector<std::string> lines = Lines(listing->out);
+  const auto has = [&](const std::string& wanted) {
+    return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+  };
+  const std::vector<std::string> rows = {CrossReferenceRow("OTHER", 1, {45}), CrossReferenceRow("OUTSIDE", 1),
+                                         CrossReferenceRow("SHOWN", 1, {44})};
+  const auto first = std::find(lines.begin(), lines.end(), rows.front());
+  ASSERT_LT(first + static_cast<std::ptrdiff_t>(rows.size()), lines.end());
+  EXPECT_EQ(std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(rows.size())), rows);
+  // No other row: the report's page ends.
+  EXPECT_EQ(first[3].substr(0, 2), "\r\f");
+  EXPECT_TRUE(has("COUNT                                   GLOBAL                               41     46    47 "));
+}
+
 // A program of `count` procedures, P1 to P<count>, each after the one it calls, and a
 // main block that calls the last.
 std::string ManyRoutines(int count) {
