@@ -115,6 +115,7 @@ class Listing:
             self.xref.append((match.group(1), int(match.group(2))))
 
     def _variable_row(self, line):
-        match = re.match(r"^(\S+)\s+(\S+)\s+(\d+)\s", line)
+        # A line number past the index's 16 bits shows negative: it is read, and fails.
+        match = re.match(r"^(\S+)\s+(\S+)\s+(-?\d+)\s", line)
         if match and not line.startswith("___"):
             self.variables.append((match.group(1), match.group(2), int(match.group(3))))
