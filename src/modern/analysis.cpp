@@ -111,7 +111,7 @@ std::string_view LineAnalysis::SpellingOf(const Token& token) const {
 
 ModernState::Name LineAnalysis::NameOf(const Token& token) const {
   return ModernState::Name{std::string(TextOf(token)), std::string(SpellingOf(token)), m_.model.Here(token.begin + 1u),
-                           static_cast<std::int32_t>(ctx_.reader.globalLineNumber)};
+                           static_cast<std::int32_t>(ctx_.reader.listedLines)};
 }
 
 void LineAnalysis::Remember(const Token& token) {

@@ -100,6 +100,10 @@ struct ModernState {
   // The names declared where a use may see them: the locals and parameters of the
   // routines open, innermost last, and the unit's own variables and constants.
   std::vector<ModernName> locals;
+  // The listing's line of each declaration record and use of the variable index, by
+  // their places in the tables, which keep line numbers in 16 bits (0: none kept).
+  std::vector<std::int32_t> declarationLines;
+  std::vector<std::int32_t> useLines;
   std::unordered_map<std::string, std::string> globals;  // key -> type key
   // Names declared, waiting for the type after their ':'.
   struct Typed {

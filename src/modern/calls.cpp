@@ -50,7 +50,15 @@ void LineAnalysis::Use(const Token& token) {
   if (wanted_.declarations) {
     // Most words name no declaration, which their length and ends tell.
     const std::size_t length = std::min(name.size(), ctx_.declarations.nameLimit);
-    if (ctx_.declarations.names.MayHoldEnds(length, name[0], name[length - 1])) RecordUsage(ctx_, name);
+    if (ctx_.declarations.names.MayHoldEnds(length, name[0], name[length - 1])) {
+      const std::size_t before = ctx_.usages.nodes.size();
+      RecordUsage(ctx_, name);
+      // The whole line number, past the list's 16 bits.
+      if (ctx_.usages.nodes.size() > before) {
+        if (m_.useLines.size() < before) m_.useLines.resize(before, 0);
+        m_.useLines.resize(ctx_.usages.nodes.size(), static_cast<std::int32_t>(ctx_.reader.listedLines));
+      }
+    }
   }
 }
 

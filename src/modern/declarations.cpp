@@ -323,8 +323,15 @@ void LineAnalysis::DeclareClassic(const ModernState::Name& name) {
   // The name is declared on its own line, which a list over several lines shows.
   const auto line = ctx_.reader.globalLineNumber;
   ctx_.reader.globalLineNumber = static_cast<decltype(ctx_.reader.globalLineNumber)>(name.line);
+  const std::size_t before = ctx_.declarations.records.size();
   AddDeclaredName(ctx_, name.key);
   ctx_.reader.globalLineNumber = line;
+  // The whole number, past the table's 16 bits.
+  std::vector<std::int32_t>& lines = m_.declarationLines;
+  if (ctx_.declarations.records.size() > before) {
+    if (lines.size() < before) lines.resize(before, 0);
+    lines.resize(ctx_.declarations.records.size(), name.line);
+  }
 }
 
 void LineAnalysis::AwaitType(std::vector<ModernState::Name>& names, model::DeclarationKind kind, bool inModel,

@@ -189,9 +189,24 @@ class RowText {
   std::size_t size_ = 0;
 };
 
+// The line numbers of a declaration and of a use. The tables keep 16 bits; the modern
+// dialect, whose line numbers have no bound, keeps the whole numbers beside them
+// (ModernState::declarationLines, useLines).
+std::int32_t DeclaredLine(const RunContext& ctx, const UsageNode& node, const DeclarationRecord& declaration) {
+  const std::vector<std::int32_t>& lines = ctx.modern.declarationLines;
+  const auto at = static_cast<std::size_t>(node.declaration);
+  return ctx.dialect.modern && at < lines.size() && lines[at] > 0 ? lines[at] : declaration.declLine;
+}
+
+std::int32_t UsedLine(const RunContext& ctx, std::size_t at, const UsageNode& node) {
+  const std::vector<std::int32_t>& lines = ctx.modern.useLines;
+  return ctx.dialect.modern && at < lines.size() && lines[at] > 0 ? lines[at] : node.line;
+}
+
 // The start of a row: the name, where it is declared and on which line.
 void AppendRowStart(RowText& row, const DeclarationTable& table, const UsageNode& node,
-                    const DeclarationRecord& declaration, ListingFacts& facts, int nameWider, int ownerWider) {
+                    const DeclarationRecord& declaration, ListingFacts& facts, int nameWider, int ownerWider,
+                    std::int32_t declaredLine) {
   const std::string_view name = NameOf(table, declaration);
   // The name and the declaring line's number lead to that line.
   if (facts.gathering) NoteLink(facts, row.Offset(), name.size(), declaration.declLine);
@@ -207,7 +222,7 @@ void AppendRowStart(RowText& row, const DeclarationTable& table, const UsageNode
     row.AppendFixed(" ");
   }
   if (facts.gathering) NoteLink(facts, row.Offset(), 6, declaration.declLine);
-  row.AppendNumber6(declaration.declLine);
+  row.AppendNumber6(declaredLine);
   row.AppendFixed(" ");
 }
 
@@ -219,7 +234,8 @@ bool SameRow(const RunContext& ctx, const UsageNode& node, const UsageNode& next
 }
 
 // The number of `node`, used by `name`, on the row being made.
-void AppendUse(RunContext& ctx, RowText& row, NameId name, const UsageNode& node) {
+void AppendUse(RunContext& ctx, RowText& row, NameId name, std::size_t at, const UsageNode& node) {
+  const std::int32_t line = UsedLine(ctx, at, node);
   VariableIndexState& state = ctx.variableIndexState;
   row.MakeRoomForAUse();
   if (PageIsFull(ctx, kVariableLimitAt17)) {
@@ -227,7 +243,7 @@ void AppendUse(RunContext& ctx, RowText& row, NameId name, const UsageNode& node
     StartVariablePage(ctx);
   }
   // The same name used twice on one line is printed once.
-  if (name == state.lastPrintedName && node.line == state.lastPrintedLine) return;
+  if (name == state.lastPrintedName && line == state.lastPrintedLine) return;
   if (state.numbersOnRow >= kNumbersPerLine) {
     row.EndLine();
     row.AppendFixed(kContinuationIndent);
@@ -235,12 +251,14 @@ void AppendUse(RunContext& ctx, RowText& row, NameId name, const UsageNode& node
     CountLine(ctx);
   }
   if (!state.rowStarted) {
-    AppendRowStart(row, ctx.declarations, node, DeclarationOf(ctx, node), ctx.facts, state.nameWider, state.ownerWider);
+    const DeclarationRecord& declaration = DeclarationOf(ctx, node);
+    AppendRowStart(row, ctx.declarations, node, declaration, ctx.facts, state.nameWider, state.ownerWider,
+                   DeclaredLine(ctx, node, declaration));
   }
   state.lastPrintedName = name;
-  state.lastPrintedLine = node.line;
+  state.lastPrintedLine = line;
   if (ctx.facts.gathering) NoteLink(ctx.facts, row.Offset(), 6, node.line);
-  row.AppendNumber6(node.line);
+  row.AppendNumber6(line);
   state.rowStarted = true;
   state.numbersOnRow = static_cast<std::uint8_t>(state.numbersOnRow + 1);
 }
@@ -292,7 +310,7 @@ void PrintVariableIndex(RunContext& ctx) {
     }
     for (std::int32_t at = used.firstUse; at != kNoUse;) {
       const UsageNode& node = nodes[static_cast<std::size_t>(at)];
-      AppendUse(ctx, row, used.name, node);
+      AppendUse(ctx, row, used.name, static_cast<std::size_t>(at), node);
       at = node.nextUse;
       if (at == kNoUse ? lastName : SameRow(ctx, node, nodes[static_cast<std::size_t>(at)])) continue;
       row.EndLine();

@@ -17,7 +17,7 @@ struct VariableIndexState {
   int nameWider = 0;
   int ownerWider = 0;
   NameId lastPrintedName = kNoName;  // in DeclarationTable::names
-  std::int16_t lastPrintedLine = 0;
+  std::int32_t lastPrintedLine = 0;
   std::uint8_t numbersOnRow = 0;
   bool rowStarted = false;
 };

@@ -152,6 +152,17 @@ TEST(ModernListing, LinesAreCutAfter255CharactersAndAreValidUtf8) {
   EXPECT_EQ(valid, listing->out);
 }
 
+TEST(ModernListing, TheVariableIndexKeepsLineNumbersPast32767) {
+  // Line 3 declares Count; 40,000 comment lines later, line 40,005 uses it.
+  std::string source = "program Big;\nvar\n  Count: Integer;\nbegin\n";
+  for (int k = 0; k < 40000; ++k) source += "  { filler }\n";
+  source += "  Count := 1;\nend.\n";
+  const auto listing = List(source, {"--variables"});
+  const std::vector<std::string> lines = Lines(listing->out);
+  const std::string row = "COUNT" + std::string(35, ' ') + "GLOBAL" + std::string(27, ' ') + "     3  40005 ";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), row), lines.end()) << row;
+}
+
 TEST(ModernListing, FixturesCompileWithFreePascal) {
   if (std::system("command -v fpc >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "fpc is not installed; the fixtures are not compiled";
