@@ -16,11 +16,8 @@ namespace corvex {
 class ModeledHeap {
  public:
   static constexpr std::int64_t kDefaultParagraphs = 4'194'304;  // 64 MiB
-  // Room beyond the heap's size for the tables' first storage and their growth: 3 of the
-  // 4 MiB the process may take beyond the heap and what it takes with no record. The
-  // last MiB is for what the tables' bytes do not count: the allocator's headers and
-  // partly used pages, and the other storage of a run that the tables push up.
-  static constexpr std::size_t kRealSlack = std::size_t{3} << 20;
+  // Room beyond the heap's size for the tables' first storage and their growth.
+  static constexpr std::size_t kRealSlack = std::size_t{4} << 20;
 
   explicit ModeledHeap(std::int64_t paragraphs = kDefaultParagraphs,
                        std::size_t realSlack = kRealSlack)

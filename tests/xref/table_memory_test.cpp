@@ -40,5 +40,20 @@ TEST(TableMemory, StaysWithinTheRealLimit) {
   EXPECT_GT(world.heap.FreeParagraphs(), 800);
 }
 
+// The real limit leaves 4 MiB beyond the heap, as the listings have always had: at a
+// heap of 8 MiB the tables of 140,000 names still grow to hold the first 65,536 of
+// them, which the variable index lists; with less room they stop before and the run
+// has no index at all.
+TEST(TableMemory, TheRealLimitLeavesFourMiBBeyondTheHeap) {
+  testing::TestWorld world;
+  world.heap = ModeledHeap(524288);
+  const testing::MemoryRun run = ListInMemory(world, ManyNames(140000), {"--variables"});
+  ASSERT_EQ(run.status, 0);
+  EXPECT_NE(run.listing.find("\r\nV1000000 "), std::string::npos);
+  EXPECT_NE(run.listing.find("\r\nV1065535 "), std::string::npos);
+  EXPECT_EQ(run.listing.find("\r\nV1065536 "), std::string::npos);
+  EXPECT_LE(TableBytes(*run.ctx), world.heap.RealLimit());
+}
+
 }  // namespace
 }  // namespace corvex
