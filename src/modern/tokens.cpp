@@ -111,6 +111,7 @@ enum ByteClass : std::uint8_t {
   kSign,        // '$', '%', '#', '&': the sign of the run after it, or a symbol
   kOpen,        // '(' and '/': a comment may begin
   kBrace,       // '{': a comment, or a conditional directive
+  kClose,       // ')': the last character of a "(*" comment, or a symbol
   kSymbolByte,  // any other printable character
 };
 
@@ -126,6 +127,7 @@ constexpr std::array<std::uint8_t, 256> kByteClass = [] {
   table['\''] = kSkip;
   table['('] = table['/'] = kOpen;
   table['{'] = kBrace;
+  table[')'] = kClose;
   return table;
 }();
 
@@ -145,9 +147,9 @@ char DirectiveOf(std::string_view name) {
 // is wholly in program text or wholly in a comment or string, since every comment and
 // string begins and ends with a byte that is none: a run is judged by its first byte's
 // mask. Between runs each byte of program text but a blank is a symbol, except the
-// opening characters of comments, the closing apostrophe of a string and the sign of
-// a number ("$FF", "%101", "#13", "&17") or of a name that may be spelt as a keyword
-// ("&begin"). The places of runs and of other bytes are found 64 at a time.
+// opening characters of comments, the ')' that closes a "(*" comment, the closing
+// apostrophe of a string and the sign of a number ("$FF", "%101", "#13", "&17") or of
+// a name that may be spelt as a keyword ("&begin"). The places of runs and of other bytes are found 64 at a time.
 void ModernTokens(std::string_view upper, std::string_view mask, std::vector<Token>& tokens) {
   tokens.clear();
   const std::size_t size = std::min(upper.size(), mask.size());
@@ -187,6 +189,14 @@ void ModernTokens(std::string_view upper, std::string_view mask, std::vector<Tok
         // The first character of a "(*" or "//" comment is no token.
         if (!(i + 1 < size && marks[i + 1] == '1' && (bytes[i + 1] == '*' || bytes[i + 1] == '/'))) {
           push(i, i + 1, TokenKind::kSymbol, Word::kNone, static_cast<char>(c));
+        }
+        return;
+      case kClose:
+        // The mask leaves the ')' of a closing "*)" in program text: after a '*' of a
+        // comment it is no token. (After a string or a brace comment the byte before
+        // it is an apostrophe or a '}'.)
+        if (!(i > 0 && bytes[i - 1] == '*' && marks[i - 1] == '1')) {
+          push(i, i + 1, TokenKind::kSymbol, Word::kNone, ')');
         }
         return;
       case kBrace:

@@ -72,6 +72,41 @@ TEST(ModernTokens, EveryKindOfTokenInItsPlace) {
   EXPECT_EQ(tokens[tokens.size() - 2].word, Word::kNone);
 }
 
+// The ")" that closes a "(*" comment is in program text by the comment mask, but no
+// token: only the symbols of the program are. Each case's lines are read in turn, the
+// comments open at the end of one carried to the next.
+TEST(ModernTokens, TheCloseOfAParenStarCommentIsNoSymbol) {
+  const struct {
+    std::vector<std::string> lines;
+    const char* symbols;  // the symbols of all the lines, in their order
+  } cases[] = {
+      {{"procedure X(a: Integer (* note *); b: Integer);"}, "(:;:);"},
+      {{"x := f(a) (* a *) + (b);"}, ":=()+();"},
+      {{"x := 1; (* to the end of the line *)", "y := (2);"}, ":=;:=();"},
+      {{"x := (* open", "still open *) 3;"}, ":=;"},
+      {{"x := (*)(1);"}, ":=();"},  // "(*)" is a whole comment by the mask
+      {{"x := (**)(1)*(2);"}, ":=()*();"},
+      {{"x := '*)' + {*})"}, ":=+)"},  // after a string or a brace comment ')' is a symbol
+      {{"x := (y*);"}, ":=(*);"},        // a '*' of program text before ')'
+  };
+  for (const auto& c : cases) {
+    CommentState state;
+    std::string seen;
+    for (const std::string& line : c.lines) {
+      std::string upper;
+      UpperCaseInto(line, upper);
+      std::string mask;
+      ModernCommentMaskInto(line, state, mask);
+      std::vector<Token> tokens;
+      ModernTokens(upper, mask, tokens);
+      for (const Token& token : tokens) {
+        if (token.kind == TokenKind::kSymbol) seen += token.symbol;
+      }
+    }
+    EXPECT_EQ(seen, c.symbols) << c.lines.front();
+  }
+}
+
 TEST(ModernTokens, TheKeywordsAloneAreThoseAmongAllTheTokens) {
   const std::vector<std::string> lines = {
       "begin end; repeat until x; case k of 1: ; end",
