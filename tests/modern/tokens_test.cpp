@@ -13,6 +13,22 @@
 namespace corvex {
 namespace {
 
+// A line in upper case, its comment mask and its tokens.
+struct ScannedLine {
+  std::string upper;
+  std::string mask;
+  std::vector<Token> tokens;
+};
+
+// The comments open at the end of the line are carried in `state`.
+ScannedLine Scan(const std::string& line, CommentState& state) {
+  ScannedLine scanned;
+  UpperCaseInto(line, scanned.upper);
+  ModernCommentMaskInto(line, state, scanned.mask);
+  ModernTokens(scanned.upper, scanned.mask, scanned.tokens);
+  return scanned;
+}
+
 TEST(ModernTokens, KeywordsAreToldAndNearMissesAreNames) {
   const struct {
     const char* text;
@@ -31,13 +47,8 @@ TEST(ModernTokens, KeywordsAreToldAndNearMissesAreNames) {
 
 TEST(ModernTokens, AUtf8NameIsOneIdentifier) {
   const std::string line = "Gr\xC3\xB6\xC3\x9F" "e:=x\xC3\xA9" "end; // \xC3\xA9t\xC3\xA9";
-  std::string upper;
-  UpperCaseInto(line, upper);
-  std::string mask;
   CommentState state;
-  ModernCommentMaskInto(line, state, mask);
-  std::vector<Token> tokens;
-  ModernTokens(upper, mask, tokens);
+  const std::vector<Token> tokens = Scan(line, state).tokens;
   ASSERT_EQ(tokens.size(), 5U);
   EXPECT_EQ(tokens[0].kind, TokenKind::kIdentifier);
   EXPECT_EQ(line.substr(tokens[0].begin, tokens[0].end - tokens[0].begin), "Gr\xC3\xB6\xC3\x9F" "e");
@@ -53,13 +64,8 @@ TEST(ModernTokens, AUtf8NameIsOneIdentifier) {
 // than the 64 places the tokens are found by, with names across each 64th place.
 TEST(ModernTokens, EveryKindOfTokenInItsPlace) {
   const std::string line = "  x1:=$FF+%101-#13*&17;&begin{$IFDEF A}{ c }//e";
-  std::string upper;
-  UpperCaseInto(line, upper);
-  std::string mask;
   CommentState state;
-  ModernCommentMaskInto(line, state, mask);
-  std::vector<Token> tokens;
-  ModernTokens(upper, mask, tokens);
+  const std::vector<Token> tokens = Scan(line, state).tokens;
   std::string seen;
   for (const Token& token : tokens) {
     seen += "INSD"[static_cast<int>(token.kind)];
@@ -93,13 +99,7 @@ TEST(ModernTokens, TheCloseOfAParenStarCommentIsNoSymbol) {
     CommentState state;
     std::string seen;
     for (const std::string& line : c.lines) {
-      std::string upper;
-      UpperCaseInto(line, upper);
-      std::string mask;
-      ModernCommentMaskInto(line, state, mask);
-      std::vector<Token> tokens;
-      ModernTokens(upper, mask, tokens);
-      for (const Token& token : tokens) {
+      for (const Token& token : Scan(line, state).tokens) {
         if (token.kind == TokenKind::kSymbol) seen += token.symbol;
       }
     }
@@ -117,18 +117,13 @@ TEST(ModernTokens, TheKeywordsAloneAreThoseAmongAllTheTokens) {
   };
   CommentState state;
   for (const std::string& line : lines) {
-    std::string upper;
-    UpperCaseInto(line, upper);
-    std::string mask;
-    ModernCommentMaskInto(line, state, mask);
-    std::vector<Token> all;
-    ModernTokens(upper, mask, all);
+    const ScannedLine scanned = Scan(line, state);
     std::vector<std::pair<std::uint16_t, Word>> expected;
-    for (const Token& token : all) {
+    for (const Token& token : scanned.tokens) {
       if (token.kind == TokenKind::kIdentifier && token.word != Word::kNone) expected.emplace_back(token.begin, token.word);
     }
     std::vector<Token> keywords;
-    ModernKeywordTokens(upper, mask, keywords);
+    ModernKeywordTokens(scanned.upper, scanned.mask, keywords);
     std::vector<std::pair<std::uint16_t, Word>> found;
     for (const Token& token : keywords) found.emplace_back(token.begin, token.word);
     EXPECT_EQ(found, expected) << line;
