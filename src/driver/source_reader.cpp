@@ -151,16 +151,7 @@ std::optional<std::string> MatchIncludeName(FileSystem& files, FolderNames& fold
   const std::string directory = folder + nameFolder;
   if (file.empty()) return std::nullopt;
   if (files.Exists(directory + file)) return directory + file;
-
-  auto [names, unread] = folders.byFolder.try_emplace(directory);
-  if (unread) {
-    std::vector<std::string> listed = files.ListNames(directory.empty() ? "." : directory);
-    std::sort(listed.begin(), listed.end());
-    for (std::string& candidate : listed) names->second.try_emplace(UpperCase(candidate), std::move(candidate));
-  }
-  const auto match = names->second.find(UpperCase(file));
-  if (match == names->second.end()) return std::nullopt;
-  return directory + match->second;
+  return MatchNameInFolder(files, folders, directory, file);
 }
 
 }  // namespace

@@ -13,17 +13,11 @@
 #include "modern/includes.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
+#include "platform/folder_names.h"
 
 namespace corvex {
 
 struct RunContext;
-
-// The folders searched for an include name without regard to case, each read at most
-// once a run: for each folder, each of its names in upper case with the first name in
-// byte order that has that upper case.
-struct FolderNames {
-  std::map<std::string, std::unordered_map<std::string, std::string>> byFolder;
-};
 
 // Where the source lines come from and how they are counted.
 struct ReaderState {

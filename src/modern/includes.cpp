@@ -65,15 +65,7 @@ std::optional<std::string> MatchInFolder(RunContext& ctx, const std::string& fol
   const std::string directory = folder + (slash == std::string::npos ? std::string() : name.substr(0, slash + 1));
   const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
   if (file.empty()) return std::nullopt;
-  auto [names, unread] = ctx.reader.folders.byFolder.try_emplace(directory);
-  if (unread) {
-    std::vector<std::string> listed = files.ListNames(directory.empty() ? "." : directory);
-    std::sort(listed.begin(), listed.end());
-    for (std::string& candidate : listed) names->second.try_emplace(UpperCase(candidate), std::move(candidate));
-  }
-  const auto match = names->second.find(UpperCase(file));
-  if (match == names->second.end()) return std::nullopt;
-  return directory + match->second;
+  return MatchNameInFolder(files, ctx.reader.folders, directory, file);
 }
 
 std::string AsFolder(const std::string& path) {
