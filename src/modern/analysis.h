@@ -1,7 +1,7 @@
 #pragma once
 
 // The modern dialect's analysis of each source line, in place of the classic heading
-// scan and line classifier: it reads the line's tokens (modern_tokens.h) through one
+// scan and line classifier: it reads the line's tokens (tokens.h) through one
 // state machine that follows units, sections, type bodies, routine headings and
 // blocks; registers headings and calls, records declarations and uses, and leaves the
 // structure level and the corners for the line output. The dot commands stay with the

@@ -2,9 +2,10 @@
 
 // The state machine of the modern dialect's line analysis, shared by the files that
 // implement it: analysis.cpp (the walk over a line's tokens, blocks, statements),
-// declarations.cpp (declaration parts, uses clauses), calls.cpp (the uses of names) and
-// headings.cpp (type bodies, routine headings and their directives). Nothing outside
-// them uses it.
+// declarations.cpp (declaration parts, uses clauses), calls.cpp (the uses of names),
+// headings.cpp (type bodies, routine headings and their directives),
+// with_statements.cpp (WITH statements) and statement_skim.cpp (the first pass's
+// reading of routine bodies). Nothing outside them uses it.
 
 #include <string>
 #include <string_view>

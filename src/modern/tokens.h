@@ -3,7 +3,7 @@
 // The modern dialect's view of a line: its comment mask (the classic comments and
 // strings, and "//" to the end of the line) and its tokens in program text, each
 // identifier told by the Object Pascal keyword it is, if any. The state machine that
-// reads the tokens is in modern_analysis.*.
+// reads the tokens is in analysis.* and the files that share line_analysis.h.
 
 #include <cstdint>
 #include <string>
