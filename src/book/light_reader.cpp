@@ -8,6 +8,7 @@ namespace corvex::book {
 namespace {
 
 constexpr std::size_t kLongestLine = 65535;
+constexpr std::size_t kDeepestParentheses = 64;
 
 class LightReader {
  public:
@@ -45,8 +46,19 @@ class LightReader {
     const bool identifier = token.kind == TokenKind::kIdentifier;
     const char symbol = token.kind == TokenKind::kSymbol ? token.symbol : '\0';
     const Word word = identifier ? token.word : Word::kNone;
-    if (symbol == '(' || symbol == '[') ++parens_;
+    if (symbol == '(' || symbol == '[') {
+      ++parens_;
+      // The name before "(" may be a cast's type, or a function whose result a '.' after
+      // the ")" names a member of.
+      if (openers_.size() < kDeepestParentheses) {
+        openers_.push_back(symbol == '(' && previous_ == '\0' ? previousName_ : std::string());
+      }
+    }
     if ((symbol == ')' || symbol == ']') && parens_ > 0) --parens_;
+    if ((symbol == ')' || symbol == ']') && !openers_.empty()) {
+      closedOpener_ = std::move(openers_.back());
+      openers_.pop_back();
+    }
     if (heritage_ == Heritage::kEnded) {
       // "EListError = class(Exception);" is the whole declaration: no body follows.
       heritage_ = Heritage::kNone;
@@ -102,6 +114,8 @@ class LightReader {
       return;
     }
     inherited_ = false;
+    // "TYPE(X).NAME": the name after the '.' is a member of what TYPE names.
+    if (symbol == '.' && previous_ == ')') previousName_ = std::move(closedOpener_);
     previous_ = symbol;
     if (symbol != '.') previousName_.clear();
   }
@@ -266,6 +280,8 @@ class LightReader {
   bool inherited_ = false;  // the token before was INHERITED
   Heritage heritage_ = Heritage::kNone;
   int heritageParens_ = 0;
+  std::vector<std::string> openers_;  // the name before each parenthesis open, or ""
+  std::string closedOpener_;          // that of the one closed last
   char previous_ = ';';
   std::string owner_, lastName_, previousName_;
 };

@@ -64,7 +64,11 @@ std::int16_t NoteOutsideCall(RunContext& ctx, OutsideCalls& calls, std::string_v
                         declared};
   const std::optional<Target> found = Resolve(*calls.scope, calls.current, code);
   if (!found && !qualifier.empty() && !inherited && declared.empty()) calls.throughUnknown.emplace(name);
-  if (!found || found->file == calls.current || found->key == nullptr) return 0;
+  if (!found || found->key == nullptr) return 0;
+  // A routine of the file itself that its analysis did not find: through a value it
+  // could not type (a cast: TNode(P).Free) it is the book's rule's; a plain name the
+  // analysis passed over names something else of the file.
+  if (found->file == calls.current && qualifier.empty()) return 0;
   OutsideCall noted;
   noted.file = calls.current;
   noted.toFile = found->file;

@@ -60,7 +60,7 @@ struct OutsideCalls {
 // A call of `name` (upper case; `qualifier` the name before its '.', or empty; after
 // INHERITED when `inherited`) at byte column `column` (from 1) of the line the modern
 // analysis of ctx is at, which the file itself does not resolve: noted when it leads
-// into another file. Returns the page of that routine's body, or 0, and sets `target` to
+// into another file, or through a qualifier to a routine of the file. Returns the page of that routine's body, or 0, and sets `target` to
 // its target among the book's (-1: none).
 std::int16_t NoteOutsideCall(RunContext& ctx, OutsideCalls& calls, std::string_view name, std::string_view qualifier,
                              bool inherited, std::uint32_t column, std::int32_t* target);

@@ -38,7 +38,7 @@ void LineAnalysis::Use(const Token& token) {
     } else if (ctx_.outsideCalls != nullptr && (form != CallForm::kPlain || !NamesLocal(m_, name))) {
       // A call into another file of a book.
       std::string_view qualifier;
-      if (form == CallForm::kQualified) qualifier = Qualifier().empty() ? std::string_view(".") : Qualifier();
+      if (form == CallForm::kQualified) qualifier = Qualifier().empty() ? CastBefore() : Qualifier();
       std::int32_t target = -1;
       if (const std::int16_t page = book::NoteOutsideCall(ctx_, *ctx_.outsideCalls, name, qualifier,
                                                           form == CallForm::kInherited, token.begin + 1u, &target);
@@ -60,6 +60,22 @@ void LineAnalysis::Use(const Token& token) {
       }
     }
   }
+}
+
+std::string_view LineAnalysis::CastBefore() const {
+  // ".NAME" after "TYPE(...)" on the line: the name before the parentheses.
+  if (index_ < 2 || !IsSymbol(tokens_[index_ - 1], '.') || !IsSymbol(tokens_[index_ - 2], ')')) return ".";
+  int depth = 0;
+  for (std::size_t k = index_ - 1; k-- > 0;) {
+    const Token& token = tokens_[k];
+    if (IsSymbol(token, ')')) ++depth;
+    if (IsSymbol(token, '(') && --depth == 0) {
+      return k > 0 && tokens_[k - 1].kind == TokenKind::kIdentifier && tokens_[k - 1].word == Word::kNone
+                 ? TextOf(tokens_[k - 1])
+                 : std::string_view(".");
+    }
+  }
+  return ".";
 }
 
 int LineAnalysis::Arguments() const {

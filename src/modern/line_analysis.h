@@ -62,6 +62,8 @@ class LineAnalysis {
   void Remember(const Token& token);
   // The identifier before the '.' of a qualified name (see Remember), or empty.
   std::string_view Qualifier() const;
+  // For a name after "TYPE(...).", TYPE (a cast, or a function's call); else ".".
+  std::string_view CastBefore() const;
   void Forget() {
     qualifier_ = nullptr;
     m_.previousIdentifier.clear();

@@ -64,11 +64,12 @@ TEST(BookModel, MethodsAreFoundInTheClassesTheirClassDerivesFromAcrossUnits) {
             0);
   const std::vector<std::string> listing = Lines(world.files.files["h.lst"]);
   // Item is a TLabel in Show and a TCircle in Measure: each call takes the declaration
-  // where it stands. TCircle has its own Area, and Grow of TShape; INHERITED Area and a
-  // plain Grow in TCircle's method are TShape's.
+  // where it stands. TCircle has its own Area, and Grow of TShape; INHERITED Area, a
+  // plain Grow in TCircle's method and TShape(Self).Grow are TShape's.
   EXPECT_EQ(References(listing),
             (std::vector<std::string>{"heirs.pas:12->3", "heirs.pas:23->4", "heirs.pas:24->3", "heirs.pas:29->2",
-                                      "heirs.pas:30->2", "circles.pas:19->3", "circles.pas:20->3"}));
+                                      "heirs.pas:30->2", "circles.pas:19->3", "circles.pas:20->3",
+                                      "circles.pas:21->3"}));
   EXPECT_EQ(Report(listing, "Callers List"),
             (std::vector<std::string>{
                 "                                    Callers List",

@@ -35,10 +35,10 @@ TEST(LightReader, TellsMethodsFromRoutinesPastClassesWithoutBodiesAndAByteOrderM
   EXPECT_EQ(file.lineCount, 28u);
 }
 
-TEST(LightReader, NamesEachNameInCodeWithItsQualifierAndTheClassAroundIt) {
+TEST(LightReader, NamesEachNameInCodeWithItsQualifierOrCastAndTheClassAroundIt) {
   std::vector<std::string> names;
   ForEachNameInCode("procedure TLeaf.Size;\nbegin\n  Geo.Area(Self.Width, List[0].Height);\n  inherited Size;\nend;\n"
-                    "begin\n  Run;\nend.\n",
+                    "begin\n  TNode(Find(P)).Free;\nend.\n",
                     [&](const NameInCode& name) {
                       names.push_back(std::string(name.key) + "@" + std::to_string(name.line) + ":" +
                                       std::to_string(name.column) + " q=" + std::string(name.qualifier) +
@@ -47,7 +47,8 @@ TEST(LightReader, NamesEachNameInCodeWithItsQualifierAndTheClassAroundIt) {
   EXPECT_EQ(names, (std::vector<std::string>{"GEO@3:2 q= c=TLEAF", "AREA@3:6 q=GEO c=TLEAF",
                                              "SELF@3:11 q= c=TLEAF", "WIDTH@3:16 q=SELF c=TLEAF",
                                              "LIST@3:23 q= c=TLEAF", "HEIGHT@3:31 q=. c=TLEAF",
-                                             "SIZE@4:12 q=INHERITED c=TLEAF", "RUN@7:2 q= c="}));
+                                             "SIZE@4:12 q=INHERITED c=TLEAF", "TNODE@7:2 q= c=",
+                                             "FIND@7:8 q= c=", "P@7:13 q= c=", "FREE@7:17 q=TNODE c="}));
 }
 
 }  // namespace
