@@ -62,8 +62,17 @@ std::int16_t NoteOutsideCall(RunContext& ctx, OutsideCalls& calls, std::string_v
   // for something else) hides the units' routines of that name all the same.
   const NameInCode code{place.line, column - 1, static_cast<std::uint32_t>(name.size()), name, qualifier, ownClass, 0,
                         declared};
+  // The analysis reads no WITH statement: in a file that has one, a plain name may be a
+  // member of what a WITH names.
+  if (qualifier.empty() && name == "WITH") {
+    if (calls.withFiles.size() <= calls.current) calls.withFiles.resize(calls.current + 1, 0);
+    calls.withFiles[calls.current] = 1;
+  }
   const std::optional<Target> found = Resolve(*calls.scope, calls.current, code);
-  if (!found && !qualifier.empty() && !inherited && declared.empty()) calls.throughUnknown.emplace(name);
+  const bool afterWith = qualifier.empty() && calls.current < calls.withFiles.size() && calls.withFiles[calls.current];
+  if (!found && ((!qualifier.empty() && !inherited && declared.empty()) || afterWith)) {
+    calls.throughUnknown.emplace(name);
+  }
   if (!found || found->key == nullptr) return 0;
   // A routine of the file itself that its analysis did not find: through a value it
   // could not type (a cast: TNode(P).Free) it is the book's rule's; a plain name the

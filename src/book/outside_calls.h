@@ -55,6 +55,7 @@ struct OutsideCalls {
   std::unordered_set<std::string> globals;
   std::vector<std::vector<model::NameMet>> namesMet;
   std::unordered_set<std::string> throughUnknown;  // see ProgramModel::namesCalledThroughUnknown
+  std::vector<char> withFiles;  // per file: a WITH statement has been met
 };
 
 // A call of `name` (upper case; `qualifier` the name before its '.', or empty; after

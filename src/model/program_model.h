@@ -155,8 +155,8 @@ struct ProgramModel {
   // The routines, types and declarations by key (upper case), in the order they were added.
   std::unordered_multimap<std::string, RoutineId> routinesByKey;
   // The names (upper case) called as a member of a value whose type the analysis does
-  // not know (a cast, an element, a field of a field: "TNode(P).Free", "List[I].Add"):
-  // a method of that name may be what they call.
+  // not know (an element, a field of a field, "List[I].Add"; a plain name after a WITH
+  // statement in its file): a method of that name may be what they call.
   std::unordered_set<std::string> namesCalledThroughUnknown;
   std::unordered_multimap<std::string, TypeId> typesByKey;
 

@@ -53,7 +53,7 @@ TEST(BookModel, ARoutineCalledFromTwoUnitsHasBothCallersAndAUnitsVariableItsUses
             }));
 }
 
-// heirs.pas uses Shapes (TShape with Area and Grow, TLabel with Grow, Hide and Unseen)
+// heirs.pas uses Shapes (TShape with Area and Grow, TLabel with Grow, Hide, Unseen, Shown)
 // and Circles (TCircle = class(TShape) with its own Area). The files begin on pages 2
 // (heirs), 3 (shapes) and 4 (circles).
 TEST(BookModel, MethodsAreFoundInTheClassesTheirClassDerivesFromAcrossUnits) {
@@ -80,12 +80,14 @@ TEST(BookModel, MethodsAreFoundInTheClassesTheirClassDerivesFromAcrossUnits) {
                 "HEIRS.SHOW                               2    main program                             2",
                 "SHAPES.TLABEL.GROW                       3    HEIRS.SHOW                               2",
                 "SHAPES.TLABEL.HIDE                       3",
+                "SHAPES.TLABEL.SHOWN                      3",
                 "SHAPES.TLABEL.UNSEEN                     3",
                 "SHAPES.TSHAPE.AREA                       3    CIRCLES.TCIRCLE.AREA                     4",
                 "SHAPES.TSHAPE.GROW                       3    CIRCLES.TCIRCLE.AREA                     4",
                 "                                              HEIRS.MEASURE                            2",
             }));
-  // Labels[0].Hide calls a Hide of a type not known: TLabel.Hide may be what it calls.
+  // Labels[0].Hide calls a Hide of a type not known, and Shown in circles.pas stands in
+  // a WITH statement: TLabel.Hide and TLabel.Shown may be what they call.
   EXPECT_EQ(Report(listing, "Routines Never Called"),
             (std::vector<std::string>{
                 "                                    Routines Never Called",
