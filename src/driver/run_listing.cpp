@@ -11,6 +11,7 @@
 #include "analysis/line_classifier.h"
 #include "modern/cross_reference.h"
 #include "modern/first_pass.h"
+#include "modern/link_targets.h"
 #include "modern/words.h"
 #include "modern/line_output.h"
 #include "analysis/procedure_headings.h"
@@ -407,6 +408,7 @@ int RunSteps(RunContext& ctx) {
   ctx.page.pageLine = 1;
   ctx.reader.globalLineNumber = 1;
   FillModernModel(ctx);
+  TakeFileLinkTargets(ctx);
   if (ctx.dialect.modern) SizeModernLineNumbers(ctx);
   ShowProgress(ctx, Progress::kPage);
 

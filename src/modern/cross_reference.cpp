@@ -118,7 +118,16 @@ void PrintModernCrossReference(RunContext& ctx) {
       // The name leads to the heading, the page number to its page.
       const auto& entries = ctx.modern.headingEntries;
       const std::int16_t number = entry.heading < entries.size() ? entries[entry.heading] : 0;
-      NoteRoutineRowLink(ctx.facts, 0, entry.name->size(), number);
+      if (number >= 1 && number <= kMaxProcedures) {
+        NoteRoutineRowLink(ctx.facts, 0, entry.name->size(), number);
+      } else if (entry.heading < ctx.modern.model.headings.size()) {
+        // A heading past the entries' room leads to its line all the same.
+        const ModernHeading& heading = ctx.modern.model.headings[entry.heading];
+        if (heading.line <= 32767) {
+          NoteRowLink(ctx.facts, 0, entry.name->size(), static_cast<std::int16_t>(heading.line),
+                      static_cast<std::int16_t>(std::abs(entry.page)));
+        }
+      }
       NoteRowLink(ctx.facts, rowStart - 7, 4, 0, static_cast<std::int16_t>(std::abs(entry.page)));
     }
     for (const std::uint32_t line : callLines[entry.heading]) {

@@ -105,6 +105,8 @@ struct ListingFacts {
   std::vector<ChapterFact> bookFiles;
   std::vector<BookTarget> bookTargets;
   const std::vector<std::int32_t>* headingTargets = nullptr;
+  // A single file: each heading row is the target of its own place in bookTargets.
+  bool headingRowsAreTargets = false;
 };
 
 // The entry a page reference to book target `target` (-1: none) takes; `entry` when
@@ -114,8 +116,9 @@ inline std::int16_t BookEntry(std::int32_t target, std::int16_t entry = 0) {
 }
 
 // The entry of a reference to the routine whose body is heading row `row` of the book's
-// file being listed, else `entry`.
+// file being listed (or of the single file), else `entry`.
 inline std::int16_t BookHeadingEntry(const ListingFacts& facts, std::uint32_t row, std::int16_t entry) {
+  if (facts.headingRowsAreTargets) return row < facts.bookTargets.size() ? BookEntry(row, entry) : entry;
   if (facts.headingTargets == nullptr || row >= facts.headingTargets->size()) return entry;
   return BookEntry((*facts.headingTargets)[row], entry);
 }

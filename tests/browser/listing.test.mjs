@@ -20,6 +20,7 @@ let browser;
 let inventoryUrl;
 let hostileUrl;
 let spoofedUrl;
+let linksUrl;
 
 // One listing page written by corvex with every report on.
 function listHtml(sourceDir, source, out, more = []) {
@@ -47,6 +48,11 @@ before(async () => {
       `  { \u202E if isAdmin then begin \u2066 admins only }\r\n  writeln\r\nend.\r\n`,
   );
   spoofedUrl = listHtml(work, "spoofed.pas", join(work, "spoofed.html"), ["--dialect=modern"]);
+  // The modern fixture with TCounter.Step's body pushed onto page 2, after its call.
+  const links = readFileSync(join(root, "tests", "fixtures", "modern", "links.pas"), "latin1");
+  const at = links.indexOf("procedure TCounter.Step;");
+  writeFileSync(join(work, "links.pas"), links.slice(0, at) + "{ filler }\n".repeat(80) + links.slice(at), "latin1");
+  linksUrl = listHtml(work, "links.pas", join(work, "links.html"), ["--dialect=modern"]);
   browser = await launchChromium();
 });
 
@@ -116,6 +122,20 @@ test("a page reference leads to the heading line of the routine it names, and Ba
   });
   assert.ok(back, "Back shows the calling line again");
   assertQuiet(seen, inventoryUrl);
+  await context.close();
+});
+
+test("a modern page reference to a body listed after the call leads to the body's line", async () => {
+  const { context, page, seen } = await open(linksUrl);
+  // Line 18 calls Step, whose body heading is line 102, on page 2.
+  const reference = page.locator("#L18 a.pg");
+  assert.equal(await reference.getAttribute("href"), "#L102");
+  await reference.click();
+  await page.waitForFunction(() => location.hash === "#L102");
+  assert.ok(await targetInView(page, "L102"));
+  assert.match(await page.locator("#L102").innerText(), /^\s+102\s+PROCEDURE TCounter\.Step;/);
+  assert.equal(await page.locator("#L102").evaluate((line) => line.closest("section").id), "P2");
+  assertQuiet(seen, linksUrl);
   await context.close();
 });
 

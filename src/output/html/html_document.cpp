@@ -240,7 +240,16 @@ void HtmlPageWriter::CloseSection() {
 std::string HtmlPageWriter::Contents() const {
   const ListingFacts& facts = listing_.facts;
   std::vector<const RoutineFact*> routines;
-  if (facts.bookFiles.empty()) {
+  // A single modern file lists every heading its first pass found, past the entries'
+  // room too.
+  std::vector<RoutineFact> fileHeadings;
+  if (facts.headingRowsAreTargets) {
+    fileHeadings.reserve(facts.bookTargets.size());
+    for (const BookTarget& target : facts.bookTargets) {
+      if (!target.name.empty()) fileHeadings.push_back(RoutineFact{target.name, target.page, target.line, 0});
+    }
+    for (const RoutineFact& fact : fileHeadings) routines.push_back(&fact);
+  } else if (facts.bookFiles.empty()) {
     for (const RoutineFact& fact : facts.routines) {
       if (!fact.name.empty()) routines.push_back(&fact);
     }

@@ -3,7 +3,9 @@
 // page's safety, and that gathering the facts leaves the printer bytes alone.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -243,6 +245,85 @@ TEST(HtmlListing, NothingInTheSourceBecomesMarkup) {
     if (c == '\n') continue;
     EXPECT_EQ(html.find(c), std::string::npos) << int(c);
   }
+  ExpectEveryLinkLeadsSomewhere(html);
+}
+
+std::string ReadModernFixture(const std::string& name) {
+  std::ifstream in(std::string(CORVEX_SOURCE_DIR) + "/tests/fixtures/modern/" + name, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+const std::vector<std::string> kModern = {"--dialect=modern", "--flow", "--hilite"};
+
+TEST(HtmlListing, ModernReferencesLeadToTheBodyBeforeOrAfterTheCall) {
+  TestWorld world;
+  world.files.files["demo.pas"] = ReadModernFixture("links.pas");
+  const std::string html = ListHtml(world, kModern);
+  struct Case {
+    const char* line;
+    const char* link;
+  };
+  // Lines 18 and 19 call bodies listed after them (TCounter.Step at line 22, Report at
+  // 27, declared FORWARD at 13); lines 36 and 37 call bodies listed before them.
+  for (const Case& c : {Case{"L18", "Step<a class=\"pg\" href=\"#L22\">{PG  1}</a>;"},
+                        Case{"L19", "Report<a class=\"pg\" href=\"#L27\">{PG  1}</a>"},
+                        Case{"L36", "C.Start<a class=\"pg\" href=\"#L15\">{PG  1}</a>;"},
+                        Case{"L37", "C.Step<a class=\"pg\" href=\"#L22\">{PG  1}</a>;"}}) {
+    EXPECT_NE(LineWithId(html, c.line).find(c.link), std::string::npos) << LineWithId(html, c.line);
+  }
+  EXPECT_EQ(Count(html, "class=\"pg\" href"), 4U);
+  // The cross-reference: the prototype's and the body's rows lead to their headings, each
+  // calling line to that line.
+  EXPECT_NE(html.find("<a href=\"#L22\">TCOUNTER.STEP</a>" + std::string(28, ' ') + "<a href=\"#P1\">1</a>" +
+                      std::string(7, ' ') + "<a href=\"#L18\">18</a>    <a href=\"#L37\">37</a>\n"),
+            std::string::npos);
+  EXPECT_NE(html.find("<a href=\"#L13\">REPORT</a>"), std::string::npos);
+  ExpectEveryLinkLeadsSomewhere(html);
+}
+
+TEST(HtmlListing, ModernForwardReferenceToAPageNotWrittenLeadsNowhere) {
+  // TCounter.Step's body is pushed onto page 2: listed whole, the call on line 18 leads
+  // there; with page 1 alone, it leads nowhere and the backward ones stay.
+  std::string source = ReadModernFixture("links.pas");
+  std::string filler;
+  for (int k = 0; k < 80; ++k) filler += "{ filler }\n";
+  source.insert(source.find("procedure TCounter.Step;"), filler);
+  TestWorld world;
+  world.files.files["demo.pas"] = source;
+  const std::string whole = ListHtml(world, {"--dialect=modern"});
+  EXPECT_NE(LineWithId(whole, "L18").find("Step<a class=\"pg\" href=\"#L102\">{PG  2}</a>;"), std::string::npos)
+      << LineWithId(whole, "L18");
+  EXPECT_NE(LineWithId(whole, "L102").find("TCounter.Step;"), std::string::npos);
+  const std::string first = ListHtml(world, {"--dialect=modern", "--end-page=1"});
+  EXPECT_NE(LineWithId(first, "L18").find("Step<u>{PG  2}</u>;"), std::string::npos) << LineWithId(first, "L18");
+  EXPECT_NE(LineWithId(first, "L19").find("Report<u>{PG  2}</u>"), std::string::npos) << LineWithId(first, "L19");
+  ExpectEveryLinkLeadsSomewhere(first);
+}
+
+TEST(HtmlListing, ModernLinksHaveNoRoutineLimit) {
+  // 400 routines, each calling the one before; the main block calls the last.
+  std::string source = "program Many;\n";
+  for (int k = 0; k < 400; ++k) {
+    source += "procedure P" + std::to_string(k) + ";\nbegin\n  " + (k > 0 ? "P" + std::to_string(k - 1) : "") +
+              "\nend;\n";
+  }
+  source += "begin\n  P399\nend.\n";
+  TestWorld world;
+  world.files.files["demo.pas"] = source;
+  const std::string html = ListHtml(world, {"--dialect=modern"});
+  // P350's heading is line 1402, its call of P349 line 1404; P349's heading line 1398.
+  EXPECT_NE(LineWithId(html, "L1404").find("P349<a class=\"pg\" href=\"#L1398\">{PG 19}</a>"), std::string::npos)
+      << LineWithId(html, "L1404");
+  EXPECT_NE(LineWithId(html, "L1603").find("P399<a class=\"pg\" href=\"#L1598\">{PG 22}</a>"), std::string::npos)
+      << LineWithId(html, "L1603");
+  EXPECT_EQ(Count(html, "class=\"pg\" href"), 400U);
+  // The cross-reference row and the contents entry of a routine past the 299th.
+  EXPECT_NE(html.find("<a href=\"#L1598\">P399</a>" + std::string(36, ' ') + "<a href=\"#P22\">22</a>     "
+                      "<a href=\"#L1603\">1603</a>\n"),
+            std::string::npos);
+  EXPECT_NE(html.find("<li><a href=\"#L1598\">P399</a><span class=\"pg\">p.&nbsp;22</span></li>"), std::string::npos);
   ExpectEveryLinkLeadsSomewhere(html);
 }
 
