@@ -67,6 +67,21 @@ std::int16_t EntryOf(const RunContext& ctx, model::RoutineId routine) {
   return 0;
 }
 
+// The global line of the heading a routine's name leads to, its body's else its
+// prototype's (0: none, or past the 16-bit count).
+std::int16_t HeadingLineOf(const RunContext& ctx, model::RoutineId routine) {
+  const ModernModel& model = ctx.modern.model;
+  if (routine >= model.headingsOf.size()) return 0;
+  const ModernModel::HeadingsOf& of = model.headingsOf[routine];
+  for (const std::uint32_t row : {of.body, of.prototype}) {
+    if (row < model.headings.size()) {
+      const std::uint32_t line = model.headings[row].line;
+      return line <= 32767 ? static_cast<std::int16_t>(line) : 0;
+    }
+  }
+  return 0;
+}
+
 // The name of `routine` stands at `nameAt` of the line; a folded line that refers to a
 // subtree names its page from `seeAt` on.
 void PrintLine(RunContext& ctx, Tree& tree, std::string line, std::size_t nameAt, model::RoutineId routine,
@@ -79,7 +94,8 @@ void PrintLine(RunContext& ctx, Tree& tree, std::string line, std::size_t nameAt
       if (const std::int16_t entry = EntryOf(ctx, routine); entry > 0) {
         NoteRoutineRowLink(ctx.facts, nameAt, nameLength, entry);
       } else {
-        NoteRowLink(ctx.facts, nameAt, nameLength, 0,
+        // Past the entries' room: to the heading's line all the same.
+        NoteRowLink(ctx.facts, nameAt, nameLength, HeadingLineOf(ctx, routine),
                     static_cast<std::int16_t>(tree.model.file.routines[routine].TargetPage()));
       }
       if (seePage != 0) NoteRowLink(ctx.facts, seeAt, line.size() - seeAt, 0, static_cast<std::int16_t>(seePage));

@@ -312,14 +312,16 @@ TEST(HtmlListing, ModernLinksHaveNoRoutineLimit) {
   source += "begin\n  P399\nend.\n";
   TestWorld world;
   world.files.files["demo.pas"] = source;
-  const std::string html = ListHtml(world, {"--dialect=modern"});
+  const std::string html = ListHtml(world, {"--dialect=modern", "--flow"});
   // P350's heading is line 1402, its call of P349 line 1404; P349's heading line 1398.
   EXPECT_NE(LineWithId(html, "L1404").find("P349<a class=\"pg\" href=\"#L1398\">{PG 19}</a>"), std::string::npos)
       << LineWithId(html, "L1404");
   EXPECT_NE(LineWithId(html, "L1603").find("P399<a class=\"pg\" href=\"#L1598\">{PG 22}</a>"), std::string::npos)
       << LineWithId(html, "L1603");
   EXPECT_EQ(Count(html, "class=\"pg\" href"), 400U);
-  // The cross-reference row and the contents entry of a routine past the 299th.
+  // The flow diagram's row, the cross-reference row and the contents entry of a routine
+  // past the 299th.
+  EXPECT_NE(html.find("\n      <a href=\"#L1598\">P399</a>\n"), std::string::npos);
   EXPECT_NE(html.find("<a href=\"#L1598\">P399</a>" + std::string(36, ' ') + "<a href=\"#P22\">22</a>     "
                       "<a href=\"#L1603\">1603</a>\n"),
             std::string::npos);
