@@ -172,7 +172,7 @@ TEST(ModernListing, FixturesCompileWithFreePascal) {
   for (const auto& [file, mode] :
        {std::pair{"shapes.pas", "-Mobjfpc"}, std::pair{"counter.pas", "-Mdelphi"}, std::pair{"refs.pas", "-Mobjfpc"},
         std::pair{"members.pas", "-Mobjfpc"}, std::pair{"flow.pas", "-Mobjfpc"},
-        std::pair{"conditions.pas", "-Mobjfpc"}}) {
+        std::pair{"conditions.pas", "-Mobjfpc"}, std::pair{"links.pas", "-Mobjfpc"}}) {
     const std::string command = "fpc " + std::string(mode) + " -FE" + scratch.string() + " " +
                                 (kFixtures / file).string() + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
