@@ -62,8 +62,8 @@ std::int16_t NoteOutsideCall(RunContext& ctx, OutsideCalls& calls, std::string_v
   // for something else) hides the units' routines of that name all the same.
   const NameInCode code{place.line, column - 1, static_cast<std::uint32_t>(name.size()), name, qualifier, ownClass, 0,
                         declared};
-  // The analysis reads no WITH statement: in a file that has one, a plain name may be a
-  // member of what a WITH names.
+  // A WITH of a value whose type another file declares the analysis cannot read: in a
+  // file that has a WITH, a plain name it leaves may be a member of what the WITH names.
   if (qualifier.empty() && name == "WITH") {
     if (calls.withFiles.size() <= calls.current) calls.withFiles.resize(calls.current + 1, 0);
     calls.withFiles[calls.current] = 1;
