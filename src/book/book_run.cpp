@@ -165,9 +165,11 @@ int CloseBook(RunContext& ctx, const Book& book) {
   if (BookReportsHaveRows(ctx)) {
     if (FlowDiagramAsked(ctx)) PrintBookFlow(ctx);
     if (ctx.end.ended) return EndedRun(ctx);
+    MarkCallGraphPages(ctx);
     if (options.procedureCrossIndex) PrintBookCrossReference(ctx);
   }
   if (ctx.end.ended) return EndedRun(ctx);
+  MarkCallGraphPages(ctx);
   if (PrintCallOutputs(ctx) != 0 || ctx.end.ended) return EndedRun(ctx);
   // A modern book's variable index is read from the model, with the uses across files.
   if (options.variableIndex && ctx.dialect.modern) {

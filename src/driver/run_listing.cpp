@@ -432,6 +432,7 @@ int RunSteps(RunContext& ctx) {
   AddClassicModel(ctx);
   if (ctx.procedures.procedureCount > 0 && FlowDiagramAsked(ctx)) PrintFlowDiagram(ctx);
   if (ctx.end.ended) return EndedRun(ctx);
+  MarkCallGraphPages(ctx);
   if (ctx.dialect.modern) {
     if (options.procedureCrossIndex && ModernCrossReferenceHasRows(ctx)) PrintModernCrossReference(ctx);
   } else if (ctx.procedures.procedureCount > 0 && options.procedureCrossIndex) {

@@ -2,6 +2,7 @@
 #include "graph/call_graph.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <utility>
@@ -14,11 +15,17 @@ namespace {
 using model::kNone;
 using model::RoutineId;
 
-constexpr const char* kHead =
-    "  graph [rankdir=LR, fontname=\"DejaVu Sans\", fontsize=11, nodesep=0.25, ranksep=0.6];\n"
-    "  node [shape=box, style=\"rounded,filled\", fillcolor=\"#eef3fb\", color=\"#4a6a9a\", "
-    "fontname=\"DejaVu Sans\", fontsize=10, height=0.3];\n"
-    "  edge [color=\"#5a6a7a\", arrowsize=0.6];\n";
+}  // namespace
+
+std::string GraphHead(const std::string& font) {
+  return "  graph [rankdir=LR, fontname=" + DotQuoted(font) +
+         ", fontsize=11, nodesep=0.25, ranksep=0.6];\n"
+         "  node [shape=box, style=\"rounded,filled\", fillcolor=\"#eef3fb\", color=\"#4a6a9a\", "
+         "fontname=" + DotQuoted(font) + ", fontsize=10, height=0.3];\n"
+         "  edge [color=\"#5a6a7a\", arrowsize=0.6];\n";
+}
+
+namespace {
 
 std::size_t ListedFileCount(const model::ProgramModel& program) {
   return static_cast<std::size_t>(std::count_if(program.files.begin(), program.files.end(), [](const auto& f) {
@@ -116,8 +123,8 @@ std::string Drawn(const Drawing& d) {
   return out;
 }
 
-std::string Graph(const std::string& name, const std::string& body) {
-  return "digraph " + DotQuoted(name) + " {\n" + kHead + body + "}\n";
+std::string Graph(const std::string& name, const std::string& body, const GraphStyle& style) {
+  return "digraph " + DotQuoted(name) + " {\n" + GraphHead(style.font) + body + "}\n";
 }
 
 // The group of a routine in a large graph: its listed file when there are several,
@@ -133,6 +140,14 @@ std::string GroupName(const model::ProgramModel& program, std::uint32_t group, b
 
 }  // namespace
 
+std::string SafeName(const std::string& group) {
+  std::string name;
+  for (const char c : group) {
+    name += std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '_' ? c : '_';
+  }
+  return name;
+}
+
 std::string DotQuoted(const std::string& text) {
   std::string quoted = "\"";
   for (const char c : text) {
@@ -144,40 +159,62 @@ std::string DotQuoted(const std::string& text) {
 }
 
 std::vector<GraphPart> CallGraphParts(const model::ProgramModel& program, const RoutineLink& link,
-                                      const std::function<std::string(const std::string&)>& partLink) {
+                                      const std::function<std::string(const std::string&)>& partLink,
+                                      const GraphStyle& style) {
   const bool severalFiles = ListedFileCount(program) > 1;
   Drawing whole{program, link, severalFiles, std::vector<bool>(program.routines.size(), true)};
-  if (program.routines.size() <= kLargeGraph) return {GraphPart{"", Graph("calls", Drawn(whole))}};
+  if (program.routines.size() <= style.largest) return {GraphPart{"", Graph("calls", Drawn(whole), style)}};
 
-  // One part per group, and the graph of the groups with each pair of them once.
+  // The groups, in the order of their keys; a group of more routines than a graph
+  // shows is cut into pieces of consecutive routines, as even as may be.
   std::map<std::uint32_t, std::vector<RoutineId>> groups;
   for (RoutineId id = 0; id < program.routines.size(); ++id) {
     groups[GroupOf(program, program.routines[id], severalFiles)].push_back(id);
   }
-  std::set<std::pair<std::uint32_t, std::uint32_t>> between;
+  struct Piece {
+    std::string name;
+    std::vector<RoutineId> ids;
+  };
+  std::vector<Piece> pieces;
+  std::vector<std::size_t> pieceOf(program.routines.size());
+  const std::size_t largest = std::max<std::size_t>(1, style.largest);
+  for (const auto& [group, ids] : groups) {
+    const std::string name = GroupName(program, group, severalFiles);
+    const std::size_t count = (ids.size() + largest - 1) / largest;
+    for (std::size_t k = 0; k < count; ++k) {
+      Piece piece{count == 1 ? name : name + ", part " + std::to_string(k + 1), {}};
+      for (std::size_t i = ids.size() * k / count; i < ids.size() * (k + 1) / count; ++i) {
+        piece.ids.push_back(ids[i]);
+        pieceOf[ids[i]] = pieces.size();
+      }
+      pieces.push_back(std::move(piece));
+    }
+  }
+
+  // The graph of the pieces, each pair of them once, then one part per piece.
+  std::set<std::pair<std::size_t, std::size_t>> between;
   for (const model::Call& call : program.calls) {
     if (call.callee >= program.routines.size() || call.caller >= program.routines.size()) continue;
-    const std::uint32_t from = GroupOf(program, program.routines[call.caller], severalFiles);
-    const std::uint32_t to = GroupOf(program, program.routines[call.callee], severalFiles);
+    const std::size_t from = pieceOf[call.caller];
+    const std::size_t to = pieceOf[call.callee];
     if (from != to) between.emplace(from, to);
   }
   std::vector<GraphPart> parts;
   std::string overview;
-  for (const auto& [group, ids] : groups) {
-    const std::string name = GroupName(program, group, severalFiles);
-    overview += "  " + DotQuoted("g" + std::to_string(group)) + " [label=" +
-                DotQuoted(name + " (" + std::to_string(ids.size()) + ")") + ", URL=" + DotQuoted(partLink(name)) +
-                ", target=\"_top\"];\n";
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const Piece& piece = pieces[k];
+    overview += "  " + DotQuoted("g" + std::to_string(k)) + " [label=" +
+                DotQuoted(piece.name + " (" + std::to_string(piece.ids.size()) + ")") + ", URL=" +
+                DotQuoted(partLink(piece.name)) + ", target=\"_top\"];\n";
   }
   for (const auto& [from, to] : between) {
     overview += "  " + DotQuoted("g" + std::to_string(from)) + " -> " + DotQuoted("g" + std::to_string(to)) + ";\n";
   }
-  parts.push_back(GraphPart{"", Graph("groups", overview)});
-  for (const auto& [group, ids] : groups) {
+  parts.push_back(GraphPart{"", Graph("groups", overview, style)});
+  for (const Piece& piece : pieces) {
     Drawing part{program, link, severalFiles, std::vector<bool>(program.routines.size(), false)};
-    for (const RoutineId id : ids) part.inPart[id] = true;
-    const std::string name = GroupName(program, group, severalFiles);
-    parts.push_back(GraphPart{name, Graph(name, Drawn(part))});
+    for (const RoutineId id : piece.ids) part.inPart[id] = true;
+    parts.push_back(GraphPart{piece.name, Graph(piece.name, Drawn(part), style)});
   }
   return parts;
 }

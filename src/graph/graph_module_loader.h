@@ -4,6 +4,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "graph/graph_drawing.h"
 
 namespace corvex {
 
@@ -11,5 +14,12 @@ namespace corvex {
 // False with a one-line reason in `failure` when the module cannot be loaded or
 // Graphviz fails.
 bool RenderGraph(std::string_view dot, const char* format, std::string* out, std::string* failure);
+
+// Lays out the DOT text and takes its drawing into `drawing` (its title aside), with
+// each node's link box in drawing->links and the link's URL, as the DOT gave it, in
+// `linkTexts` beside it; the boxes' targets are the caller's to set. False with a
+// reason as RenderGraph.
+bool DrawGraph(std::string_view dot, GraphDrawing* drawing, std::vector<std::string>* linkTexts,
+               std::string* failure);
 
 }  // namespace corvex

@@ -1,6 +1,7 @@
 // The call graph a run draws (see graph_output.h).
 #include "graph/graph_output.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "driver/run_listing.h"
 #include "graph/call_graph.h"
 #include "graph/graph_module_loader.h"
+#include "graph/graph_section.h"
+#include "output/listing_facts.h"
 #include "xref/callers_report.h"
 #include "xref/model_reports.h"
 #include "xref/unused_report.h"
@@ -30,19 +33,11 @@ const char* FormatName(GraphFormat format) {
   return "dot";
 }
 
-// The name of a part's file: the graph file's stem, '-', the group's name with every
-// character that is no letter, digit, '.' or '_' as '_', and the graph file's ending.
-std::string Sanitized(const std::string& group) {
-  std::string name;
-  for (const char c : group) {
-    name += std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '_' ? c : '_';
-  }
-  return name;
-}
-
+// The name of a part's file: the graph file's stem, '-', the group's name made safe
+// for a file name, and the graph file's ending.
 std::string PartFileName(const std::string& file, const std::string& group) {
   const std::filesystem::path path(file);
-  const std::string name = Sanitized(group);
+  const std::string name = SafeName(group);
   std::filesystem::path part = path;
   part.replace_filename(path.stem().string() + "-" + name + path.extension().string());
   return part.string();
@@ -94,12 +89,6 @@ int WriteFile(RunContext& ctx, const std::string& name, const std::string& bytes
   return 0;
 }
 
-// The inline form of an SVG: the <svg> element without the XML prologue before it.
-std::string_view SvgElement(std::string_view svg) {
-  const std::size_t start = svg.find("<svg");
-  return start == std::string_view::npos ? svg : svg.substr(start);
-}
-
 }  // namespace
 
 std::optional<GraphFormat> GraphFormatOf(std::string_view fileName) {
@@ -112,6 +101,12 @@ std::optional<GraphFormat> GraphFormatOf(std::string_view fileName) {
   if (ending == "pdf") return GraphFormat::kPdf;
   if (ending == "dot" || ending == "gv") return GraphFormat::kDot;
   return std::nullopt;
+}
+
+void MarkCallGraphPages(RunContext& ctx) {
+  if (ctx.options.callGraphFile.empty() || !ctx.facts.gathering || ctx.facts.callGraphAt != 0) return;
+  // Past the first byte, so that 0 stays "not yet".
+  ctx.facts.callGraphAt = std::max<std::uint64_t>(1, SinkOffset(ctx));
 }
 
 int DrawCallGraph(RunContext& ctx) {
@@ -142,24 +137,10 @@ int DrawCallGraph(RunContext& ctx) {
     if (const int status = WriteFile(ctx, name, bytes); status != 0) return status;
   }
 
-  // The HTML page's section: the graph (or the graph of the groups and each group's)
-  // with its nodes leading to the lines of the page itself.
-  if (!page.empty() && ctx.facts.gathering) {
-    std::string section = "<section id=\"call-graph\" class=\"call-graph\">\n<h2>Call graph</h2>\n";
-    const std::vector<GraphPart> inlineParts = CallGraphParts(program, anchor, [](const std::string& group) {
-      return "#graph-" + Sanitized(group);
-    });
-    for (const GraphPart& part : inlineParts) {
-      std::string svg;
-      if (!RenderGraph(part.dot, "svg", &svg, &failure)) return Failed(ctx, failure, kExitNoPdfModule);
-      if (!part.name.empty()) {
-        std::string text;
-        for (const char c : part.name) text += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
-        section += "<h3 id=\"graph-" + Sanitized(part.name) + "\">" + text + "</h3>\n";
-      }
-      section += SvgElement(svg);
-    }
-    ctx.facts.callGraphSection = section + "</section>\n";
+  // The HTML page's section, its nodes leading to the lines of the page itself.
+  if (!page.empty() && ctx.facts.gathering &&
+      !CallGraphSection(program, anchor, &ctx.facts.callGraphSection, &failure)) {
+    return Failed(ctx, failure, kExitNoPdfModule);
   }
   return 0;
 }

@@ -18,6 +18,11 @@ enum class GraphFormat { kSvg, kPng, kPdf, kDot };
 // The format a graph file's name ends in, in any case; nullopt for none.
 std::optional<GraphFormat> GraphFormatOf(std::string_view fileName);
 
+// Notes the place of the call graph's pages in a PDF listing (ctx.facts.callGraphAt),
+// when the run asks for a graph: where the run stands, after the flow diagram. The
+// first place noted stands.
+void MarkCallGraphPages(RunContext& ctx);
+
 // Draws the graph when the run asks for one. Returns 0, or the status that ends the
 // run, its reason told on standard error.
 int DrawCallGraph(RunContext& ctx);

@@ -7,6 +7,12 @@
 #include <string>
 
 #include "graph/graph_renderer.h"
+#include "graph_module/graphviz_context.h"
+
+GVC_t* GraphvizContext() {
+  static GVC_t* const gvc = gvContext();
+  return gvc;
+}
 
 namespace {
 
@@ -21,9 +27,7 @@ extern "C" __attribute__((visibility("default"))) int corvex_graph_render(
     const char* dot, std::size_t dotLength, const char* format, CorvexGraphWrite write, void* arg,
     char* error, std::size_t errorSize) {
   const std::string text(dot, dotLength);
-  // One context for the life of the process: Graphviz's text layout keeps the last
-  // font it measured, which a context freed and made again would leave dangling.
-  static GVC_t* const gvc = gvContext();
+  GVC_t* const gvc = GraphvizContext();
   if (gvc == nullptr) return Fail(error, errorSize, "Graphviz did not start");
   Agraph_t* graph = agmemread(text.c_str());
   if (graph == nullptr) return Fail(error, errorSize, "Graphviz did not read the graph");

@@ -107,6 +107,9 @@ struct ListingFacts {
   const std::vector<std::int32_t>* headingTargets = nullptr;
   // A single file: each heading row is the target of its own place in bookTargets.
   bool headingRowsAreTargets = false;
+  // Where in the stream the PDF's pages of the call graph go (after the flow diagram),
+  // once the run has come there; 0 before.
+  std::uint64_t callGraphAt = 0;
 };
 
 // The entry a page reference to book target `target` (-1: none) takes; `entry` when

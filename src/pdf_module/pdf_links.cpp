@@ -20,18 +20,31 @@ void AppendLinkHead(std::string& out, const std::int32_t (&box)[4]) {
 
 }  // namespace
 
+bool PdfRenderer::Placed(int target) const {
+  return target > 0 ? target <= pagesDrawn() : -target - 1 < static_cast<int>(graphSheets_.size());
+}
+
+std::string PdfRenderer::TargetOf(int target) const {
+  if (target > 0) return DestinationOf(target);
+  // A graph's sheet, whole.
+  std::string destination = "[";
+  AppendInteger(destination, graphSheets_[static_cast<std::size_t>(-target - 1)]);
+  destination += " 0 R /Fit]";
+  return destination;
+}
+
 void PdfRenderer::AddLink(const LinkBox& box, int target) {
-  if (target < 1) return;
+  if (target == 0) return;
   // Taken outwards to whole points.
   const std::int32_t whole[4] = {static_cast<std::int32_t>(std::floor(box.left)),
                                  static_cast<std::int32_t>(std::floor(box.bottom)),
                                  static_cast<std::int32_t>(std::ceil(box.right)),
                                  static_cast<std::int32_t>(std::ceil(box.top))};
   annotations_ += '\n';
-  if (target <= pagesDrawn()) {
+  if (Placed(target)) {
     AppendLinkHead(annotations_, whole);
     annotations_ += " /Dest ";
-    annotations_ += DestinationOf(target);
+    annotations_ += TargetOf(target);
     annotations_ += " >>";
     return;
   }
@@ -47,11 +60,11 @@ void PdfRenderer::WritePendingLinks() {
     // A page never drawn (past the last page listed): the sheet's list names the null
     // object, which readers pass over, and the reference links nowhere.
     text = "null";
-    if (pending.target <= pagesDrawn()) {
+    if (Placed(pending.target)) {
       text.clear();
       AppendLinkHead(text, pending.box);
       text += " /Dest ";
-      text += DestinationOf(pending.target);
+      text += TargetOf(pending.target);
       text += " >>";
     }
     file_.Object(pending.object, text);

@@ -55,6 +55,7 @@ void PdfRenderer::NextFrame() {
   if (frame_ % layout_.framesPerSheet != 0) return;
   if (sheetOpen_) EndSheet();
   sheets_.push_back(file_.Reserve());
+  kids_.push_back(sheets_.back());
   sheetOpen_ = true;
   text_ = "BT\n";
   AppendNumber(text_, layout_.size, 4);
@@ -296,23 +297,28 @@ void PdfRenderer::EndSheet() {
     text_ += shapes_;
     text_ += "f\n";
   }
-  const int content = file_.Reserve();
-  file_.Stream(content, "", text_);
+  WritePageObject(sheets_.back(), layout_.sheetWidth, layout_.sheetHeight, text_);
+  sheetOpen_ = false;
+}
+
+void PdfRenderer::WritePageObject(int object, double width, double height, const std::string& content) {
+  const int stream = file_.Reserve();
+  file_.Stream(stream, "", content);
   std::string page = "<< /Type /Page /Parent ";
   AppendInteger(page, pagesObject_);
   page += " 0 R /MediaBox [0 0 ";
-  AppendNumber(page, layout_.sheetWidth, 3);
+  AppendNumber(page, width, 3);
   page += ' ';
-  AppendNumber(page, layout_.sheetHeight, 3);
+  AppendNumber(page, height, 3);
   page += "] /Resources ";
   AppendInteger(page, resources_);
   page += " 0 R /Contents ";
-  AppendInteger(page, content);
+  AppendInteger(page, stream);
   page += " 0 R";
   if (!annotations_.empty()) page += " /Annots [" + annotations_ + "\n]";
   page += " >>";
-  file_.Object(sheets_.back(), page);
-  sheetOpen_ = false;
+  file_.Object(object, page);
+  annotations_.clear();
 }
 
 std::string PdfRenderer::failure() const { return loadFailure_.empty() ? "the PDF could not be written" : loadFailure_; }
@@ -328,13 +334,13 @@ bool PdfRenderer::FinishOrThrow(const std::vector<OutlineEntry>& outline) {
   fonts_.Write(file_, resources_);
 
   std::string pages = "<< /Type /Pages /Kids [";
-  for (const int sheet : sheets_) {
+  for (const int sheet : kids_) {
     pages += ' ';
     AppendInteger(pages, sheet);
     pages += " 0 R";
   }
   pages += " ] /Count ";
-  AppendInteger(pages, static_cast<std::int64_t>(sheets_.size()));
+  AppendInteger(pages, static_cast<std::int64_t>(kids_.size()));
   pages += " >>";
   file_.Object(pagesObject_, pages);
 
@@ -348,7 +354,8 @@ bool PdfRenderer::FinishOrThrow(const std::vector<OutlineEntry>& outline) {
   std::vector<Item> items;
   std::vector<int> tops;
   for (const OutlineEntry& entry : outline) {
-    if (entry.page < 1 || entry.page > pagesDrawn()) continue;
+    const int target = entry.graph >= 0 ? -entry.graph - 1 : entry.page;
+    if (target == 0 || !Placed(target)) continue;
     const int parent = entry.level > 0 && !tops.empty() ? tops.back() : -1;
     items.push_back(Item{&entry, file_.Reserve(), parent, {}});
     const int index = static_cast<int>(items.size() - 1);
@@ -374,7 +381,7 @@ bool PdfRenderer::FinishOrThrow(const std::vector<OutlineEntry>& outline) {
         text += " /Count ";
         AppendInteger(text, static_cast<std::int64_t>(item.children.size()));
       }
-      text += " /Dest " + DestinationOf(item.entry->page) + " >>";
+      text += " /Dest " + TargetOf(item.entry->graph >= 0 ? -item.entry->graph - 1 : item.entry->page) + " >>";
       file_.Object(item.object, text);
     }
   };

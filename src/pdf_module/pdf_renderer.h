@@ -28,6 +28,7 @@ class PdfRenderer final : public PageRenderer {
 
   void DrawPage(const PrintedPage& page, const std::function<int(int)>& linkedPage) override;
   int pagesDrawn() const override { return static_cast<int>(firstFrames_.size()); }
+  void DrawGraph(const GraphDrawing& drawing, const std::function<int(int)>& linkedPage) override;
   bool Finish(const std::vector<OutlineEntry>& outline) override;
   std::string failure() const override;
   std::string warning() const override { return fonts_.warning(); }
@@ -66,12 +67,25 @@ class PdfRenderer final : public PageRenderer {
     double right;
     double top;
   };
-  // A link from `box` of the sheet being drawn to printed page `target` (pdf_links.cpp).
+  // A link from `box` of the sheet being drawn to printed page `target`, or to graph
+  // -target - 1 when negative (pdf_links.cpp).
   // A page already begun is linked at once; a later one through an annotation of its
   // own, written at the close when the page's place is known (for a page never drawn,
   // the null object: no link).
   void AddLink(const LinkBox& box, int target);
+  // Whether the page or graph a link leads to has its place yet.
+  bool Placed(int target) const;
   void WritePendingLinks();
+  // Where a link leads: the page's or the graph's destination.
+  std::string TargetOf(int target) const;
+  // Writes the page object `object` of a sheet of the given size, its content stream
+  // and its links (annotations_).
+  void WritePageObject(int object, double width, double height, const std::string& content);
+  // The call graph's sheet (graph_page.cpp): its shapes and texts into content.
+  void DrawGraphOrThrow(const GraphDrawing& drawing, const std::function<int(int)>& linkedPage);
+  void DrawGraphShape(const GraphShape& shape, std::string& content);
+  void DrawGraphText(const GraphShape& shape, std::string& content);
+  void AppendText(std::string& content, std::string_view utf8, bool bold);
   void DrawWrapMark(int segment, double rowIndex);
   // Which stretch of the frame's width a place across falls in: 0 the first, each
   // further one wrapped onto the next row.
@@ -93,7 +107,9 @@ class PdfRenderer final : public PageRenderer {
   int pagesObject_ = 0;
   int resources_ = 0;
   int info_object_ = 0;
-  std::vector<int> sheets_;       // the page object of each sheet
+  std::vector<int> sheets_;       // the page object of each sheet of printed pages
+  std::vector<int> graphSheets_;  // the page object of each graph's sheet
+  std::vector<int> kids_;         // the page objects in the document's order
   std::vector<int> firstFrames_;  // the frame each printed page begins in
   int frame_ = -1;                // the frame being drawn, counted over the document
   bool sheetOpen_ = false;

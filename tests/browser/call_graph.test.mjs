@@ -80,3 +80,46 @@ test("the SVG file opens on its own and its nodes lead to the page", async () =>
   assert.match(landed.text, /^\s+10\s+PROCEDURE Ping/);
   await page.close();
 });
+
+// A program past 300 routines: 310, each calling the ones at its half and its third.
+// Its page shows no routine's own graph until one is chosen; a routine's node in a
+// group's graph chooses it, and its own node there leads to its line.
+test("a large program's page shows the chosen routine's callers and callees, without script", async () => {
+  const lines = ["program Many;"];
+  for (let i = 0; i < 310; i++) {
+    lines.push(`procedure P${i};`, "begin");
+    for (const c of new Set([Math.floor(i / 2), Math.floor(i / 3)])) if (c < i) lines.push(`  P${c};`);
+    lines.push("end;");
+  }
+  lines.push("begin", "  P309", "end.");
+  writeFileSync(join(work, "many.pas"), lines.join("\n") + "\n");
+  execFileSync(corvex, ["--batch", "--dialect=modern", "--html=many.html", "--call-graph=many.svg", "many.pas"], {
+    cwd: work,
+  });
+  const context = await browser.newContext({ javaScriptEnabled: false });
+  const page = await context.newPage();
+  await page.goto(pathToFileURL(join(work, "many.html")).href);
+  assert.equal(await page.locator("#call-graph .calls").count(), 310);
+  assert.equal(await page.locator("#call-graph .calls:visible").count(), 0);
+
+  // The node of routine `name` in the graphs the locator `scope` holds.
+  const node = (scope, name) =>
+    scope.locator("g.node").filter({ has: page.locator("text", { hasText: new RegExp(`^${name}$`) }) });
+  // P60 calls P30 and P20; P120, P121, P180, P181 and P182 call it.
+  await node(page.locator("#call-graph > svg"), "P60").first().locator("a").click();
+  await page.waitForFunction(() => location.hash.startsWith("#calls-"));
+  const chosen = page.locator("#call-graph .calls:visible");
+  assert.equal(await chosen.count(), 1);
+  assert.match(await chosen.locator("h3").textContent(), /^Calls of P60$/);
+  const names = await chosen.locator("g.node text").allTextContents();
+  assert.deepEqual(names.sort(), ["P120", "P121", "P180", "P181", "P182", "P20", "P30", "P60"].sort());
+
+  // From there to a callee's own graph, and from its own node to its line.
+  await node(chosen, "P30").locator("a").click();
+  await page.waitForFunction(() => document.querySelector("#call-graph .calls:target h3")?.textContent === "Calls of P30");
+  await node(page.locator("#call-graph .calls:target"), "P30").locator("a").click();
+  await page.waitForFunction(() => location.hash.startsWith("#L"));
+  const target = await page.evaluate(() => document.querySelector(":target")?.textContent ?? "");
+  assert.match(target, /PROCEDURE P30;/);
+  await context.close();
+});

@@ -17,6 +17,7 @@
 #include "driver/listing_helpers.h"
 #include "driver/run_listing.h"
 #include "graph/graph_output.h"
+#include "graph/routine_graphs.h"
 #include "support/test_world.h"
 
 namespace corvex {
@@ -115,6 +116,71 @@ TEST(CallGraph, ALargeGraphIsDrawnPerUnitWithAGraphOfTheUnits) {
             std::string::npos)
       << parts[1].dot;
   EXPECT_EQ(Count(parts[2].dot, "[label=\"R"), static_cast<int>(kLargeGraph - 2));
+}
+
+// A group of more routines than a graph shows is cut into parts of consecutive
+// routines, each a group of its own.
+TEST(CallGraph, AGroupTooLargeForOneGraphIsCutIntoParts) {
+  const model::ProgramModel program = TwoUnits();
+  const auto none = [](const model::Routine&) { return std::string(); };
+  const std::vector<GraphPart> parts = CallGraphParts(
+      program, none, [](const std::string& group) { return "#" + group; }, GraphStyle{"DejaVu Sans Mono", 2});
+  std::vector<std::string> names;
+  for (const GraphPart& part : parts) names.push_back(part.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"", "Geo, part 1", "Geo, part 2", "Shapes"}));
+  const std::string& groups = parts[0].dot;
+  EXPECT_NE(groups.find("\"g0\" [label=\"Geo, part 1 (1)\", URL=\"#Geo, part 1\""), std::string::npos) << groups;
+  EXPECT_NE(groups.find("\"g1\" [label=\"Geo, part 2 (2)\""), std::string::npos) << groups;
+  // Area (part 1) calls Grow (part 2); Report (Shapes) calls Area.
+  EXPECT_EQ(Count(groups, " -> "), 2) << groups;
+  EXPECT_EQ(Count(groups, "\"g0\" -> \"g1\""), 1);
+  EXPECT_EQ(Count(groups, "\"g2\" -> \"g0\""), 1);
+  EXPECT_EQ(Count(groups, "fontname=\"DejaVu Sans Mono\""), 2);
+  // Part 1 draws Area in full, and plainly Grow, which it calls, and Report, which calls it.
+  EXPECT_NE(parts[1].dot.find("\"r0\" [label=\"Area\", tooltip=\"AREA, page 2\"];"), std::string::npos) << parts[1].dot;
+  EXPECT_EQ(Count(parts[1].dot, "style=\"rounded,dashed\""), 2) << parts[1].dot;
+}
+
+// Each routine's own graph: its callers (a main block by its name) and callees once,
+// a call of itself as a loop, its own node leading elsewhere than the others'.
+TEST(RoutineGraphs, ARoutineWithItsCallersAndCallees) {
+  const model::ProgramModel program = TwoUnits();
+  const auto self = [](const model::Routine& r) { return "#L-" + r.key; };
+  const auto other = [](const model::Routine& r) { return "#calls-" + r.key; };
+  const std::vector<std::string> graphs = RoutineGraphs(program, self, other);
+  ASSERT_EQ(graphs.size(), program.routines.size());
+  const std::string& area = graphs[0];
+  EXPECT_NE(area.find("\"r0\" [label=\"Area\", URL=\"#L-AREA\""), std::string::npos) << area;
+  EXPECT_NE(area.find("\"r3\" [label=\"Report\", URL=\"#calls-REPORT\""), std::string::npos) << area;
+  EXPECT_NE(area.find("\"r1\" [label=\"TShape.Grow\", URL=\"#calls-TSHAPE.GROW\""), std::string::npos) << area;
+  EXPECT_NE(area.find("[label=\"unit initialization\""), std::string::npos) << area;
+  EXPECT_EQ(Count(area, " -> "), 3) << area;  // the main block's two calls are one edge
+  EXPECT_EQ(Count(area, "\"r3\" -> \"r0\""), 1);
+  EXPECT_EQ(Count(area, "\"r0\" -> \"r1\""), 1);
+  const std::string& grow = graphs[1];
+  EXPECT_EQ(Count(grow, "\"r1\" -> \"r1\""), 1) << grow;
+  EXPECT_EQ(Count(grow, "\"r0\" -> \"r1\""), 1) << grow;
+  EXPECT_EQ(Count(grow, "[label="), 2) << grow;
+  EXPECT_EQ(Count(graphs[2], " -> "), 0) << graphs[2];  // Hide: called by none, calls none
+}
+
+// Past kMostNeighbours callers, one node tells how many more there are.
+TEST(RoutineGraphs, ManyCallersEndInANodeCountingTheOthers) {
+  model::ProgramModel program;
+  model::FileModel file;
+  file.files.push_back(model::SourceFile{"many.pas", "Many", "MANY", model::FileKind::kProgram, model::kNone, 99, 1, {}});
+  for (std::size_t i = 0; i <= kMostNeighbours + 5; ++i) {
+    model::Routine routine;
+    routine.spelling = routine.key = "R" + std::to_string(i);
+    routine.body = {0, static_cast<std::uint32_t>(i + 1), 1};
+    file.routines.push_back(routine);
+    if (i > 0) file.calls.push_back(model::Call{static_cast<model::RoutineId>(i), 0, {0, static_cast<std::uint32_t>(i + 1), 3}, 1});
+  }
+  model::Add(program, std::move(file));
+  const auto none = [](const model::Routine&) { return std::string(); };
+  const std::string graph = RoutineGraphs(program, none, none)[0];
+  EXPECT_EQ(Count(graph, " -> \"r0\";"), static_cast<int>(kMostNeighbours)) << graph;
+  EXPECT_NE(graph.find("[label=\"5 more callers\", style=\"dashed\"]"), std::string::npos) << graph;
 }
 
 const char* const kProgram =

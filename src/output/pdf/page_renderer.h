@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/graph_drawing.h"
 #include "output/output_format.h"
 #include "output/pdf/printer_page_model.h"
 #include "output/pdf/sheet_layout.h"
@@ -23,12 +24,14 @@ struct PdfDocumentInfo {
   std::string createDate;  // "YYYY-MM-DDThh:mm:ss"; the document's creation date
 };
 
-// One bookmark: a title (UTF-8) and the printed page it opens (the first drawn is 1);
-// level 0 at the top, 1 below the last level 0 entry.
+// One bookmark: a title (UTF-8) and the printed page it opens (the first drawn is 1),
+// or the graph (DrawGraph, the first drawn 0); level 0 at the top, 1 below the last
+// level 0 entry.
 struct OutlineEntry {
   std::string title;
   int page = 0;
   int level = 0;
+  int graph = -1;
 };
 
 class PageRenderer {
@@ -41,6 +44,11 @@ class PageRenderer {
   // to come is linked when it is drawn, and not when it never is.
   virtual void DrawPage(const PrintedPage& page, const std::function<int(int)>& linkedPage) = 0;
   virtual int pagesDrawn() const = 0;
+  // Draws a call graph on a sheet of its own (turned sideways when the graph is wider
+  // than tall), scaled down to fit it, with its title above; the printed pages go on
+  // on the next sheet. A node's link to a listing page goes through linkedPage, as a
+  // page reference's does; a link to another graph leads to it, drawn before or after.
+  virtual void DrawGraph(const GraphDrawing& drawing, const std::function<int(int)>& linkedPage) = 0;
   // Empty, or what the reader is to be told about the document (a font used instead
   // of the one asked for).
   virtual std::string warning() const = 0;

@@ -12,6 +12,7 @@
 
 #include "book/contents.h"
 #include "driver/run_context.h"
+#include "graph/graph_pages.h"
 #include "version.h"
 
 namespace corvex {
@@ -52,6 +53,7 @@ PdfListingSink::PdfListingSink(RunContext& ctx, std::unique_ptr<ByteSink> destin
       model_(
           ctx.codes,
           [this](const PrintedPage& page) {
+            DrawGraphPagesBefore(renderer_->pagesDrawn() + 1);
             // A reference links to its page whether that is drawn already or comes later.
             renderer_->DrawPage(page, [this](int listingPage) { return PdfPageOf(listingPage); });
             if (renderer_->outOfMemory()) throw std::bad_alloc();
@@ -87,6 +89,10 @@ void PdfListingSink::TakeReportMarks() {
     reports_.push_back(ReportStart{static_cast<Report>(mark.value), mark.offset,
                                    mark.offset <= lastPageStart_ ? pagesBegun_ : 0});
   }
+  if (graphOffset_ == 0 && facts.callGraphAt != 0) {
+    graphOffset_ = facts.callGraphAt;
+    graphBefore_ = graphOffset_ <= lastPageStart_ ? pagesBegun_ : 0;
+  }
   // The outline needs nothing else of the facts.
   DropWrittenFacts(facts, facts.marks.size(), facts.links.size());
 }
@@ -104,6 +110,7 @@ int PdfListingSink::Emit(std::string_view bytes) {
     for (ReportStart& start : reports_) {
       if (start.page == 0 && start.offset <= lastPageStart_) start.page = pagesBegun_;
     }
+    if (graphOffset_ != 0 && graphBefore_ == 0 && graphOffset_ <= lastPageStart_) graphBefore_ = pagesBegun_;
   }
   received_ += bytes.size();
   model_.Feed(bytes);
@@ -114,6 +121,7 @@ int PdfListingSink::CloseDevice() {
   if (Failure() == 0) {
     TakeReportMarks();
     model_.Finish();
+    DrawGraphPagesBefore(0);
     if (!renderer_->Finish(Outline())) renderFailed_ = true;
     if (renderer_->outOfMemory()) throw std::bad_alloc();
   }
@@ -126,6 +134,22 @@ int PdfListingSink::Place() {
   const int error = destination_->Commit();
   if (error != 0) NoteFailure(destination_->failure());
   return error;
+}
+
+void PdfListingSink::DrawGraphPagesBefore(int page) {
+  if (graphOffset_ == 0 || graphDrawn_ || (page != 0 && graphBefore_ != page)) return;
+  graphDrawn_ = true;
+  std::vector<GraphDrawing> drawings;
+  std::string failure;
+  if (!CallGraphDrawings(ctx_, &drawings, &failure)) {
+    ctx_.platform.devices.ErrorLine("corvex: PDF: the call graph is left out: " + failure);
+    return;
+  }
+  for (const GraphDrawing& drawing : drawings) {
+    renderer_->DrawGraph(drawing, [this](int listingPage) { return PdfPageOf(listingPage); });
+    if (renderer_->outOfMemory()) throw std::bad_alloc();
+    graphTitles_.push_back(drawing.title);
+  }
 }
 
 // A book's outline: each file at its first page, its routines below it.
@@ -174,7 +198,19 @@ std::vector<OutlineEntry> PdfListingSink::Outline() const {
     outline.push_back(OutlineEntry{"Listing of " + Utf8Name(ctx_, ctx_.options.sourceFileName), 1, 0});
     outline.insert(outline.end(), routines.begin(), routines.end());
   }
+  // The call graph's entries, where its pages stand among the reports: the whole
+  // graph, or the graph of the groups with each group's below it.
+  const auto addGraph = [&] {
+    for (std::size_t k = 0; k < graphTitles_.size(); ++k) {
+      outline.push_back(OutlineEntry{graphTitles_[k], 0, k == 0 ? 0 : 1, static_cast<int>(k)});
+    }
+  };
+  bool graphListed = false;
   for (const ReportStart& start : reports_) {
+    if (!graphListed && start.offset >= graphOffset_ && graphOffset_ != 0) {
+      addGraph();
+      graphListed = true;
+    }
     // A report whose mark is after the last page feed begins on the page after it.
     const int page = start.page != 0 ? start.page : pagesBegun_ + 1;
     const char* title = start.report == Report::kFlow             ? "Flow diagram"
@@ -184,6 +220,7 @@ std::vector<OutlineEntry> PdfListingSink::Outline() const {
                                                                   : "Variable index";
     outline.push_back(OutlineEntry{title, page, 0});
   }
+  if (!graphListed) addGraph();
   return outline;
 }
 

@@ -61,6 +61,16 @@ class PdfListingSink : public ByteSink {
   };
   std::vector<ReportStart> reports_;
   bool renderFailed_ = false;
+
+  // The call graph's pages: where they stand in the stream (0 while the run has not
+  // come there) and the page they come before (0 while it has not begun), and the
+  // titles of the graphs drawn, for the outline.
+  std::uint64_t graphOffset_ = 0;
+  int graphBefore_ = 0;
+  bool graphDrawn_ = false;
+  std::vector<std::string> graphTitles_;
+  // Draws the graph's pages when they come before printed page `page` (0: at the end).
+  void DrawGraphPagesBefore(int page);
 };
 
 }  // namespace corvex

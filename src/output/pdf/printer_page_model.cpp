@@ -221,7 +221,7 @@ void PrinterPageModel::Apply(Action action) {
   }
 }
 
-std::size_t PrinterPageModel::DecodeUtf8(std::string_view bytes, bool last, char32_t* character) const {
+std::size_t DecodeUtf8(std::string_view bytes, bool last, char32_t* character) {
   const auto lead = static_cast<unsigned char>(bytes[0]);
   const std::size_t length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
   char32_t value = length == 4 ? lead & 0x07u : length == 3 ? lead & 0x0Fu : lead & 0x1Fu;

@@ -60,6 +60,11 @@ struct PrintedReference {
 // adjacent cells.
 std::vector<PrintedReference> FindPageReferences(const PrintedRow& row);
 
+// The UTF-8 character of two bytes or more that begins at bytes[0]: its length (0 when
+// it is cut off by the end of the bytes and more may come, unless `last`) and the
+// character, U+FFFD for bytes that are no character.
+std::size_t DecodeUtf8(std::string_view bytes, bool last, char32_t* character);
+
 // Reads the printer stream as the printer does. The reset (ESC @), the definition's
 // pitch codes, end codes, underline and hilite codes are obeyed: reset and end codes
 // give 10 characters per inch at 6 lines per inch, the 12-pitch code 12 at 6, the
@@ -96,9 +101,6 @@ class PrinterPageModel {
   // for the next call unless `last`.
   void Take(std::string_view bytes, bool last);
   void Apply(Action action);
-  // The UTF-8 character that begins at bytes[0]: its length (0 when it is cut off by the
-  // end of the bytes) and the character.
-  std::size_t DecodeUtf8(std::string_view bytes, bool last, char32_t* character) const;
   void Print(char32_t code);
   // Prints printable ASCII that holds no code, one character after another.
   void PrintPlain(std::string_view text);

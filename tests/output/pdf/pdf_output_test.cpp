@@ -35,34 +35,7 @@ using testing::PdfPages;
 using testing::PdfTexts;
 using testing::Squeezed;
 using testing::Utf8;
-
-// The printed lines as the sheets show them: a line longer than the frame's columns
-// goes on in the rows below, and when a line no longer fits in the frame's rows the
-// page goes on on the next sheet from that line on.
-PageTexts ExpectedTexts(const std::string& listing, const PrinterCodes& codes, const SheetLayout& sheet) {
-  const auto columns = static_cast<std::size_t>(sheet.columns);
-  PageTexts pages;
-  for (const auto& page : PrintedLines(listing, codes)) {
-    pages.emplace_back();
-    std::size_t taken = 0;  // rows of the page on the sheets before this one, and wrapped rows
-    for (std::size_t row = 0, below = 0; row < page.size(); ++row) {
-      const std::string line = page[row].substr(0, page[row].find_last_not_of(' ') + 1);
-      if (line.empty()) continue;
-      const std::size_t pieces = (line.size() + columns - 1) / columns;
-      const std::size_t at = row + below - taken;
-      if (at + pieces > static_cast<std::size_t>(sheet.rows) && at > 0) {
-        pages.emplace_back();
-        taken += at;
-      }
-      for (std::size_t k = 0; k < pieces; ++k) {
-        const std::string text = Squeezed(Utf8(line.substr(k * columns, columns)));
-        if (!text.empty()) pages.back().push_back(text);
-      }
-      below += pieces - 1;
-    }
-  }
-  return pages;
-}
+using testing::ExpectedTexts;
 
 class GoldenAsPdf : public ::testing::TestWithParam<std::string> {};
 

@@ -47,6 +47,34 @@ inline std::string Utf8(const std::string& cp437) {
 // Each sheet's non-empty lines, squeezed.
 using PageTexts = std::vector<std::vector<std::string>>;
 
+// The printed lines as the sheets show them: a line longer than the frame's columns
+// goes on in the rows below, and when a line no longer fits in the frame's rows the
+// page goes on on the next sheet from that line on.
+inline PageTexts ExpectedTexts(const std::string& listing, const PrinterCodes& codes, const SheetLayout& sheet) {
+  const auto columns = static_cast<std::size_t>(sheet.columns);
+  PageTexts pages;
+  for (const auto& page : PrintedLines(listing, codes)) {
+    pages.emplace_back();
+    std::size_t taken = 0;  // rows of the page on the sheets before this one, and wrapped rows
+    for (std::size_t row = 0, below = 0; row < page.size(); ++row) {
+      const std::string line = page[row].substr(0, page[row].find_last_not_of(' ') + 1);
+      if (line.empty()) continue;
+      const std::size_t pieces = (line.size() + columns - 1) / columns;
+      const std::size_t at = row + below - taken;
+      if (at + pieces > static_cast<std::size_t>(sheet.rows) && at > 0) {
+        pages.emplace_back();
+        taken += at;
+      }
+      for (std::size_t k = 0; k < pieces; ++k) {
+        const std::string text = Squeezed(Utf8(line.substr(k * columns, columns)));
+        if (!text.empty()) pages.back().push_back(text);
+      }
+      below += pieces - 1;
+    }
+  }
+  return pages;
+}
+
 inline SheetLayout SheetsOf(const ListingOptions& options) {
   return LayOutSheets(SheetOptions{options.paper, options.charsPerInch, options.landscape, options.twoUp},
                       FontMeasures{});
@@ -73,6 +101,26 @@ inline int PdfPages(const std::string& pdfPath) {
     if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
   }
   return -1;
+}
+
+struct PdfPageSize {
+  double width = 0;
+  double height = 0;
+};
+
+// The size of page `page` (counted from 1) in points, as pdfinfo tells it.
+inline PdfPageSize PageSize(const std::string& pdfPath, int page) {
+  const std::string number = std::to_string(page);
+  std::istringstream info(Capture("pdfinfo -f " + number + " -l " + number + " '" + pdfPath + "'"));
+  PdfPageSize size;
+  const std::regex field("^Page +" + number + " size: *([0-9.]+) x ([0-9.]+)");
+  for (std::string line; std::getline(info, line);) {
+    std::smatch match;
+    if (!std::regex_search(line, match, field)) continue;
+    size.width = std::stod(match[1].str());
+    size.height = std::stod(match[2].str());
+  }
+  return size;
 }
 
 inline std::string PdfInfoLine(const std::string& pdfPath, const std::string& field) {
