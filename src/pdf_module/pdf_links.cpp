@@ -54,6 +54,26 @@ void PdfRenderer::AddLink(const LinkBox& box, int target) {
   pendingLinks_.push_back(pending);
 }
 
+void PdfRenderer::AddCellLinks(const PrintedRow& row, double rowIndex, const std::function<int(int)>& linkedPage) {
+  const std::vector<PrintedCell>& cells = row.cells;
+  for (std::size_t i = 0; i < cells.size();) {
+    if (cells[i].link == 0) {
+      ++i;
+      continue;
+    }
+    // The characters that lead to one page, side by side or with blanks between, in one
+    // stretch of the frame's width.
+    const int segment = SegmentOf(cells[i].across);
+    std::size_t j = i;
+    while (j + 1 < cells.size() && cells[j + 1].link == cells[i].link && SegmentOf(cells[j + 1].across) == segment) ++j;
+    const double top = rowIndex + segment;
+    AddLink(LinkBox{CellX(cells[i].across, segment), RowTop(top + 1),
+                    CellX(cells[j].across + CellWidth(cells[j].pitch), segment), RowTop(top)},
+            linkedPage(cells[i].link));
+    i = j + 1;
+  }
+}
+
 void PdfRenderer::WritePendingLinks() {
   std::string text;
   for (const PendingLink& pending : pendingLinks_) {

@@ -242,6 +242,7 @@ void PdfRenderer::DrawPageOrThrow(const PrintedPage& page, const std::function<i
     }
     shift += lastSegment;
     AddLinks(row, at, linkedPage);
+    AddCellLinks(row, at, linkedPage);
   }
 }
 

@@ -60,6 +60,8 @@ class PdfRenderer final : public PageRenderer {
   void UseFont(std::uint16_t font);
   // The links of a row's page references; the row begins on the frame's row `rowIndex`.
   void AddLinks(const PrintedRow& row, double rowIndex, const std::function<int(int)>& linkedPage);
+  // The links of the characters that lead to a page (a report's entries).
+  void AddCellLinks(const PrintedRow& row, double rowIndex, const std::function<int(int)>& linkedPage);
   // A rectangle of the sheet being drawn, in points from its bottom left.
   struct LinkBox {
     double left;

@@ -84,6 +84,12 @@ int PdfListingSink::Failure() {
 void PdfListingSink::TakeReportMarks() {
   ListingFacts& facts = ctx_.facts;
   for (const ListingMark& mark : facts.marks) {
+    if (mark.kind == MarkKind::kSource && mark.value > 0) {
+      // The page of each listed line, for the report entries that name a line.
+      const auto line = static_cast<std::size_t>(mark.value);
+      if (linePages_.size() <= line) linePages_.resize(line + 1, 0);
+      linePages_[line] = mark.page;
+    }
     if (mark.kind != MarkKind::kReport) continue;
     // A mark is never before the last page begun, but may stand where it began.
     reports_.push_back(ReportStart{static_cast<Report>(mark.value), mark.offset,
@@ -93,8 +99,9 @@ void PdfListingSink::TakeReportMarks() {
     graphOffset_ = facts.callGraphAt;
     graphBefore_ = graphOffset_ <= lastPageStart_ ? pagesBegun_ : 0;
   }
-  // The outline needs nothing else of the facts.
-  DropWrittenFacts(facts, facts.marks.size(), facts.links.size());
+  // The outline needs nothing else of the marks; the links are dropped as their bytes
+  // are fed (Feed).
+  DropWrittenFacts(facts, facts.marks.size(), 0);
 }
 
 int PdfListingSink::Emit(std::string_view bytes) {
@@ -112,9 +119,42 @@ int PdfListingSink::Emit(std::string_view bytes) {
     }
     if (graphOffset_ != 0 && graphBefore_ == 0 && graphOffset_ <= lastPageStart_) graphBefore_ = pagesBegun_;
   }
+  Feed(bytes);
   received_ += bytes.size();
-  model_.Feed(bytes);
   return Failure();
+}
+
+void PdfListingSink::Feed(std::string_view bytes) {
+  // The stretches the report's links cover, each fed with the page it leads to.
+  ListingFacts& facts = ctx_.facts;
+  const std::uint64_t end = received_ + bytes.size();
+  std::uint64_t at = received_;
+  std::size_t written = 0;  // links whose bytes have all been fed
+  const auto feed = [&](std::uint64_t to, std::uint16_t page) {
+    if (to <= at) return;
+    model_.LinkTo(page);
+    model_.Feed(bytes.substr(static_cast<std::size_t>(at - received_), static_cast<std::size_t>(to - at)));
+    at = to;
+  };
+  for (const LinkSpan& span : facts.links) {
+    if (span.offset >= end) break;
+    const std::uint64_t spanEnd = span.offset + span.length;
+    if (spanEnd > at) {
+      feed(std::max(at, span.offset), 0);
+      feed(std::min(spanEnd, end), PageOfLink(span));
+    }
+    if (spanEnd > end) break;
+    ++written;
+  }
+  feed(end, 0);
+  model_.LinkTo(0);
+  if (written > 0) DropWrittenFacts(facts, 0, written);
+}
+
+std::uint16_t PdfListingSink::PageOfLink(const LinkSpan& span) const {
+  if (span.page > 0) return static_cast<std::uint16_t>(span.page);
+  const auto line = static_cast<std::size_t>(std::max<int>(span.line, 0));
+  return line < linePages_.size() && linePages_[line] > 0 ? static_cast<std::uint16_t>(linePages_[line]) : 0;
 }
 
 int PdfListingSink::CloseDevice() {

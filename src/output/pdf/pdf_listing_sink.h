@@ -46,8 +46,15 @@ class PdfListingSink : public ByteSink {
   std::string loadFailure_;  // why the PDF module could not be loaded
   std::unique_ptr<PageRenderer> renderer_;  // null when it could not
   PrinterPageModel model_;
-  // Takes the report marks from the facts, which are then dropped.
+  // Takes the report marks from the facts, which are then dropped, and the page of each
+  // source line.
   void TakeReportMarks();
+  // Feeds the bytes to the page model, the stretches that the facts' links cover as
+  // leading to their pages; the links fed are dropped.
+  void Feed(std::string_view bytes);
+  // The listing page a link leads to: its own, or its line's; 0 for none.
+  std::uint16_t PageOfLink(const LinkSpan& span) const;
+  std::vector<std::int16_t> linePages_;  // by global line number
 
   std::uint64_t received_ = 0;        // bytes taken so far
   std::uint64_t lastPageStart_ = 0;   // the offset in the stream where the last page began

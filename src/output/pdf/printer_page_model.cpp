@@ -264,7 +264,7 @@ void PrinterPageModel::PrintPlain(std::string_view text) {
       Print(static_cast<unsigned char>(c));
       continue;
     }
-    page_.rows.back().cells.push_back(PrintedCell{across_, static_cast<unsigned char>(c), style_, pitch_});
+    page_.rows.back().cells.push_back(PrintedCell{across_, static_cast<unsigned char>(c), style_, pitch_, link_});
     across_ += width;
   }
 }
@@ -284,7 +284,7 @@ void PrinterPageModel::Print(char32_t code) {
     rowOpen_ = true;
   }
   std::vector<PrintedCell>& cells = page_.rows.back().cells;
-  const PrintedCell cell{at, code, style_, pitch_};
+  const PrintedCell cell{at, code, style_, pitch_, link_};
   if (cells.empty() || cells.back().across < at) {
     cells.push_back(cell);
     return;

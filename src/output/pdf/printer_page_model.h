@@ -29,6 +29,7 @@ struct PrintedCell {
   char32_t code = 0;        // the character, in Unicode
   std::uint8_t style = 0;   // kStyleBold, kStyleUnderlined
   std::uint8_t pitch = 10;  // characters per inch: 10, 12 or 17
+  std::uint16_t link = 0;   // the listing page the character leads to, 0 for none
 };
 
 // The width of a character at a pitch, in places across.
@@ -86,6 +87,9 @@ class PrinterPageModel {
   void Finish();
 
   int pagesFinished() const { return pagesFinished_; }
+  // The characters printed from now on lead to listing page `page` (0: to none), as a
+  // report's entry that names a page or a line does.
+  void LinkTo(std::uint16_t page) { link_ = page; }
 
  private:
   enum class Action : std::uint8_t {
@@ -122,6 +126,7 @@ class PrinterPageModel {
   std::int32_t spacing_ = kDownPerInch / 6;
   std::uint8_t pitch_ = 10;
   std::uint8_t style_ = 0;
+  std::uint16_t link_ = 0;
   bool rowOpen_ = false;  // page_.rows.back() is the line at down_
   int pagesFinished_ = 0;
 };

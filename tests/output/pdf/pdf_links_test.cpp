@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
+#include <sstream>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -32,12 +35,13 @@ TEST(PdfNavigation, ReferencesLinkToTheirPagesAndTheOutlineListsRoutinesAndRepor
     EXPECT_EQ(target, PageOfReference(text)) << text;
   }
   EXPECT_GT(references, 10);
-  // One link for every reference printed.
+  // One link for every reference printed (the reports' entries have links of their own).
   std::size_t printed = 0;
   for (std::size_t at = 0; (at = listed.listing.find("{PG", at)) != std::string::npos; ++at) ++printed;
   const std::string xml = Capture("pdftohtml -xml -i -q -stdout '" + scratch / "inv.pdf" + "'");
-  std::size_t linked = 0;
-  for (std::size_t at = 0; (at = xml.find("<a href=", at)) != std::string::npos; ++at) ++linked;
+  const std::regex referenceLink("<a href=[^>]*>[^<]*\\{PG");
+  const auto linked = static_cast<std::size_t>(
+      std::distance(std::sregex_iterator(xml.begin(), xml.end(), referenceLink), std::sregex_iterator()));
   EXPECT_EQ(linked, printed);
 
   const auto pages = PrintedLines(listed.listing, listed.codes);
@@ -110,6 +114,96 @@ TEST(PdfNavigation, AReferenceToALaterPageLinksToItAndOnePastTheLastPageListedTo
       EXPECT_EQ(std::system(("qpdf --check '" + scratch / "ahead.pdf" + "' >/dev/null").c_str()), 0);
     }
   }
+}
+
+// The links of a PDF as tests/output/pdf/pdf_links.py reads them (qpdf for the
+// annotations, pdftotext for the words under each): page, target page, words.
+struct ReadLink {
+  int page = 0;
+  int target = 0;
+  std::vector<std::string> words;
+};
+
+bool HaveLinkReader() {
+  return std::system("command -v qpdf >/dev/null 2>&1 && command -v python3 >/dev/null 2>&1") == 0;
+}
+
+std::vector<ReadLink> ReadLinks(const std::string& pdfPath) {
+  const std::string script = std::string(CORVEX_SOURCE_DIR) + "/tests/output/pdf/pdf_links.py";
+  std::vector<ReadLink> links;
+  std::istringstream lines(Capture("python3 '" + script + "' '" + pdfPath + "'"));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    ReadLink link;
+    fields >> link.page >> link.target;
+    for (std::string word; fields >> word;) link.words.push_back(word);
+    links.push_back(link);
+  }
+  return links;
+}
+
+// The reports' entries link to the pages they name: a routine's name to its heading's
+// page, a page number to that page, a line number to the page the line is listed on,
+// "see page N" to page N.
+TEST(PdfNavigation, TheReportsEntriesLinkToThePagesTheyName) {
+  CORVEX_NEED_POPPLER();
+  if (!HaveLinkReader()) GTEST_SKIP() << "qpdf or python3 not installed";
+  TestWorld world;
+  LoadExample(world);
+  const Listed listed = ListBoth(world, {"--dialect=modern", "--flow=folded", "--callers", "inventory.pas"});
+  ASSERT_EQ(listed.status, 0);
+  ScratchDirectory scratch;
+  scratch.Write("inv.pdf", listed.pdf);
+  const auto pages = PrintedLines(listed.listing, listed.codes);
+  const int flow = PageHolding(pages, "END.") + 1;
+  std::map<std::string, int> headings;
+  for (int i = 1; i <= listed.procedures.procedureCount; ++i) {
+    const ProcedureEntry& entry = listed.procedures.entries[i];
+    if (entry.page > 0) headings[entry.name] = entry.page;
+  }
+  // The page of each global line number, from the listing's pages before the reports.
+  std::map<int, int> linePages;
+  const std::regex numbered("^ *([0-9]+) ");
+  for (int p = 0; p < flow - 1; ++p) {
+    for (const std::string& line : pages[static_cast<std::size_t>(p)]) {
+      std::smatch match;
+      if (std::regex_search(line, match, numbered)) linePages.emplace(std::stoi(match[1].str()), p + 1);
+    }
+  }
+  int seen = 0;
+  int seePage = 0;
+  for (const ReadLink& link : ReadLinks(scratch / "inv.pdf")) {
+    if (link.page < flow) continue;
+    ++seen;
+    std::string shown;
+    for (const std::string& word : link.words) shown += word + " ";
+    ASSERT_FALSE(link.words.empty()) << "a link on page " << link.page << " over no words";
+    // After a routine's name, the first number is a page; the numbers after it lines.
+    bool pageNext = false;
+    for (std::size_t k = 0; k < link.words.size(); ++k) {
+      const std::string& word = link.words[k];
+      if (headings.count(word) != 0 || word == "program") {  // a routine, or the main program
+        if (word != "program") {
+          EXPECT_EQ(link.target, headings[word]) << shown;
+        }
+        pageNext = true;
+      } else if (word == "see" && k + 2 < link.words.size() && link.words[k + 1] == "page") {
+        EXPECT_EQ(link.target, std::stoi(link.words[k + 2])) << shown;
+        ++seePage;
+        k += 2;
+      } else if (!word.empty() && std::isdigit(static_cast<unsigned char>(word.back())) != 0) {
+        const int number = std::abs(std::stoi(word));
+        if (pageNext) {
+          EXPECT_EQ(link.target, number) << shown;
+          pageNext = false;
+        } else {
+          EXPECT_EQ(link.target, linePages[number]) << shown << "(line " << number << ")";
+        }
+      }
+    }
+  }
+  EXPECT_GT(seen, 40);
+  EXPECT_GE(seePage, 1);
 }
 
 TEST(PdfNavigation, WithALaterStartingPageLinksCountPdfPagesFromIt) {
