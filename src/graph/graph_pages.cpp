@@ -17,6 +17,8 @@ constexpr std::string_view kPartLink = "part:";
 }  // namespace
 
 bool CallGraphDrawings(const RunContext& ctx, std::vector<GraphDrawing>* drawings, std::string* failure) {
+  // A program of no routine has no graph to show.
+  if (ctx.model.routines.empty()) return true;
   const auto pageLink = [](const model::Routine& routine) {
     const int page = std::abs(routine.TargetPage());
     return page != 0 ? std::string(kPageLink) + std::to_string(page) : std::string();

@@ -17,8 +17,9 @@ struct RunContext;
 // reads on paper.
 inline constexpr std::size_t kLargestGraphPage = 80;
 
-// The drawings of the run's call graph, in the order the pages show them. False with a
-// reason when the graph module cannot be loaded or Graphviz fails.
+// The drawings of the run's call graph, in the order the pages show them (none for a
+// program of no routine). False with a reason when the graph module cannot be loaded
+// or Graphviz fails.
 bool CallGraphDrawings(const RunContext& ctx, std::vector<GraphDrawing>* drawings, std::string* failure);
 
 }  // namespace corvex

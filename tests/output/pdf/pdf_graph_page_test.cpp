@@ -127,5 +127,17 @@ TEST(PdfGraphPage, ALargeGraphIsTheGraphOfItsPartsLeadingToTheirPages) {
   }
 }
 
+TEST(PdfGraphPage, AProgramOfNoRoutineGetsNone) {
+  CORVEX_NEED_POPPLER();
+  TestWorld world;
+  world.files.files["bare.pas"] = "program Bare;\nbegin\n  WriteLn(1)\nend.\n";
+  const Listed listed = ListBoth(world, {"--call-graph=bare.svg", "bare.pas"});
+  ASSERT_EQ(listed.status, 0);
+  ScratchDirectory scratch;
+  scratch.Write("bare.pdf", listed.pdf);
+  EXPECT_EQ(PdfPages(scratch / "bare.pdf"), 1);
+  EXPECT_EQ(OutlinePage(ReadNavigation(scratch / "bare.pdf"), "Call graph"), -1);
+}
+
 }  // namespace
 }  // namespace corvex::testing
