@@ -139,7 +139,8 @@ int DrawCallGraph(RunContext& ctx) {
 
   // The HTML page's section, its nodes leading to the lines of the page itself.
   if (!page.empty() && ctx.facts.gathering &&
-      !CallGraphSection(program, anchor, &ctx.facts.callGraphSection, &failure)) {
+      !CallGraphSection(program, anchor, [&](const model::Routine& routine) { return lines.Of(routine.Target()); },
+                        &ctx.facts.callGraphSection, &ctx.facts.routineGraphs, &failure)) {
     return Failed(ctx, failure, kExitNoPdfModule);
   }
   return 0;

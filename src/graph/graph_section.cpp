@@ -1,6 +1,7 @@
 // The call graph's section of the HTML page (see graph_section.h).
 #include "graph/graph_section.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -50,8 +51,10 @@ std::string RoutineGraphId(const model::ProgramModel& program, const model::Rout
 
 }  // namespace
 
-bool CallGraphSection(const model::ProgramModel& program, const RoutineLink& anchor, std::string* section,
-                      std::string* failure) {
+bool CallGraphSection(const model::ProgramModel& program, const RoutineLink& anchor,
+                      const std::function<std::int16_t(const model::Routine&)>& lineOf, std::string* section,
+                      std::vector<std::pair<std::int16_t, std::uint32_t>>* routineGraphs, std::string* failure) {
+  routineGraphs->clear();
   std::string out = "<section id=\"call-graph\" class=\"call-graph\">\n<h2>Call graph</h2>\n";
   const bool large = program.routines.size() > kLargeGraph;
   // In a large program's graphs a routine's node leads to its own graph.
@@ -68,6 +71,9 @@ bool CallGraphSection(const model::ProgramModel& program, const RoutineLink& anc
     const std::vector<std::string> graphs = RoutineGraphs(program, anchor, ownGraph);
     for (std::size_t id = 0; id < graphs.size(); ++id) {
       const model::Routine& routine = program.routines[id];
+      if (const std::int16_t line = lineOf(routine); line > 0) {
+        routineGraphs->emplace_back(line, static_cast<std::uint32_t>(id));
+      }
       out += "<div class=\"calls\" id=\"" + RoutineGraphId(program, routine) + "\">\n<h3>Calls of ";
       const std::string line = anchor(routine);
       const std::string& name = routine.spelling.empty() ? routine.key : routine.spelling;
@@ -91,6 +97,7 @@ bool CallGraphSection(const model::ProgramModel& program, const RoutineLink& anc
     }
     if (!AppendSvg(out, part.dot, failure)) return false;
   }
+  std::sort(routineGraphs->begin(), routineGraphs->end());
   *section = out + "</section>\n";
   return true;
 }

@@ -5,7 +5,11 @@
 // chosen (the address's #calls-N, by the style sheet's :target).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "graph/call_graph.h"
 #include "model/program_model.h"
@@ -15,7 +19,10 @@ namespace corvex {
 // The section, its nodes leading to `anchor(routine)` in the page (a routine's own node
 // in its graph) or to another graph of the section. False with a reason when Graphviz
 // fails or cannot be loaded.
-bool CallGraphSection(const model::ProgramModel& program, const RoutineLink& anchor, std::string* section,
-                      std::string* failure);
+// `lineOf` gives a routine's heading line in the page (0 for none); the routines with
+// a graph of their own are noted in `routineGraphs`, by that line.
+bool CallGraphSection(const model::ProgramModel& program, const RoutineLink& anchor,
+                      const std::function<std::int16_t(const model::Routine&)>& lineOf, std::string* section,
+                      std::vector<std::pair<std::int16_t, std::uint32_t>>* routineGraphs, std::string* failure);
 
 }  // namespace corvex

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/procedure_headings.h"
@@ -97,6 +98,12 @@ struct ListingFacts {
   std::vector<LinkSpan> rowLinks;
   // A section the HTML page shows after the listing: the call graph, when one is drawn.
   std::string callGraphSection;
+  // The routines with a call graph of their own in that section (a large program's):
+  // the global line of each one's heading, and its graph's number (#calls-N), by line.
+  std::vector<std::pair<std::int16_t, std::uint32_t>> routineGraphs;
+  // Where in the stream the PDF's pages of the call graph go (after the flow diagram),
+  // once the run has come there; 0 before.
+  std::uint64_t callGraphAt = 0;
 
   // A book: the file being listed (from 1; 0 outside the files), its files, every
   // routine body of every file, and for the file being listed the target of each of its
@@ -107,9 +114,6 @@ struct ListingFacts {
   const std::vector<std::int32_t>* headingTargets = nullptr;
   // A single file: each heading row is the target of its own place in bookTargets.
   bool headingRowsAreTargets = false;
-  // Where in the stream the PDF's pages of the call graph go (after the flow diagram),
-  // once the run has come there; 0 before.
-  std::uint64_t callGraphAt = 0;
 };
 
 // The entry a page reference to book target `target` (-1: none) takes; `entry` when

@@ -82,8 +82,8 @@ test("the SVG file opens on its own and its nodes lead to the page", async () =>
 });
 
 // A program past 300 routines: 310, each calling the ones at its half and its third.
-// Its page shows no routine's own graph until one is chosen; a routine's node in a
-// group's graph chooses it, and its own node there leads to its line.
+// Its page shows no routine's own graph until one is chosen; the contents panel and a
+// routine's node in a group's graph choose it, and its own node there leads to its line.
 test("a large program's page shows the chosen routine's callers and callees, without script", async () => {
   const lines = ["program Many;"];
   for (let i = 0; i < 310; i++) {
@@ -105,6 +105,11 @@ test("a large program's page shows the chosen routine's callers and callees, wit
   // The node of routine `name` in the graphs the locator `scope` holds.
   const node = (scope, name) =>
     scope.locator("g.node").filter({ has: page.locator("text", { hasText: new RegExp(`^${name}$`) }) });
+  // The contents panel leads to a routine's graph.
+  await page.locator("#contents a.calls[aria-label='Callers and callees of P90']").click();
+  await page.waitForFunction(() => location.hash.startsWith("#calls-"));
+  assert.equal(await page.locator("#call-graph .calls:visible h3").textContent(), "Calls of P90");
+
   // P60 calls P30 and P20; P120, P121, P180, P181 and P182 call it.
   await node(page.locator("#call-graph > svg"), "P60").first().locator("a").click();
   await page.waitForFunction(() => location.hash.startsWith("#calls-"));

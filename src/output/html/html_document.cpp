@@ -66,6 +66,17 @@ void AppendPageNumber(std::string& out, std::int16_t page) {
   out += "</span>";
 }
 
+// A large program's routine with a call graph of its own in the page: a link to it.
+void AppendRoutineGraphLink(std::string& out, const std::vector<std::pair<std::int16_t, std::uint32_t>>& graphs,
+                            const RoutineFact& fact) {
+  const auto found = std::lower_bound(graphs.begin(), graphs.end(), std::make_pair(fact.line, std::uint32_t{0}));
+  if (found == graphs.end() || found->first != fact.line) return;
+  out += "<a class=\"calls\" href=\"#calls-" + std::to_string(found->second) + "\" title=\"Callers and callees\" "
+         "aria-label=\"Callers and callees of ";
+  AppendEscaped(out, fact.name);
+  out += "\">calls</a>";
+}
+
 constexpr std::size_t kFlushAt = 1 << 16;
 
 }  // namespace
@@ -283,6 +294,7 @@ std::string HtmlPageWriter::Contents() const {
     }
     AppendEscaped(out, fact->name);
     out += target ? "</a>" : "</span>";
+    AppendRoutineGraphLink(out, listing_.facts.routineGraphs, *fact);
     AppendPageNumber(out, fact->page);
     out += "</li>\n";
   }
