@@ -17,11 +17,6 @@
 
 namespace {
 
-int Fail(char* error, std::size_t size, const char* text) {
-  if (size > 0) std::snprintf(error, size, "%s", text);
-  return 1;
-}
-
 // A colour of the drawing, "#rrggbb" or "#rrggbbaa", as 0xRRGGBB; -1 for a transparent
 // one. A colour named otherwise is black: the graphs drawn give every colour in hex.
 long ColourOf(const char* text) {
@@ -178,20 +173,13 @@ extern "C" __attribute__((visibility("default"))) int corvex_graph_draw(const ch
                                                                         CorvexGraphStepSink sink, void* arg,
                                                                         double* bounds, char* error,
                                                                         std::size_t errorSize) {
-  const std::string text(dot, dotLength);
-  GVC_t* const gvc = GraphvizContext();
-  if (gvc == nullptr) return Fail(error, errorSize, "Graphviz did not start");
-  Agraph_t* graph = agmemread(text.c_str());
-  if (graph == nullptr) return Fail(error, errorSize, "Graphviz did not read the graph");
-  int result = 0;
-  if (gvLayout(gvc, graph, "dot") != 0) {
-    result = Fail(error, errorSize, "Graphviz could not lay out the graph");
-  } else {
+  return WithLaidOutGraph(dot, dotLength, error, errorSize, [&](GVC_t* gvc, Agraph_t* graph) {
     // The xdot renderer leaves the drawing in the objects' attributes; its text is not needed.
     char* data = nullptr;
     unsigned int length = 0;
+    int result = 0;
     if (gvRenderData(gvc, graph, "xdot", &data, &length) != 0) {
-      result = Fail(error, errorSize, "Graphviz has no xdot renderer");
+      result = GraphFailure(error, errorSize, "Graphviz has no xdot renderer");
     } else {
       const char* extent = agget(graph, const_cast<char*>("bb"));
       bounds[0] = bounds[1] = bounds[2] = bounds[3] = 0;
@@ -200,8 +188,6 @@ extern "C" __attribute__((visibility("default"))) int corvex_graph_draw(const ch
       Draw(walk, graph);
     }
     if (data != nullptr) gvFreeRenderData(data);
-    gvFreeLayout(gvc, graph);
-  }
-  agclose(graph);
-  return result;
+    return result;
+  });
 }

@@ -14,37 +14,19 @@ GVC_t* GraphvizContext() {
   return gvc;
 }
 
-namespace {
-
-int Fail(char* error, std::size_t size, const char* text) {
-  if (size > 0) std::snprintf(error, size, "%s", text);
-  return 1;
-}
-
-}  // namespace
-
 extern "C" __attribute__((visibility("default"))) int corvex_graph_render(
     const char* dot, std::size_t dotLength, const char* format, CorvexGraphWrite write, void* arg,
     char* error, std::size_t errorSize) {
-  const std::string text(dot, dotLength);
-  GVC_t* const gvc = GraphvizContext();
-  if (gvc == nullptr) return Fail(error, errorSize, "Graphviz did not start");
-  Agraph_t* graph = agmemread(text.c_str());
-  if (graph == nullptr) return Fail(error, errorSize, "Graphviz did not read the graph");
-  int result = 0;
-  if (gvLayout(gvc, graph, "dot") != 0) {
-    result = Fail(error, errorSize, "Graphviz could not lay out the graph");
-  } else {
+  return WithLaidOutGraph(dot, dotLength, error, errorSize, [&](GVC_t* gvc, Agraph_t* graph) {
     char* data = nullptr;
     unsigned int length = 0;
+    int result = 0;
     if (gvRenderData(gvc, graph, format, &data, &length) != 0 || data == nullptr) {
-      result = Fail(error, errorSize, "Graphviz has no renderer for this format");
+      result = GraphFailure(error, errorSize, "Graphviz has no renderer for this format");
     } else {
       write(arg, data, length);
     }
     if (data != nullptr) gvFreeRenderData(data);
-    gvFreeLayout(gvc, graph);
-  }
-  agclose(graph);
-  return result;
+    return result;
+  });
 }
